@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace brevalo {
+
+// What went wrong with a file: the path as the user knows it and the system's reason.
+struct IoError {
+    std::string path;
+    std::string reason;
+};
+
+// Success is an empty optional; a failure carries its IoError.
+using IoStatus = std::optional<IoError>;
+
+}  // namespace brevalo

@@ -1,0 +1,47 @@
+#pragma once
+// The fixed text layout of a ReadMe.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "common/Expected.h"
+#include "common/IoError.h"
+#include "readme/ReadMeSheet.h"
+
+namespace brevalo {
+
+enum class CutLineError { NotANumber, Overflow };
+
+// The separator line of count units, or why the count text is unusable.
+Expected<std::string, CutLineError> MakeCutLine(std::string_view countText, std::string_view unit);
+
+inline constexpr std::string_view kCutLine1Unit = "_/";
+inline constexpr std::string_view kCutLine2Unit = "-";
+
+// Receives the lines of a ReadMe one at a time (UTF-8, without the closing CR LF; a line
+// may itself hold CR LF pairs).
+class LineSink {
+public:
+    virtual ~LineSink() = default;
+    virtual IoStatus Put(std::string_view line) = 0;
+};
+
+// Which setting an unusable count came from.
+enum class CutLineKey { CutLine1, CutLine2 };
+
+struct CutLineFailure {
+    CutLineKey key;
+    CutLineError error;
+};
+
+using ComposeFailure = std::variant<CutLineFailure, IoError>;
+
+// Hands every line of the ReadMe to the sink in layout order. Returns nothing on success,
+// or the first failure: an unusable count at the first cut line that uses it (after the
+// lines before it were handed over), or the sink's own failure, unchanged.
+std::optional<ComposeFailure> ComposeReadMe(const ReadMeSheet& sheet, std::string_view cutLine1,
+                                            std::string_view cutLine2, LineSink& sink);
+
+}  // namespace brevalo

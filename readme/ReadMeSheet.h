@@ -1,0 +1,84 @@
+#pragma once
+// Everything an author fills in about one release: the fields of the main window that go
+// into a ReadMe, each named after the control that holds it. Texts are UTF-8; multi-line
+// texts separate their lines with "\r\n".
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace brevalo {
+
+// A check box's state. Only Checked counts as checked wherever a state is tested.
+enum CheckState : int { Unchecked = 0, Checked = 1, Grayed = 2 };
+
+inline bool IsChecked(int state) { return state == Checked; }
+
+// A drop-down choice: the index of the chosen item (-1: nothing chosen) and its text.
+struct Choice {
+    int index = -1;
+    std::string text;
+};
+
+// The index of cmbSoftType.
+enum class SoftType : int { Freeware = 0, Shareware = 1, Donationware = 2 };
+
+inline constexpr std::array<std::string_view, 3> kSoftTypeItems = {"フリーウェア", "シェアウェア",
+                                                                   "カンパウェア"};
+inline constexpr std::array<std::string_view, 4> kAnswerItems = {
+    "OKです", "ダメです", "事前に連絡ください", "後日でもいいので連絡ください"};
+
+// An index of 0 or less (nothing chosen included) is freeware.
+inline bool AsksForMoney(int softTypeIndex) { return softTypeIndex > 0; }
+inline bool IsDonationware(int softTypeIndex) {
+    return softTypeIndex == static_cast<int>(SoftType::Donationware);
+}
+
+struct LocalDate {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};
+
+// "yyyy/mm/dd", e.g. 2004/01/05.
+std::string FormatSheetDate(LocalDate date);
+
+struct ReadMeSheet {
+    std::string txtSoftName;
+    std::string txtVersion;
+    std::string txtArcName;
+    std::string txtPublication;
+    std::string txtLastUpdate;
+    std::string txtMaker;
+    std::string txtDeve;
+    std::string txtConfirm;
+    int chkRuntime = Checked;
+    std::string txtRuntime;
+    Choice cmbSoftType;
+    Choice cmbReprinting;
+    Choice cmbDistribute;
+    int chkWWW = Checked;
+    std::string txtWWW;
+    int chkSupport = Checked;
+    std::string txtSupport;
+    int chkMail = Checked;
+    std::string txtMail;
+    int chkIntro = Unchecked;
+    std::string txtIntro;
+    std::string txtInstall;
+    std::string txtUnInstall;
+    std::string txtMoney;
+    int chkVector = Unchecked;
+    std::string txtVector;
+    int chkRemit = Unchecked;
+    std::string txtRemit;
+    int chkLetter = Unchecked;
+    std::string txtLetter;
+    int chkResponsibility = Checked;
+    std::string txtResponsibility;
+};
+
+// The blank sheet for the given date, before any stored default is poured in.
+ReadMeSheet BlankSheet(LocalDate today);
+
+}  // namespace brevalo

@@ -1,0 +1,28 @@
+#pragma once
+// The Save command: asks for a path, asks before replacing a file, and writes the ReadMe
+// crash-safely in CP932 with CR LF line ends. Reports every failure through the prompts.
+
+#include <functional>
+#include <string>
+
+#include "common/UserPrompts.h"
+#include "fileutil/ProgramDir.h"
+#include "readme/ReadMeSheet.h"
+
+namespace brevalo {
+
+inline constexpr std::string_view kSaveFilter = "テキストファイル(*.txt)|*.txt";
+
+struct SaveContext {
+    ProgramFolder folder;                  // where the settings file with CUTLINE1/2 lives
+    UserPrompts& prompts;
+    std::function<ReadMeSheet()> takeSheet;  // the sheet as the window holds it now
+    std::string& lastPath;                 // the path the dialog offers; updated on each choice
+};
+
+// Result for tests and callers; the window itself needs none of it.
+enum class SaveOutcome { Cancelled, Saved, Failed };
+
+SaveOutcome SaveReadMe(SaveContext& context);
+
+}  // namespace brevalo

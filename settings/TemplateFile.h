@@ -1,0 +1,33 @@
+#pragma once
+// The five template files beside the executable.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/IoError.h"
+#include "fileutil/ProgramDir.h"
+
+namespace brevalo {
+
+enum class TemplateFile { Install, UnInstall, Respons, Furikomi, Kakitome };
+
+// The order in which every load and every save handles them.
+inline constexpr std::array<TemplateFile, 5> kTemplateOrder = {
+    TemplateFile::Install, TemplateFile::UnInstall, TemplateFile::Respons,
+    TemplateFile::Furikomi, TemplateFile::Kakitome};
+
+// "strINSTALL.sav", "strUNINSTALL.sav", "strRESPONS.sav", "strFurikomi.sav", "strKakitome.sav".
+std::string_view TemplateFileName(TemplateFile file);
+std::string TemplatePath(const ProgramFolder& folder, TemplateFile file);
+
+// The whole text (UTF-8, lines separated by "\r\n"; bare "\n" in the file also counts as a
+// line end), or nothing when the file cannot be read.
+std::optional<std::string> LoadTemplate(const ProgramFolder& folder, TemplateFile file);
+
+// Writes the whole text as CP932 with CR LF line ends ("\n" and "\r\n" in text both count as
+// line breaks), replacing the file crash-safely. Characters CP932 cannot hold become "?".
+IoStatus SaveTemplate(const ProgramFolder& folder, TemplateFile file, std::string_view text);
+
+}  // namespace brevalo
