@@ -1,0 +1,85 @@
+#include "ui/common/QtUserPrompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "ui/common/TextConversion.h"
+
+namespace brevalo::ui {
+
+namespace {
+
+// "desc|pattern" as the dialog's name filter: the description, which already shows the
+// pattern in its brackets ("テキストファイル(*.txt)").
+QString NameFilter(const std::string& filter) {
+    const QString text = ToQt(filter);
+    const qsizetype bar = text.indexOf(u'|');
+    if (bar < 0) {
+        return text;
+    }
+    const QString description = text.left(bar);
+    const QString pattern = text.mid(bar + 1);
+    if (description.contains(pattern)) {
+        return description;
+    }
+    return description + QStringLiteral(" (") + pattern + QStringLiteral(")");
+}
+
+}  // namespace
+
+QWidget* QtUserPrompts::Owner() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    return QApplication::activeWindow();
+}
+
+Answer QtUserPrompts::Ask(const Question& question) {
+    QMessageBox box(QMessageBox::Question, ToQt(question.caption), MultiLineToQt(question.text),
+                    QMessageBox::Yes | QMessageBox::No, Owner());
+    box.setDefaultButton(question.defaultButton == Answer::Yes ? QMessageBox::Yes
+                                                               : QMessageBox::No);
+    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+std::optional<std::string> QtUserPrompts::ChooseSaveFile(const SaveFileRequest& request) {
+    QFileDialog dialog(Owner());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The overwrite question belongs to the Save command, not to the dialog.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setDefaultSuffix(QString());
+    dialog.setNameFilter(NameFilter(request.filter));
+    if (!request.initialPath.empty()) {
+        dialog.selectFile(ToQt(request.initialPath));
+    }
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.front().isEmpty()) {
+        return std::nullopt;
+    }
+    return FromQt(chosen.front());
+}
+
+void QtUserPrompts::Tell(const Notice& notice) {
+    QMessageBox::Icon icon = QMessageBox::Critical;
+    switch (notice.kind) {
+        case Notice::Kind::Error:
+            icon = QMessageBox::Critical;
+            break;
+        case Notice::Kind::Warning:
+            icon = QMessageBox::Warning;
+            break;
+        case Notice::Kind::Information:
+            icon = QMessageBox::Information;
+            break;
+    }
+    QMessageBox box(icon, ToQt(notice.caption), MultiLineToQt(notice.text), QMessageBox::Ok,
+                    Owner());
+    box.exec();
+}
+
+}  // namespace brevalo::ui
