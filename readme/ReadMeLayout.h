@@ -44,4 +44,9 @@ using ComposeFailure = std::variant<CutLineFailure, IoError>;
 std::optional<ComposeFailure> ComposeReadMe(const ReadMeSheet& sheet, std::string_view cutLine1,
                                             std::string_view cutLine2, LineSink& sink);
 
+// The whole ReadMe as one UTF-8 text: every line of ComposeReadMe followed by "\r\n".
+Expected<std::string, CutLineFailure> ComposeReadMeText(const ReadMeSheet& sheet,
+                                                        std::string_view cutLine1,
+                                                        std::string_view cutLine2);
+
 }  // namespace brevalo

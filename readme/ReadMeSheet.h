@@ -12,7 +12,9 @@ namespace brevalo {
 // A check box's state. Only Checked counts as checked wherever a state is tested.
 enum CheckState : int { Unchecked = 0, Checked = 1, Grayed = 2 };
 
-inline bool IsChecked(int state) { return state == Checked; }
+inline bool IsChecked(int state) {
+    return state == Checked;
+}
 
 // A drop-down choice: the index of the chosen item (-1: nothing chosen) and its text.
 struct Choice {
@@ -29,7 +31,9 @@ inline constexpr std::array<std::string_view, 4> kAnswerItems = {
     "OKです", "ダメです", "事前に連絡ください", "後日でもいいので連絡ください"};
 
 // An index of 0 or less (nothing chosen included) is freeware.
-inline bool AsksForMoney(int softTypeIndex) { return softTypeIndex > 0; }
+inline bool AsksForMoney(int softTypeIndex) {
+    return softTypeIndex > 0;
+}
 inline bool IsDonationware(int softTypeIndex) {
     return softTypeIndex == static_cast<int>(SoftType::Donationware);
 }

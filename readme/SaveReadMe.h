@@ -3,10 +3,15 @@
 // crash-safely in CP932 with CR LF line ends. Reports every failure through the prompts.
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "codepage/Cp932.h"
+#include "common/Expected.h"
 #include "common/UserPrompts.h"
 #include "fileutil/ProgramDir.h"
+#include "readme/ReadMeLayout.h"
 #include "readme/ReadMeSheet.h"
 
 namespace brevalo {
@@ -14,15 +19,30 @@ namespace brevalo {
 inline constexpr std::string_view kSaveFilter = "テキストファイル(*.txt)|*.txt";
 
 struct SaveContext {
-    ProgramFolder folder;                  // where the settings file with CUTLINE1/2 lives
+    ProgramFolder folder;  // where the settings file with CUTLINE1/2 lives
     UserPrompts& prompts;
     std::function<ReadMeSheet()> takeSheet;  // the sheet as the window holds it now
-    std::string& lastPath;                 // the path the dialog offers; updated on each choice
+    std::string& lastPath;                   // the path the dialog offers; updated on each choice
 };
 
 // Result for tests and callers; the window itself needs none of it.
 enum class SaveOutcome { Cancelled, Saved, Failed };
 
 SaveOutcome SaveReadMe(SaveContext& context);
+
+// The ReadMe's file content: CP932 bytes with "?" for each character CP932 cannot hold,
+// and those characters.
+Expected<cp932::EncodeResult, CutLineFailure> EncodeReadMe(const ReadMeSheet& sheet,
+                                                           std::string_view cutLine1,
+                                                           std::string_view cutLine2);
+
+// Puts the content at path, replacing a file there only once all of it is written; on
+// failure the path keeps what it held and no partial file is left.
+IoStatus WriteReadMeFile(const std::string& path, const cp932::EncodeResult& content);
+
+// Writes the ReadMe of the sheet to path without asking anything: characters CP932 cannot
+// hold become "?". Returns the first failure.
+std::optional<ComposeFailure> WriteReadMeFile(const std::string& path, const ReadMeSheet& sheet,
+                                              std::string_view cutLine1, std::string_view cutLine2);
 
 }  // namespace brevalo

@@ -1,0 +1,125 @@
+#include "readme/SaveMessages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace brevalo {
+
+namespace {
+
+constexpr std::string_view kErrorCaption = "ReadMeの保存エラー";
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        c = 0xFFFD;
+    }
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+std::string CodePoint(char32_t c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+    return text;
+}
+
+// A stored value as the message quotes it: long texts are cut, on a character boundary.
+std::string Quoted(std::string_view value) {
+    constexpr std::size_t kMaxCharacters = 20;
+    std::size_t characters = 0;
+    std::size_t end = 0;
+    while (end < value.size()) {
+        if (characters == kMaxCharacters) {
+            return "「" + std::string(value.substr(0, end)) + "…」";
+        }
+        ++end;
+        while (end < value.size() && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) {
+            ++end;
+        }
+        ++characters;
+    }
+    return "「" + std::string(value) + "」";
+}
+
+bool IsBlankText(std::string_view text) {
+    return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+}  // namespace
+
+Question OverwriteQuestion() {
+    return Question{"上書き確認", "同名のファイルが存在します。\r\n上書きしてもよろしいですか？",
+                    Answer::No};
+}
+
+Notice CutLineNotice(const CutLineFailure& failure, std::string_view countText) {
+    const bool first = failure.key == CutLineKey::CutLine1;
+    const std::string setting = first ? "「区切り（ ＿/ ）の数」" : "「区切り（ － ）の数」";
+    const std::string example = first ? "40" : "80";
+    std::string text;
+    if (failure.error == CutLineError::Overflow) {
+        text = "標準設定の" + setting + "の値" + Quoted(countText) +
+               "が扱える範囲を超えているため、ReadMeを保存できませんでした。\r\n"
+               "メニューの「標準設定」で32767以下の数（例: " +
+               example + "）を入力してから、もう一度保存してください。";
+    } else if (IsBlankText(countText)) {
+        text = "標準設定の" + setting +
+               "が設定されていないため、ReadMeを保存できませんでした。\r\n"
+               "メニューの「標準設定」で区切りの数（例: " +
+               example + "）を入力してから、もう一度保存してください。";
+    } else {
+        text = "標準設定の" + setting + "の値" + Quoted(countText) +
+               "が数として読めないため、ReadMeを保存できませんでした。\r\n"
+               "メニューの「標準設定」で半角数字（例: " +
+               example + "）を入力してから、もう一度保存してください。";
+    }
+    return Notice{Notice::Kind::Error, std::string(kErrorCaption), std::move(text)};
+}
+
+Notice WriteFailureNotice(const IoError& error, bool oldFileKept) {
+    std::string text = "ReadMeを保存できませんでした。\r\n保存先: " + error.path +
+                       "\r\n理由: " + error.reason + "\r\n";
+    if (oldFileKept) {
+        text += "元のファイルは変更されていません。\r\n";
+    }
+    text +=
+        "フォルダーがあるか、書き込みが許可されているかを確かめるか、別の場所を選んで、"
+        "もう一度保存してください。";
+    return Notice{Notice::Kind::Error, std::string(kErrorCaption), std::move(text)};
+}
+
+Question UnmappableQuestion(const std::vector<char32_t>& characters) {
+    std::string list;
+    const std::size_t shown = std::min(characters.size(), kListedCharacters);
+    for (std::size_t k = 0; k < shown; ++k) {
+        if (k > 0) {
+            list += "、";
+        }
+        list += "「";
+        AppendUtf8(list, characters[k]);
+        list += "」" + CodePoint(characters[k]);
+    }
+    if (characters.size() > shown) {
+        list += "、ほか" + std::to_string(characters.size() - shown) + "文字";
+    }
+    std::string text = "次の文字はShift_JIS（CP932）のReadMeに書き込めません。\r\n" + list +
+                       "\r\nこれらの文字を「?」に置き換えて保存しますか？\r\n"
+                       "［いいえ］を選ぶと、何も保存しません。";
+    return Question{"保存できない文字", std::move(text), Answer::No};
+}
+
+}  // namespace brevalo

@@ -1,0 +1,29 @@
+#pragma once
+// The questions and notices of the Save command, kept apart so their wording is tested on
+// its own.
+
+#include <string_view>
+#include <vector>
+
+#include "common/IoError.h"
+#include "common/UserPrompts.h"
+#include "readme/ReadMeLayout.h"
+
+namespace brevalo {
+
+// "Replace the file of that name?"; No is the default.
+Question OverwriteQuestion();
+
+// Why a separator count is unusable and where to fix it. countText is the stored text.
+Notice CutLineNotice(const CutLineFailure& failure, std::string_view countText);
+
+// The ReadMe could not be written to error.path. oldFileKept: a file the user agreed to
+// replace is still there unchanged.
+Notice WriteFailureNotice(const IoError& error, bool oldFileKept);
+
+// Lists the characters CP932 cannot hold (at most kListedCharacters of them, with their
+// code points) and asks whether to write them as "?"; No is the default.
+inline constexpr std::size_t kListedCharacters = 20;
+Question UnmappableQuestion(const std::vector<char32_t>& characters);
+
+}  // namespace brevalo
