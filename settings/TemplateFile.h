@@ -15,8 +15,8 @@ enum class TemplateFile { Install, UnInstall, Respons, Furikomi, Kakitome };
 
 // The order in which every load and every save handles them.
 inline constexpr std::array<TemplateFile, 5> kTemplateOrder = {
-    TemplateFile::Install, TemplateFile::UnInstall, TemplateFile::Respons,
-    TemplateFile::Furikomi, TemplateFile::Kakitome};
+    TemplateFile::Install, TemplateFile::UnInstall, TemplateFile::Respons, TemplateFile::Furikomi,
+    TemplateFile::Kakitome};
 
 // "strINSTALL.sav", "strUNINSTALL.sav", "strRESPONS.sav", "strFurikomi.sav", "strKakitome.sav".
 std::string_view TemplateFileName(TemplateFile file);

@@ -1,0 +1,43 @@
+#pragma once
+// The few file-system calls the crash-safe writer needs, one set per platform
+// (FileIoPosix.cpp, FileIoWin32.cpp). FileIo.cpp builds AtomicFileWriter on top of them.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/Expected.h"
+#include "common/IoError.h"
+
+namespace brevalo::fileio {
+
+// A file descriptor on POSIX, a HANDLE on Windows.
+using NativeFile = std::intptr_t;
+
+struct TempFile {
+    NativeFile file = -1;
+    std::string path;    // the temporary file
+    std::string target;  // the file it will replace; named in every IoError
+};
+
+// Creates a new empty temporary file in the target's directory, with a name no tool takes
+// for data, carrying the permission bits of an existing target (or those of a fresh file).
+// Fails when the target exists but may not be written.
+Expected<TempFile, IoError> CreateTempBeside(const std::string& target);
+
+// Writes all of the bytes.
+IoStatus WriteAll(const TempFile& temp, std::string_view bytes);
+
+// Flushes the file to the disk and closes it; it is closed even when the flush fails.
+IoStatus FlushAndClose(const TempFile& temp);
+
+// Closes the file, ignoring errors (for a temporary that is being abandoned).
+void CloseQuietly(const TempFile& temp);
+
+// Puts the closed temporary in place of its target in one step and makes that last.
+IoStatus ReplaceTarget(const TempFile& temp);
+
+// Removes a file, ignoring errors.
+void RemoveQuietly(const std::string& path);
+
+}  // namespace brevalo::fileio

@@ -1,0 +1,15 @@
+#include "fileutil/FileRelation.h"
+
+#include "settings/mdl_INI.h"
+
+namespace brevalo {
+
+bool IniExists(const ProgramFolder& folder) {
+    return IsListedFile(IniPath(folder));
+}
+
+bool IniExists() {
+    return IniExists(ProgramFolder::OfRunningExecutable());
+}
+
+}  // namespace brevalo

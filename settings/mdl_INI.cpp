@@ -1,0 +1,120 @@
+#include "settings/mdl_INI.h"
+
+#include <charconv>
+
+#include "codepage/Cp932.h"
+#include "fileutil/FileIo.h"
+#include "fileutil/FileRelation.h"
+#include "settings/IniText.h"
+
+namespace brevalo {
+
+namespace {
+
+// The reader hands back what fits in a buffer of 1024 characters, the last one kept for
+// the terminating zero.
+constexpr std::size_t kMaxValueBytes = 1023;
+
+constexpr bool IsLeadByte(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// At most limit bytes, never half of a double-byte character.
+std::string_view CutOnCharBoundary(std::string_view bytes, std::size_t limit) {
+    std::size_t end = 0;
+    while (end < bytes.size()) {
+        const std::size_t n = IsLeadByte(bytes[end]) && end + 1 < bytes.size() ? 2 : 1;
+        if (end + n > limit) {
+            break;
+        }
+        end += n;
+    }
+    return bytes.substr(0, end);
+}
+
+std::string_view TrimBlanks(std::string_view text, bool front) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (front && !text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string IniPath(const ProgramFolder& folder) {
+    return folder.dir + folder.baseName + ".ini";
+}
+
+std::string IniPath() {
+    return IniPath(ProgramFolder::OfRunningExecutable());
+}
+
+std::string ReadIni(const ProgramFolder& folder, std::string_view section, std::string_view key) {
+    const auto bytes = ReadWholeFile(IniPath(folder));
+    if (!bytes) {
+        return {};
+    }
+    const auto value =
+        ini::FindValue(*bytes, cp932::Encode(section).bytes, cp932::Encode(key).bytes);
+    if (!value) {
+        return {};
+    }
+    const std::string text = cp932::Decode(CutOnCharBoundary(*value, kMaxValueBytes));
+    return std::string(TrimBlanks(text, false));
+}
+
+std::string ReadIni(std::string_view section, std::string_view key) {
+    return ReadIni(ProgramFolder::OfRunningExecutable(), section, key);
+}
+
+IoStatus WriteIniChecked(const ProgramFolder& folder, std::string_view section,
+                         std::string_view key, std::string_view value) {
+    const std::string path = IniPath(folder);
+    std::string old;
+    if (FileExistsAt(path)) {
+        // A file that is there but cannot be read must not be replaced by one key.
+        auto bytes = ReadWholeFile(path);
+        if (!bytes) {
+            return bytes.error();
+        }
+        old = std::move(*bytes);
+    }
+    const std::string updated = ini::SetValue(old, cp932::Encode(section).bytes,
+                                              cp932::Encode(key).bytes, cp932::Encode(value).bytes);
+    return WriteFileAtomically(path, updated);
+}
+
+bool WriteIni(const ProgramFolder& folder, std::string_view section, std::string_view key,
+              std::string_view value) {
+    return !WriteIniChecked(folder, section, key, value).has_value();
+}
+
+bool WriteIni(std::string_view section, std::string_view key, std::string_view value) {
+    return WriteIni(ProgramFolder::OfRunningExecutable(), section, key, value);
+}
+
+// Read as a whole number: blanks around it and a sign are accepted, so " 1 ", "+1" and "01"
+// are 1. A fraction such as "2.0" is no whole number and so no check state; the program
+// itself only ever writes "0", "1" or "2".
+int ParseCheckState(std::string_view value) {
+    std::string_view text = TrimBlanks(value, true);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') {
+            return -1;
+        }
+    }
+    long number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
+        return -1;
+    }
+    return number >= 0 && number <= 2 ? static_cast<int>(number) : -1;
+}
+
+}  // namespace brevalo
