@@ -3,13 +3,27 @@
 
 #include <QMainWindow>
 
+#include <array>
 #include <functional>
+#include <string>
 
 #include "common/UserPrompts.h"
 #include "fileutil/ProgramDir.h"
 #include "readme/ReadMeSheet.h"
+#include "ui/main/FocusOrder.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabBar;
 
 namespace brevalo::ui {
+
+class CheckBox;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -25,6 +39,92 @@ public:
 
     void ResetSheet();
     ReadMeSheet TakeSheet() const;
+
+    // The commands, as the buttons and the menu entry run them.
+    void NewSheet();
+    void Save();
+    void OpenDefaults();
+
+    // What a tab selection does: ShowPage, then SetTabOrder with the selected position.
+    void SelectTab();
+    void SetTabOrder(int page);
+
+    // The outer size the reset gives the window, in pixels, frame included.
+    static QSize DesignOuterSize();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildWindow();
+    void BuildPage1(QWidget* panel);
+    void BuildPage2(QWidget* panel);
+    void BuildPage3(QWidget* panel);
+    void BuildPage4(QWidget* panel);
+    void BuildPage5(QWidget* panel);
+    void ConnectRules();
+    void ApplyFocusOrder(const FocusOrder& order);
+
+    void ApplyUserDefaults();
+    void ApplyOuterSize();
+    void CentreOnScreen();
+
+    // The check rule of one box and its field; inverted for chkResponsibility.
+    void CheckRule(const CheckBox* box, QWidget* field, bool inverted);
+    void SoftTypeRule();
+
+    ProgramFolder m_folder;
+    UserPrompts& m_prompts;
+    std::function<LocalDate()> m_today;
+    std::string m_lastPath;  // the path the save dialog offers next
+    FocusOrder m_focusOrder;
+    bool m_placed = false;  // centred once, when first shown
+
+    QTabBar* m_tabStrip = nullptr;
+    QWidget* m_tabPane = nullptr;
+    std::array<QWidget*, 5> m_frames{};
+    QPushButton* m_cmdPNew = nullptr;
+    QPushButton* m_cmdSave = nullptr;
+    QPushButton* m_cmdQuit = nullptr;
+    QAction* m_mnSetting = nullptr;
+
+    QLineEdit* m_txtSoftName = nullptr;
+    QLineEdit* m_txtVersion = nullptr;
+    QLineEdit* m_txtPublication = nullptr;
+    QLineEdit* m_txtArcName = nullptr;
+    QLineEdit* m_txtLastUpdate = nullptr;
+    QLineEdit* m_txtMaker = nullptr;
+    QLineEdit* m_txtDeve = nullptr;
+    QLineEdit* m_txtConfirm = nullptr;
+    CheckBox* m_chkRuntime = nullptr;
+    QLineEdit* m_txtRuntime = nullptr;
+    QComboBox* m_cmbSoftType = nullptr;
+    QComboBox* m_cmbReprinting = nullptr;
+    QComboBox* m_cmbDistribute = nullptr;
+    CheckBox* m_chkWWW = nullptr;
+    QLineEdit* m_txtWWW = nullptr;
+    CheckBox* m_chkSupport = nullptr;
+    QLineEdit* m_txtSupport = nullptr;
+    CheckBox* m_chkMail = nullptr;
+    QLineEdit* m_txtMail = nullptr;
+
+    CheckBox* m_chkIntro = nullptr;
+    QPlainTextEdit* m_txtIntro = nullptr;
+
+    QPlainTextEdit* m_txtInstall = nullptr;
+    QPlainTextEdit* m_txtUnInstall = nullptr;
+
+    QLabel* m_lblMoney = nullptr;
+    QLineEdit* m_txtMoney = nullptr;
+    CheckBox* m_chkVector = nullptr;
+    QLineEdit* m_txtVector = nullptr;
+    CheckBox* m_chkRemit = nullptr;
+    QPlainTextEdit* m_txtRemit = nullptr;
+    CheckBox* m_chkLetter = nullptr;
+    QPlainTextEdit* m_txtLetter = nullptr;
+
+    CheckBox* m_chkResponsibility = nullptr;
+    QPlainTextEdit* m_txtResponsibility = nullptr;
 };
 
 // The local date from the system clock.

@@ -1,0 +1,49 @@
+#pragma once
+// Makes the main window's controls at their design places (in twips) with their names.
+
+#include <QString>
+
+#include <initializer_list>
+#include <string_view>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+namespace brevalo::ui {
+
+class CheckBox;
+
+// A place in twips from the container's top-left corner.
+struct TwipsPlace {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+enum class LabelAlign { Left, Centred };
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, LabelAlign align,
+                  TwipsPlace place);
+QLineEdit* MakeTextBox(QWidget* parent, const char* name, TwipsPlace place);
+CheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, int state,
+                       TwipsPlace place);
+QComboBox* MakeDropDown(QWidget* parent, const char* name,
+                        std::initializer_list<std::string_view> items, TwipsPlace place);
+// The multi-line text box with both scroll bars and no wrapping (txtIntro).
+QPlainTextEdit* MakeMultiLineBox(QWidget* parent, const char* name, TwipsPlace place);
+// A plain-text area (txtInstall, txtRemit, ...).
+QPlainTextEdit* MakeTextArea(QWidget* parent, const char* name, TwipsPlace place);
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
+                        TwipsPlace place);
+
+// The label names the field for the keyboard and for assistive tools.
+void LabelField(QLabel* label, QWidget* field);
+// A field that follows a check box carries the box's caption as its name.
+void LabelFieldByBox(const CheckBox* box, QWidget* field);
+
+}  // namespace brevalo::ui

@@ -1,0 +1,231 @@
+#include "ui/main/Form1.h"
+
+#include <QAction>
+#include <QDate>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
+#include <QWindow>
+
+#include "fileutil/FileRelation.h"
+#include "readme/SaveReadMe.h"
+#include "ui/common/CheckBox.h"
+#include "ui/common/Pages.h"
+#include "ui/common/Twips.h"
+#include "ui/defaults/Form2.h"
+#include "ui/main/ControlFactory.h"
+
+namespace brevalo::ui {
+
+namespace {
+
+// The framed pane below the row of tabs, drawn the way the style draws a tab widget.
+class TabPane : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QStyleOptionTabWidgetFrame option;
+        option.initFrom(this);
+        option.rect = rect();
+        option.shape = QTabBar::RoundedNorth;
+        option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+        style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, this);
+    }
+};
+
+constexpr QPoint kDisplayTwips{240, 360};
+
+// Where each panel starts: frame(0) at the display position, the others parked.
+constexpr std::array<QPoint, 5> kPanelStartTwips = {QPoint{240, 360}, QPoint{8400, 120},
+                                                    QPoint{8400, 1080}, QPoint{8520, 1560},
+                                                    QPoint{8520, 2040}};
+
+}  // namespace
+
+Form1::Form1(ProgramFolder folder, UserPrompts& prompts, std::function<LocalDate()> today,
+             QWidget* parent)
+    : QMainWindow(parent),
+      m_folder(std::move(folder)),
+      m_prompts(prompts),
+      m_today(std::move(today)) {
+    // Fixed size with a thin border: minimise and close, no maximise.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral("Brevalo"));
+    BuildWindow();
+    ConnectRules();
+    m_focusOrder = StartupFocusOrder();
+    ApplyFocusOrder(m_focusOrder);
+    ApplyOuterSize();
+}
+
+Form1::~Form1() = default;
+
+QSize Form1::DesignOuterSize() {
+    return TwipsSize(8150, 6400);
+}
+
+void Form1::BuildWindow() {
+    m_mnSetting = new QAction(QStringLiteral("標準設定"), this);
+    m_mnSetting->setObjectName(QStringLiteral("MnSetting"));
+    menuBar()->addAction(m_mnSetting);  // no submenu: a click runs the command
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+
+    m_tabStrip = new QTabBar(client);
+    m_tabStrip->setObjectName(QStringLiteral("TabStrip1"));
+    m_tabStrip->setDrawBase(false);
+    m_tabStrip->setExpanding(false);
+    for (const char* caption :
+         {"必須項目", "紹介・特徴", "ｲﾝｽﾄｰﾙ・ｱﾝｲﾝｽﾄｰﾙ", "シェア・カンパ", "著作権・免責"}) {
+        m_tabStrip->addTab(QString::fromUtf8(caption));
+    }
+    // The strip covers 7815 x 5055 twips: its row of tabs on top, the framed pane below.
+    const QRect stripArea = TwipsRect(120, 0, 7815, 5055);
+    const int rowHeight = m_tabStrip->sizeHint().height();
+    m_tabStrip->setGeometry(stripArea.left(), stripArea.top(), stripArea.width(), rowHeight);
+    const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, m_tabStrip);
+    m_tabPane = new TabPane(client);
+    m_tabPane->setObjectName(QStringLiteral("TabStrip1Pane"));
+    m_tabPane->setGeometry(stripArea.left(), stripArea.top() + rowHeight - overlap,
+                           stripArea.width(), stripArea.height() - rowHeight + overlap);
+    m_tabPane->lower();
+
+    using Builder = void (Form1::*)(QWidget*);
+    const std::array<Builder, 5> builders = {&Form1::BuildPage1, &Form1::BuildPage2,
+                                             &Form1::BuildPage3, &Form1::BuildPage4,
+                                             &Form1::BuildPage5};
+    for (std::size_t i = 0; i < m_frames.size(); ++i) {
+        auto* frame = new QFrame(client);
+        frame->setObjectName(QStringLiteral("frame%1").arg(i));
+        frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+        frame->setAutoFillBackground(true);
+        const QPoint start = kPanelStartTwips[i];
+        frame->setGeometry(TwipsRect(start.x(), start.y(), 7575, 4575));
+        (this->*builders[i])(frame);
+        // Pages out of view are hidden, so Tab never reaches their controls.
+        frame->setVisible(i == 0);
+        m_frames[i] = frame;
+    }
+    m_frames[0]->raise();
+
+    m_cmdPNew = MakeButton(client, "cmdPNew", QStringLiteral("新規作成"), {960, 5160, 1455, 375});
+    m_cmdSave = MakeButton(client, "cmdSave", QStringLiteral("保存"), {3360, 5160, 1455, 375});
+    m_cmdQuit = MakeButton(client, "cmdQuit", QStringLiteral("閉じる"), {5880, 5160, 1455, 375});
+
+    connect(m_cmdPNew, &QPushButton::clicked, this, [this] { NewSheet(); });
+    connect(m_cmdSave, &QPushButton::clicked, this, [this] { Save(); });
+    connect(m_cmdQuit, &QPushButton::clicked, this, [this] { close(); });
+    connect(m_mnSetting, &QAction::triggered, this, [this] { OpenDefaults(); });
+
+    // A click on the tab already selected changes nothing in the strip but still selects.
+    connect(m_tabStrip, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index == m_tabStrip->currentIndex()) {
+            SelectTab();
+        }
+    });
+    connect(m_tabStrip, &QTabBar::currentChanged, this, [this](int) { SelectTab(); });
+}
+
+void Form1::SelectTab() {
+    ShowPage(m_frames, m_tabStrip->currentIndex() + 1,
+             TwipsPoint(kDisplayTwips.x(), kDisplayTwips.y()));
+    SetTabOrder(m_tabStrip->currentIndex() + 1);
+}
+
+void Form1::SetTabOrder(int page) {
+    m_focusOrder = ReorderFocus(m_focusOrder, kTabStripName, PageFocusRow(page));
+    ApplyFocusOrder(m_focusOrder);
+}
+
+void Form1::ApplyFocusOrder(const FocusOrder& order) {
+    QWidget* previous = nullptr;
+    for (const std::string& name : order) {
+        auto* widget = findChild<QWidget*>(QString::fromStdString(name));
+        if (widget == nullptr || widget->focusPolicy() == Qt::NoFocus) {
+            continue;  // labels and panels hold places but never take the focus
+        }
+        if (previous != nullptr) {
+            QWidget::setTabOrder(previous, widget);
+        }
+        previous = widget;
+    }
+}
+
+void Form1::NewSheet() {
+    const Question question{"新規作成", "ReadMeを新期に作成します。\r\nよろしいですか？",
+                            Answer::Yes};
+    if (m_prompts.Ask(question) == Answer::Yes) {
+        ResetSheet();
+    }
+}
+
+void Form1::Save() {
+    SaveContext context{m_folder, m_prompts, [this] { return TakeSheet(); }, m_lastPath};
+    (void)SaveReadMe(context);  // the command reports its own failures
+}
+
+void Form1::OpenDefaults() {
+    Form2::ShowModal(
+        m_folder, m_prompts, [this] { ResetSheet(); }, this);
+}
+
+void Form1::Startup() {
+    if (!IniExists(m_folder)) {
+        OpenDefaults();
+    }
+    ResetSheet();
+    m_txtSoftName->setFocus();
+    show();
+    activateWindow();
+}
+
+void Form1::ApplyOuterSize() {
+    // The design size counts the frame; the frame margins are known once the window exists
+    // on the screen, and are zero before (and on frameless platforms).
+    QMargins frame;
+    if (const QWindow* window = windowHandle()) {
+        frame = window->frameMargins();
+    }
+    const QSize outer = DesignOuterSize();
+    setFixedSize(outer.width() - frame.left() - frame.right(),
+                 outer.height() - frame.top() - frame.bottom());
+}
+
+void Form1::CentreOnScreen() {
+    const QScreen* shownOn = screen();
+    if (shownOn == nullptr) {
+        return;
+    }
+    const QRect available = shownOn->availableGeometry();
+    const QSize outer = DesignOuterSize();
+    move(available.left() + (available.width() - outer.width()) / 2,
+         available.top() + (available.height() - outer.height()) / 2);
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        ApplyOuterSize();
+        CentreOnScreen();
+    }
+}
+
+LocalDate TodayLocal() {
+    const QDate today = QDate::currentDate();
+    return LocalDate{today.year(), today.month(), today.day()};
+}
+
+}  // namespace brevalo::ui

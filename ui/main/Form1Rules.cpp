@@ -1,0 +1,74 @@
+// The rules that enable and disable fields after their check box or the software type.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "readme/ReadMeSheet.h"
+#include "ui/common/CheckBox.h"
+#include "ui/common/FieldEnabling.h"
+#include "ui/main/Form1.h"
+
+namespace brevalo::ui {
+
+void Form1::ConnectRules() {
+    const struct {
+        CheckBox* box;
+        QWidget* field;
+        bool inverted;
+    } pairs[] = {
+        {m_chkRuntime, m_txtRuntime, false},
+        {m_chkWWW, m_txtWWW, false},
+        {m_chkSupport, m_txtSupport, false},
+        {m_chkMail, m_txtMail, false},
+        {m_chkIntro, m_txtIntro, false},
+        {m_chkVector, m_txtVector, false},
+        {m_chkRemit, m_txtRemit, false},
+        {m_chkLetter, m_txtLetter, false},
+        {m_chkResponsibility, m_txtResponsibility, true},
+    };
+    // stateChanged comes for clicks and for states set from code alike, only on a change.
+    for (const auto& pair : pairs) {
+        connect(pair.box, &QCheckBox::stateChanged, this,
+                [this, box = pair.box, field = pair.field, inverted = pair.inverted](int) {
+                    CheckRule(box, field, inverted);
+                });
+    }
+    connect(m_cmbSoftType, &QComboBox::currentIndexChanged, this, [this](int) { SoftTypeRule(); });
+}
+
+void Form1::CheckRule(const CheckBox* box, QWidget* field, bool inverted) {
+    const int state = box->state();
+    if (state == Unchecked) {
+        SetFieldEnabled(field, inverted, false);
+    } else if (state == Checked) {
+        SetFieldEnabled(field, !inverted, false);
+    }
+    // A grayed box leaves its field as it is.
+}
+
+void Form1::SoftTypeRule() {
+    const int index = m_cmbSoftType->currentIndex();
+    const bool paid = AsksForMoney(index);
+    SetFieldEnabled(m_txtMoney, paid, false);
+    SetFieldEnabled(m_lblMoney, paid, true);
+    SetFieldEnabled(m_txtVector, paid, false);
+    SetFieldEnabled(m_txtRemit, paid, false);
+    SetFieldEnabled(m_txtLetter, paid, false);
+    SetFieldEnabled(m_chkVector, paid, true);
+    SetFieldEnabled(m_chkRemit, paid, true);
+    SetFieldEnabled(m_chkLetter, paid, true);
+    if (!paid) {
+        m_txtMoney->clear();
+        return;
+    }
+    m_txtMoney->setText(QStringLiteral("\\"));
+    if (IsDonationware(index)) {
+        m_txtMoney->setText(QStringLiteral("いくらでもいいです"));
+    }
+    CheckRule(m_chkVector, m_txtVector, false);
+    CheckRule(m_chkRemit, m_txtRemit, false);
+    CheckRule(m_chkLetter, m_txtLetter, false);
+}
+
+}  // namespace brevalo::ui
