@@ -3,12 +3,20 @@
 
 #include <QDialog>
 
+#include <array>
 #include <functional>
 
 #include "common/UserPrompts.h"
 #include "fileutil/ProgramDir.h"
 
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
 namespace brevalo::ui {
+
+class CheckBox;
 
 class Form2 : public QDialog {
     Q_OBJECT
@@ -21,6 +29,47 @@ public:
     // Creates the dialog afresh, shows it modally over owner and returns when it has closed.
     static void ShowModal(const ProgramFolder& folder, UserPrompts& prompts,
                           std::function<void()> onClosing, QWidget* owner);
+
+    // Closes the dialog; the owner's reset runs first, once per closing.
+    void done(int result) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void BuildDesign();
+    void SetFocusOrder();
+    void LoadDefaults();
+    void StoreAndClose();
+    void FitOuterSize();
+
+    ProgramFolder m_folder;
+    UserPrompts& m_prompts;
+    std::function<void()> m_onClosing;
+
+    QTabWidget* m_tabStrip = nullptr;
+    std::array<QWidget*, 5> m_panels{};
+
+    QLineEdit* m_txtMaker = nullptr;
+    QLineEdit* m_txtDeve = nullptr;
+    CheckBox* m_chkWWW = nullptr;
+    QLineEdit* m_txtWWW = nullptr;
+    CheckBox* m_chkSupport = nullptr;
+    QLineEdit* m_txtSupport = nullptr;
+    CheckBox* m_chkMail = nullptr;
+    QLineEdit* m_txtMail = nullptr;
+    QLineEdit* m_txtCutLine1 = nullptr;
+    QLineEdit* m_txtCutLine2 = nullptr;
+    QPlainTextEdit* m_txtInstall = nullptr;
+    QPlainTextEdit* m_txtUnInstall = nullptr;
+    CheckBox* m_chkResponsibility = nullptr;
+    QPlainTextEdit* m_txtResponsibility = nullptr;
+    QPlainTextEdit* m_txtlblMoney1 = nullptr;
+    QPlainTextEdit* m_txtlblMoney2 = nullptr;
+    QPushButton* m_cmdOK = nullptr;
+    QPushButton* m_cmdCancel = nullptr;
 };
 
 }  // namespace brevalo::ui

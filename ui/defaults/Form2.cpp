@@ -1,0 +1,392 @@
+#include "ui/defaults/Form2.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QWindow>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "fileutil/FileRelation.h"
+#include "osinfo/mdlDecideOS.h"
+#include "settings/TemplateFile.h"
+#include "settings/mdl_INI.h"
+#include "ui/common/CheckBox.h"
+#include "ui/common/FieldEnabling.h"
+#include "ui/common/Pages.h"
+#include "ui/common/TextConversion.h"
+#include "ui/common/Twips.h"
+
+namespace brevalo::ui {
+
+namespace {
+
+constexpr int kOuterWidthTwips = 8400;
+constexpr int kOuterHeightTwips = 4200;
+constexpr int kDisplayLeftTwips = 240;
+constexpr int kDisplayTopTwips = 480;
+
+constexpr std::string_view kCaution1 = "標準設定変更後は初期化されます。";
+constexpr std::string_view kCaution2 = "ReadMeの作成中には行わないことをお勧めします。";
+
+// What a box's state asks of its field: enable, disable, or (grayed) nothing.
+std::optional<bool> FieldEnabledFor(int state, bool inverted) {
+    if (state != 0 && state != 1) {
+        return std::nullopt;
+    }
+    const bool checked = state == 1;
+    return inverted ? !checked : checked;
+}
+
+void ConnectCheckRule(CheckBox* box, QWidget* field, bool inverted) {
+    QObject::connect(box, &QCheckBox::stateChanged, box, [box, field, inverted](int) {
+        if (const std::optional<bool> enable = FieldEnabledFor(box->state(), inverted)) {
+            SetFieldEnabled(field, *enable, false);
+        }
+    });
+}
+
+QWidget* MakePanel(QWidget* parent, int index, int left, int top) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QStringLiteral("Frame1_%1").arg(index));
+    panel->setFrameShape(QFrame::NoFrame);
+    panel->setAutoFillBackground(true);
+    panel->setGeometry(TwipsRect(left, top, 7695, 2535));
+    return panel;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, std::string_view caption, bool centred,
+                  QRect place) {
+    auto* label = new QLabel(ToQt(caption), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+    label->setGeometry(place);
+    return label;
+}
+
+QLineEdit* MakeTextBox(QWidget* parent, const char* name, std::string_view accessible,
+                       std::string_view text, QRect place) {
+    auto* box = new QLineEdit(ToQt(text), parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setAccessibleName(ToQt(accessible));
+    box->setGeometry(place);
+    SetBackColour(box, ColourRole::WindowBackground);
+    return box;
+}
+
+QPlainTextEdit* MakeTextArea(QWidget* parent, const char* name, std::string_view accessible,
+                             QRect place) {
+    auto* area = new QPlainTextEdit(parent);
+    area->setObjectName(QString::fromLatin1(name));
+    area->setAccessibleName(ToQt(accessible));
+    area->setGeometry(place);
+    // Tab walks the dialog's focus order instead of typing a tab character.
+    area->setTabChangesFocus(true);
+    SetBackColour(area, ColourRole::WindowBackground);
+    return area;
+}
+
+CheckBox* MakeCheckBox(QWidget* parent, const char* name, std::string_view caption, QRect place) {
+    auto* box = new CheckBox(ToQt(caption), parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setAccessibleName(ToQt(caption));
+    box->setGeometry(place);
+    box->setState(1);
+    return box;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, QRect place) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAccessibleName(QString::fromLatin1(caption));
+    button->setGeometry(place);
+    // Neither button is the default: Enter presses nothing, Escape cancels nothing.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+void SetLine(QLineEdit* box, const ProgramFolder& folder, std::string_view key) {
+    box->setText(ToQt(ReadIni(folder, kIniSection, key)));
+}
+
+void SetState(CheckBox* box, const ProgramFolder& folder, std::string_view key) {
+    // Anything but 0, 1 or 2 leaves the box as it was.
+    box->setState(ParseCheckState(ReadIni(folder, kIniSection, key)));
+}
+
+std::string StateText(const CheckBox* box) {
+    return std::to_string(box->state());
+}
+
+}  // namespace
+
+Form2::Form2(ProgramFolder folder, UserPrompts& prompts, std::function<void()> onClosing,
+             QWidget* owner)
+    : QDialog(owner,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_folder(std::move(folder)),
+      m_prompts(prompts),
+      m_onClosing(std::move(onClosing)) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(ToQt("標準設定"));
+    setWindowIcon(QIcon());
+    setModal(true);
+    BuildDesign();
+    SetFocusOrder();
+    LoadDefaults();
+}
+
+Form2::~Form2() = default;
+
+void Form2::ShowModal(const ProgramFolder& folder, UserPrompts& prompts,
+                      std::function<void()> onClosing, QWidget* owner) {
+    Form2 dialog(folder, prompts, std::move(onClosing), owner);
+    dialog.exec();
+}
+
+void Form2::BuildDesign() {
+    // The tab strip's empty pages only give it its frame; the panels lie in front of it.
+    m_tabStrip = new QTabWidget(this);
+    m_tabStrip->setObjectName(QStringLiteral("TabStrip1"));
+    m_tabStrip->setAccessibleName(ToQt("標準設定のページ"));
+    m_tabStrip->setGeometry(TwipsRect(120, 120, 8055, 3015));
+    for (const char* caption :
+         {"必須項目", "インストール", "アンインストール", "著作権・免責", "シェア情報"}) {
+        m_tabStrip->addTab(new QWidget, ToQt(caption));
+    }
+
+    m_panels = {MakePanel(this, 0, kDisplayLeftTwips, kDisplayTopTwips),
+                MakePanel(this, 1, 120, 3960), MakePanel(this, 2, 720, 4440),
+                MakePanel(this, 3, 1440, 4920), MakePanel(this, 4, 1920, 5640)};
+    for (std::size_t i = 1; i < m_panels.size(); ++i) {
+        m_panels[i]->hide();
+    }
+    m_panels[0]->raise();
+
+    QWidget* page1 = m_panels[0];
+    MakeLabel(page1, "lblMaker", "作者", true, TwipsRect(360, 285, 1170, 180));
+    m_txtMaker = MakeTextBox(page1, "txtMaker", "作者", "", TwipsRect(1635, 240, 5895, 270));
+    MakeLabel(page1, "lblDeve", "開発OS", true, TwipsRect(360, 570, 1170, 180));
+    m_txtDeve = MakeTextBox(page1, "txtDeve", "開発OS", "", TwipsRect(1635, 525, 5895, 270));
+    m_chkWWW = MakeCheckBox(page1, "chkWWW", "ホームページ", TwipsRect(120, 810, 1395, 255));
+    m_txtWWW =
+        MakeTextBox(page1, "txtWWW", "ホームページ", "http://", TwipsRect(1635, 795, 5895, 270));
+    m_chkSupport =
+        MakeCheckBox(page1, "chkSupport", "サポートページ", TwipsRect(120, 1095, 1515, 255));
+    m_txtSupport = MakeTextBox(page1, "txtSupport", "サポートページ", "http://",
+                               TwipsRect(1635, 1080, 5895, 270));
+    m_chkMail = MakeCheckBox(page1, "chkMail", "メールアドレス", TwipsRect(120, 1380, 1395, 255));
+    m_txtMail =
+        MakeTextBox(page1, "txtMail", "メールアドレス", "", TwipsRect(1635, 1365, 5895, 270));
+    constexpr std::string_view kCutLine1 = "区切り（ ＿/ ）の数";
+    constexpr std::string_view kCutLine2 = "区切り（ － ）の数";
+    MakeLabel(page1, "Label1", kCutLine1, false, TwipsRect(120, 1920, 1455, 180));
+    m_txtCutLine1 =
+        MakeTextBox(page1, "txtCutLine1", kCutLine1, "40", TwipsRect(1680, 1875, 1695, 270));
+    MakeLabel(page1, "Label2", kCutLine2, false, TwipsRect(4080, 1965, 1455, 180));
+    m_txtCutLine2 =
+        MakeTextBox(page1, "txtCutLine2", kCutLine2, "80", TwipsRect(5520, 1920, 1695, 270));
+    for (QLineEdit* cutLine : {m_txtCutLine1, m_txtCutLine2}) {
+        cutLine->setMaxLength(3);
+        // The nearest a desktop input method comes to starting in half-width alphanumerics.
+        cutLine->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhPreferNumbers);
+    }
+
+    MakeLabel(m_panels[1], "lblInstall", "インストール方法", false, TwipsRect(120, 120, 1305, 180));
+    m_txtInstall = MakeTextArea(m_panels[1], "txtInstall", "インストール方法",
+                                TwipsRect(120, 360, 7455, 2055));
+
+    MakeLabel(m_panels[2], "lblUnInstall", "アンインストール方法", false,
+              TwipsRect(120, 120, 1620, 255));
+    m_txtUnInstall = MakeTextArea(m_panels[2], "txtUnInstall", "アンインストール方法",
+                                  TwipsRect(120, 360, 7455, 2055));
+
+    m_chkResponsibility =
+        MakeCheckBox(m_panels[3], "chkResponsibility", "著作権・免責を自動入力する",
+                     TwipsRect(120, 120, 2655, 255));
+    m_txtResponsibility = MakeTextArea(m_panels[3], "txtResponsibility", "著作権・免責",
+                                       TwipsRect(120, 360, 7455, 2055));
+    m_txtResponsibility->setEnabled(false);
+    SetBackColour(m_txtResponsibility, ColourRole::Menu);
+
+    MakeLabel(m_panels[4], "lblMoney1", "振込先", false, TwipsRect(600, 720, 540, 180));
+    m_txtlblMoney1 =
+        MakeTextArea(m_panels[4], "txtlblMoney1", "振込先", TwipsRect(1800, 240, 5775, 1095));
+    MakeLabel(m_panels[4], "lblMoney2", "現金書留", false, TwipsRect(600, 1800, 720, 180));
+    m_txtlblMoney2 =
+        MakeTextArea(m_panels[4], "txtlblMoney2", "現金書留", TwipsRect(1800, 1320, 5775, 1095));
+
+    m_cmdOK = MakeButton(this, "cmdOK", "OK", TwipsRect(360, 3360, 1335, 375));
+    QLabel* caution =
+        MakeLabel(this, "lblCaution", "CAUTION", false, TwipsRect(2280, 3360, 3975, 375));
+    QPalette red = caution->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    caution->setPalette(red);
+    m_cmdCancel = MakeButton(this, "cmdCancel", "Cancel", TwipsRect(6720, 3360, 1335, 375));
+
+    ConnectCheckRule(m_chkWWW, m_txtWWW, false);
+    ConnectCheckRule(m_chkSupport, m_txtSupport, false);
+    ConnectCheckRule(m_chkMail, m_txtMail, false);
+    ConnectCheckRule(m_chkResponsibility, m_txtResponsibility, true);
+
+    connect(m_tabStrip, &QTabWidget::currentChanged, this, [this](int index) {
+        ShowPage(m_panels, index + 1, TwipsPoint(kDisplayLeftTwips, kDisplayTopTwips));
+    });
+    connect(m_cmdOK, &QPushButton::clicked, this, [this] { StoreAndClose(); });
+    connect(m_cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void Form2::SetFocusOrder() {
+    const std::array<QWidget*, 19> order = {m_tabStrip->tabBar(),
+                                            m_txtDeve,
+                                            m_txtMaker,
+                                            m_chkMail,
+                                            m_txtMail,
+                                            m_txtWWW,
+                                            m_chkWWW,
+                                            m_chkSupport,
+                                            m_txtSupport,
+                                            m_cmdCancel,
+                                            m_cmdOK,
+                                            m_chkResponsibility,
+                                            m_txtInstall,
+                                            m_txtUnInstall,
+                                            m_txtResponsibility,
+                                            m_txtCutLine1,
+                                            m_txtCutLine2,
+                                            m_txtlblMoney1,
+                                            m_txtlblMoney2};
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    }
+    m_tabStrip->tabBar()->setFocus();
+}
+
+void Form2::LoadDefaults() {
+    if (IniExists(m_folder)) {
+        SetLine(m_txtMaker, m_folder, "MAKER");
+        SetLine(m_txtDeve, m_folder, "DEVE");
+        SetState(m_chkWWW, m_folder, "chkWWW");
+        SetLine(m_txtWWW, m_folder, "WWW");
+        SetState(m_chkSupport, m_folder, "chkSUPPORT");
+        SetLine(m_txtSupport, m_folder, "SUPPORT");
+        SetState(m_chkMail, m_folder, "chkMAIL");
+        SetLine(m_txtMail, m_folder, "MAIL");
+        SetState(m_chkResponsibility, m_folder, "chkRESPONS");
+        SetLine(m_txtCutLine1, m_folder, "CUTLINE1");
+        SetLine(m_txtCutLine2, m_folder, "CUTLINE2");
+
+        const std::array<QPlainTextEdit*, 5> boxes = {
+            m_txtInstall, m_txtUnInstall, m_txtResponsibility, m_txtlblMoney1, m_txtlblMoney2};
+        for (std::size_t i = 0; i < kTemplateOrder.size(); ++i) {
+            if (std::optional<std::string> text = LoadTemplate(m_folder, kTemplateOrder[i])) {
+                boxes[i]->setPlainText(MultiLineToQt(*text));
+            }
+        }
+    } else {
+        m_txtDeve->setText(ToQt(DescribeOS()));
+    }
+
+    auto* caution = findChild<QLabel*>(QStringLiteral("lblCaution"));
+    caution->setText(MultiLineToQt(std::string(kCaution1) + "\r\n" + std::string(kCaution2)));
+
+    FitOuterSize();
+}
+
+void Form2::StoreAndClose() {
+    const std::array<std::pair<std::string_view, std::string>, 11> keys = {{
+        {"MAKER", FromQt(m_txtMaker->text())},
+        {"DEVE", FromQt(m_txtDeve->text())},
+        {"chkWWW", StateText(m_chkWWW)},
+        {"WWW", FromQt(m_txtWWW->text())},
+        {"chkSUPPORT", StateText(m_chkSupport)},
+        {"SUPPORT", FromQt(m_txtSupport->text())},
+        {"chkMAIL", StateText(m_chkMail)},
+        {"MAIL", FromQt(m_txtMail->text())},
+        {"chkRESPONS", StateText(m_chkResponsibility)},
+        {"CUTLINE1", FromQt(m_txtCutLine1->text())},
+        {"CUTLINE2", FromQt(m_txtCutLine2->text())},
+    }};
+    const std::array<const QPlainTextEdit*, 5> boxes = {
+        m_txtInstall, m_txtUnInstall, m_txtResponsibility, m_txtlblMoney1, m_txtlblMoney2};
+
+    // A write that fails is reported and the dialog stays open, so nothing typed is lost;
+    // whatever was stored before the failure stays stored.
+    auto report = [this](const IoError& error) {
+        Notice notice;
+        notice.kind = Notice::Kind::Error;
+        notice.caption = "標準設定";
+        notice.text = "標準設定を保存できませんでした。\r\n" + error.path + "\r\n" + error.reason;
+        m_prompts.Tell(notice);
+    };
+    for (const auto& [key, value] : keys) {
+        if (IoStatus failed = WriteIniChecked(m_folder, kIniSection, key, value)) {
+            report(*failed);
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < kTemplateOrder.size(); ++i) {
+        const std::string text = MultiLineFromQt(boxes[i]->toPlainText());
+        if (IoStatus failed = SaveTemplate(m_folder, kTemplateOrder[i], text)) {
+            report(*failed);
+            return;
+        }
+    }
+    accept();
+}
+
+void Form2::done(int result) {
+    // Only an open dialog closes; the owner's reset runs before it goes.
+    if (isVisible() && m_onClosing) {
+        m_onClosing();
+    }
+    QDialog::done(result);
+}
+
+void Form2::keyPressEvent(QKeyEvent* event) {
+    // Escape is no Cancel here; only the buttons and the close box close the dialog.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Form2::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FitOuterSize();
+}
+
+void Form2::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    // A window manager reports its frame only after mapping; refit to the outer size then.
+    FitOuterSize();
+}
+
+void Form2::FitOuterSize() {
+    QMargins frame;
+    if (const QWindow* window = windowHandle(); window != nullptr && isVisible()) {
+        frame = window->frameMargins();
+    } else if (const QWidget* owner = parentWidget();
+               owner != nullptr && owner->windowHandle() != nullptr && owner->isVisible()) {
+        // Before it is mapped, guess the frame from the owner's.
+        frame = owner->windowHandle()->frameMargins();
+    }
+    const QSize outer = TwipsSize(kOuterWidthTwips, kOuterHeightTwips);
+    const QSize client(outer.width() - frame.left() - frame.right(),
+                       outer.height() - frame.top() - frame.bottom());
+    if (client != size() || minimumSize() != maximumSize()) {
+        setFixedSize(client);
+    }
+}
+
+}  // namespace brevalo::ui
