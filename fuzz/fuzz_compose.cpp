@@ -1,0 +1,174 @@
+// Random sheets and cut-line texts through ComposeReadMe, with a sink that may fail at any
+// line. Checks the shape of the result: where the cut lines stand, how many lines the check
+// states call for, and that every failure stops the run at once.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "readme/ReadMeLayout.h"
+#include "readme/ReadMeSheet.h"
+
+namespace {
+
+void Fail(const char* what) {
+    std::fprintf(stderr, "fuzz_compose: %s\n", what);
+    std::abort();
+}
+
+class RecordingSink : public brevalo::LineSink {
+public:
+    explicit RecordingSink(std::size_t failAt) : m_failAt(failAt) {}
+
+    brevalo::IoStatus Put(std::string_view line) override {
+        if (m_failed) {
+            Fail("the sink was called again after it failed");
+        }
+        lines.emplace_back(line);
+        if (lines.size() == m_failAt + 1) {
+            m_failed = true;
+            return brevalo::IoError{"readme.txt", "disk full at line " + std::to_string(m_failAt)};
+        }
+        return std::nullopt;
+    }
+
+    std::vector<std::string> lines;
+
+private:
+    std::size_t m_failAt;
+    bool m_failed = false;
+};
+
+std::string CountText(FuzzedDataProvider& input) {
+    static constexpr std::array<std::string_view, 12> kCounts = {
+        "40", "80", "1", "0", "-5", "2.5", "3.5", "1.5", "", "abc", "32767", "32768"};
+    if (input.ConsumeBool()) {
+        return std::string(input.PickValueInArray(kCounts));
+    }
+    return input.ConsumeRandomLengthString(8);
+}
+
+int CheckState(FuzzedDataProvider& input) {
+    return input.ConsumeIntegralInRange<int>(-1, 3);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    const std::string cut1Text = CountText(input);
+    const std::string cut2Text = CountText(input);
+
+    brevalo::ReadMeSheet sheet;
+    for (std::string* text :
+         {&sheet.txtSoftName,   &sheet.txtVersion, &sheet.txtArcName,   &sheet.txtPublication,
+          &sheet.txtLastUpdate, &sheet.txtMaker,   &sheet.txtDeve,      &sheet.txtConfirm,
+          &sheet.txtRuntime,    &sheet.txtWWW,     &sheet.txtSupport,   &sheet.txtMail,
+          &sheet.txtIntro,      &sheet.txtInstall, &sheet.txtUnInstall, &sheet.txtMoney,
+          &sheet.txtVector,     &sheet.txtRemit,   &sheet.txtLetter,    &sheet.txtResponsibility}) {
+        *text = input.ConsumeRandomLengthString(24);
+    }
+    for (int* state :
+         {&sheet.chkRuntime, &sheet.chkWWW, &sheet.chkSupport, &sheet.chkMail, &sheet.chkIntro,
+          &sheet.chkVector, &sheet.chkRemit, &sheet.chkLetter, &sheet.chkResponsibility}) {
+        *state = CheckState(input);
+    }
+    for (brevalo::Choice* choice :
+         {&sheet.cmbSoftType, &sheet.cmbReprinting, &sheet.cmbDistribute}) {
+        choice->index = input.ConsumeIntegralInRange<int>(-2, 4);
+        choice->text = input.ConsumeRandomLengthString(16);
+    }
+    const std::size_t failAt = input.ConsumeIntegralInRange<std::size_t>(0, 80);
+
+    const auto cut1 = brevalo::MakeCutLine(cut1Text, brevalo::kCutLine1Unit);
+    const auto cut2 = brevalo::MakeCutLine(cut2Text, brevalo::kCutLine2Unit);
+
+    const auto on = [](int state) { return state == brevalo::Checked ? std::size_t{1} : 0; };
+    // Rows 1 to 17: two cut lines, eleven fixed facts and the four optional ones.
+    const std::size_t header =
+        13 + on(sheet.chkRuntime) + on(sheet.chkWWW) + on(sheet.chkSupport) + on(sheet.chkMail);
+    std::size_t body = 1 + 2 * on(sheet.chkIntro) + 4;
+    if (sheet.cmbSoftType.index > 0) {
+        body += 4 + 2 * on(sheet.chkVector) + 2 * on(sheet.chkRemit) + 3 * on(sheet.chkLetter);
+    }
+    body += on(sheet.chkResponsibility) ? 10 : 2;
+    body += 1;
+    const std::size_t total = header + 1 + body;
+
+    // Lines up to the first cut-line failure; the sink's failure counts only if it comes first.
+    std::size_t reachable = total;
+    std::optional<brevalo::CutLineKey> cutFailure;
+    if (!cut1) {
+        reachable = 0;
+        cutFailure = brevalo::CutLineKey::CutLine1;
+    } else if (!cut2) {
+        reachable = header + 1;
+        cutFailure = brevalo::CutLineKey::CutLine2;
+    }
+
+    RecordingSink sink(failAt);
+    const auto failure = brevalo::ComposeReadMe(sheet, cut1Text, cut2Text, sink);
+    const std::vector<std::string>& lines = sink.lines;
+
+    if (failAt < reachable) {
+        if (!failure || !std::holds_alternative<brevalo::IoError>(*failure)) {
+            Fail("a sink failure was not returned");
+        }
+        const auto& error = std::get<brevalo::IoError>(*failure);
+        if (error.path != "readme.txt" ||
+            error.reason != "disk full at line " + std::to_string(failAt)) {
+            Fail("the sink's failure came back changed");
+        }
+        if (lines.size() != failAt + 1) {
+            Fail("lines were handed over after the sink failed");
+        }
+    } else if (cutFailure) {
+        if (!failure || !std::holds_alternative<brevalo::CutLineFailure>(*failure)) {
+            Fail("an unusable count was not returned");
+        }
+        const auto& cutLine = std::get<brevalo::CutLineFailure>(*failure);
+        const brevalo::CutLineError expected =
+            *cutFailure == brevalo::CutLineKey::CutLine1 ? cut1.error() : cut2.error();
+        if (cutLine.key != *cutFailure || cutLine.error != expected) {
+            Fail("the count failure names the wrong setting or reason");
+        }
+        if (lines.size() != reachable) {
+            Fail("the lines before an unusable count are not exactly rows 1 to 18");
+        }
+    } else {
+        if (failure) {
+            Fail("a run with usable counts and a working sink failed");
+        }
+        if (lines.size() != total) {
+            Fail("the line count does not follow the check states");
+        }
+    }
+
+    // Wherever they were reached, the frame lines stand in their places.
+    const auto expectAt = [&](std::size_t index, const std::string& text, const char* what) {
+        if (index < lines.size() && lines[index] != text) {
+            Fail(what);
+        }
+    };
+    if (cut1) {
+        expectAt(0, *cut1, "the first line is not the first cut line");
+        expectAt(header - 1, *cut1, "the header does not close with the first cut line");
+        expectAt(header, "", "no empty line between header and body");
+    }
+    if (cut1 && cut2) {
+        expectAt(header + 1, *cut2, "the body does not open with the second cut line");
+        expectAt(total - 1, *cut2, "the last line is not the second cut line");
+        if (!on(sheet.chkResponsibility)) {
+            expectAt(total - 2, sheet.txtResponsibility, "the own copyright text is not last");
+        }
+    }
+    return 0;
+}
