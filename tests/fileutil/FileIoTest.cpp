@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fileutil/FileIo.h"
+#include "fileutil/TempFolder.h"
+#include "fileutil/WriteRefusal.h"
+
+namespace brevalo {
+namespace {
+
+using testsupport::TempFolder;
+namespace fs = std::filesystem;
+
+const std::string kBinary("line\r\nnul\0byte\xFF\x81\x40 end", 22);
+
+TEST(ReadWholeFile, ReadsEveryByte) {
+    TempFolder folder;
+    folder.Write("data.bin", kBinary);
+    folder.Write("empty.bin", "");
+
+    const auto data = ReadWholeFile(folder.PathOf("data.bin"));
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(*data, kBinary);
+
+    const auto empty = ReadWholeFile(folder.PathOf("empty.bin"));
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_EQ(*empty, "");
+}
+
+TEST(ReadWholeFile, NamesThePathOfAMissingFile) {
+    TempFolder folder;
+    const auto missing = ReadWholeFile(folder.PathOf("missing.bin"));
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error().path, folder.PathOf("missing.bin"));
+    EXPECT_FALSE(missing.error().reason.empty());
+}
+
+TEST(WriteFileAtomically, CreatesAndReplacesWholeLeavingNoTemporary) {
+    TempFolder folder;
+    const std::string path = folder.PathOf("out.txt");
+
+    EXPECT_EQ(WriteFileAtomically(path, kBinary), std::nullopt);
+    EXPECT_EQ(folder.Read("out.txt"), kBinary);
+
+    // Shorter content leaves nothing of the old one behind.
+    EXPECT_EQ(WriteFileAtomically(path, "new"), std::nullopt);
+    EXPECT_EQ(folder.Read("out.txt"), "new");
+
+    EXPECT_EQ(WriteFileAtomically(path, ""), std::nullopt);
+    EXPECT_EQ(fs::file_size(fs::path(path)), 0u);
+
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
+}
+
+#ifndef _WIN32
+TEST(WriteFileAtomically, KeepsThePermissionBitsOfTheTarget) {
+    TempFolder folder;
+    const fs::path path(folder.PathOf("out.txt"));
+    folder.Write("out.txt", "old");
+    const auto bits = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(path, bits, fs::perm_options::replace);
+
+    EXPECT_EQ(WriteFileAtomically(path.string(), "new"), std::nullopt);
+    EXPECT_EQ(fs::status(path).permissions(), bits);
+}
+
+TEST(WriteFileAtomically, NewFileIsNotPrivateToItsOwner) {
+    // mkstemp alone would leave 0600; a new file must be readable as any other new file.
+    TempFolder folder;
+    EXPECT_EQ(WriteFileAtomically(folder.PathOf("new.txt"), "x"), std::nullopt);
+    folder.Write("plain.txt", "x");
+    EXPECT_EQ(fs::status(folder.Path() / "new.txt").permissions(),
+              fs::status(folder.Path() / "plain.txt").permissions());
+}
+#endif
+
+TEST(WriteFileAtomically, RefusedWriteLeavesTheOldFileAsItWas) {
+    using testsupport::Refusal;
+    bool shown = false;
+    for (const Refusal refusal : {Refusal::ReadOnlyDirectory, Refusal::NameTooLong}) {
+        SCOPED_TRACE(testsupport::Describe(refusal));
+        TempFolder folder;
+        const std::string name = testsupport::BaseNameFor(refusal, ".txt") + ".txt";
+        folder.Write(name, kBinary);
+        if (folder.Read(name) != kBinary || !testsupport::ArrangeRefusal(folder, refusal, name)) {
+            continue;  // this system lets the write through; the other way may still work
+        }
+        shown = true;
+        const IoStatus status = WriteFileAtomically(folder.PathOf(name), "replacement");
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(status->path, folder.PathOf(name));
+        EXPECT_FALSE(status->reason.empty());
+        EXPECT_EQ(folder.Read(name), kBinary);
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{name});
+    }
+    if (!shown) {
+        GTEST_SKIP() << "no way to make this file system refuse a write";
+    }
+}
+
+TEST(WriteFileAtomically, FailsWhereNoFileCanStand) {
+    TempFolder folder;
+    fs::create_directory(folder.Path() / "dir");
+    folder.Write("file", "plain");
+    const char* targets[] = {"dir", "file/below.txt", "missing/below.txt"};
+    for (const char* target : targets) {
+        SCOPED_TRACE(target);
+        const IoStatus status = WriteFileAtomically(folder.PathOf(target), "x");
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(status->path, folder.PathOf(target));
+    }
+    EXPECT_TRUE(fs::is_directory(folder.Path() / "dir"));
+    EXPECT_TRUE(fs::is_empty(folder.Path() / "dir"));
+    EXPECT_EQ(folder.Read("file"), "plain");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"dir", "file"}));
+}
+
+#ifndef _WIN32
+TEST(WriteFileAtomically, ReadOnlyTargetStaysUntouched) {
+    TempFolder folder;
+    folder.Write("locked.txt", "old");
+    fs::permissions(folder.Path() / "locked.txt", fs::perms::owner_read, fs::perm_options::replace);
+    if (std::ofstream(folder.PathOf("locked.txt"), std::ios::app).good()) {
+        GTEST_SKIP() << "permissions are not enforced for this user";
+    }
+    EXPECT_TRUE(WriteFileAtomically(folder.PathOf("locked.txt"), "new").has_value());
+    EXPECT_EQ(folder.Read("locked.txt"), "old");
+}
+#endif
+
+TEST(AtomicFileWriter, PutsThePiecesInPlaceOnlyOnCommit) {
+    TempFolder folder;
+    folder.Write("out.txt", "old");
+    auto writer = AtomicFileWriter::Create(folder.PathOf("out.txt"));
+    ASSERT_TRUE(writer.has_value());
+    EXPECT_EQ(writer->Append("first\r\n"), std::nullopt);
+    EXPECT_EQ(writer->Append("second\r\n"), std::nullopt);
+    EXPECT_EQ(folder.Read("out.txt"), "old");
+
+    EXPECT_EQ(writer->Commit(), std::nullopt);
+    EXPECT_EQ(folder.Read("out.txt"), "first\r\nsecond\r\n");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
+}
+
+TEST(AtomicFileWriter, AbandonedWriterLeavesTargetAndDirectoryAsTheyWere) {
+    TempFolder folder;
+    folder.Write("out.txt", "old");
+    {
+        auto writer = AtomicFileWriter::Create(folder.PathOf("out.txt"));
+        ASSERT_TRUE(writer.has_value());
+        EXPECT_EQ(writer->Append("never committed"), std::nullopt);
+        // Moving hands the temporary over; only the last owner removes it.
+        AtomicFileWriter moved(std::move(*writer));
+        EXPECT_EQ(moved.Append(" either"), std::nullopt);
+    }
+    {
+        auto writer = AtomicFileWriter::Create(folder.PathOf("new.txt"));
+        ASSERT_TRUE(writer.has_value());
+        EXPECT_EQ(writer->Append("x"), std::nullopt);
+    }
+    EXPECT_EQ(folder.Read("out.txt"), "old");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
+}
+
+TEST(AtomicFileWriter, CannotBeCreatedForADirectory) {
+    TempFolder folder;
+    fs::create_directory(folder.Path() / "dir");
+    const auto writer = AtomicFileWriter::Create(folder.PathOf("dir"));
+    ASSERT_FALSE(writer.has_value());
+    EXPECT_EQ(writer.error().path, folder.PathOf("dir"));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"dir"});
+}
+
+}  // namespace
+}  // namespace brevalo
