@@ -1,0 +1,395 @@
+// Encode and Decode against bytes worked out by hand from the JIS X 0208 rows and
+// Windows' code page 932, or taken once from `iconv -f UTF-8 -t CP932`.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codepage/Cp932.h"
+
+namespace brevalo::cp932 {
+namespace {
+
+std::string Hex(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out += kDigits[b >> 4];
+        out += kDigits[b & 0x0F];
+        out += ' ';
+    }
+    return out;
+}
+
+std::string Pair(unsigned lead, unsigned trail) {
+    return {static_cast<char>(lead), static_cast<char>(trail)};
+}
+
+struct MappingCase {
+    const char* name;
+    std::string_view utf8;
+    std::string_view cp932;
+    // What the bytes decode to when that is not utf8 itself (a one-way mapping).
+    std::string_view decodesTo = {};
+};
+
+const MappingCase kMappings[] = {
+    // Characters Linux and macOS produce where Windows uses a neighbour: one way only.
+    {"WaveDash", "\u301C", "\x81\x60", "\uFF5E"},
+    {"MinusSign", "\u2212", "\x81\x7C", "\uFF0D"},
+    {"DoubleVerticalLine", "\u2016", "\x81\x61", "\u2225"},
+    {"CentSign", "\u00A2", "\x81\x91", "\uFFE0"},
+    {"PoundSign", "\u00A3", "\x81\x92", "\uFFE1"},
+    {"NotSign", "\u00AC", "\x81\xCA", "\uFFE2"},
+    {"EmDash", "\u2014", "\x81\x5C", "\u2015"},
+    {"YenSign", "\u00A5", "\x5C", "\\"},
+    {"Overline", "\u203E", "\x7E", "~"},
+    // The Windows forms themselves round-trip.
+    {"FullwidthTilde", "\uFF5E", "\x81\x60"},
+    {"FullwidthHyphenMinus", "\uFF0D", "\x81\x7C"},
+    {"ParallelTo", "\u2225", "\x81\x61"},
+    {"FullwidthNotSign", "\uFFE2", "\x81\xCA"},
+    {"HorizontalBar", "\u2015", "\x81\x5C"},
+    {"FullwidthReverseSolidus", "\uFF3C", "\x81\x5F"},
+    {"ReverseSolidus", "\\", "\x5C"},
+    {"Tilde", "~", "\x7E"},
+    {"AsciiWithControls", "a\tb\r\n\x7F", "a\tb\r\n\x7F"},
+    {"Empty", "", ""},
+    // Kana and kanji from the JIS X 0208 rows: row 4 hiragana, row 5 katakana.
+    {"Hiragana", "あ", "\x82\xA0"},
+    {"Katakana", "ア", "\x83\x41"},
+    {"Kanji", "漢字", "\x8A\xBF\x8E\x9A"},
+    {"KatakanaMiddleDot", "・", "\x81\x45"},
+    {"IdeographicSpace", "\u3000", "\x81\x40"},
+    // Half-width katakana are single bytes 0xA1..0xDF.
+    {"HalfWidthFirst", "\uFF61", "\xA1"},
+    {"HalfWidthLast", "\uFF9F", "\xDF"},
+    {"HalfWidthWord", "ﾊﾞｰｼﾞｮﾝ", "\xCA\xDE\xB0\xBC\xDE\xAE\xDD"},
+    // NEC row 13.
+    {"CircledOne", "\u2460", "\x87\x40"},
+    {"CircledTwenty", "\u2473", "\x87\x53"},
+    {"RomanOne", "\u2160", "\x87\x54"},
+    {"SquareMillimetre", "\u339C", "\x87\x6F"},
+    {"SquareHeisei", "\u337B", "\x87\x7E"},
+    {"Numero", "\u2116", "\x87\x82"},
+    {"ParenthesizedStock", "\u3231", "\x87\x8A"},
+    // NEC row 13 characters that are also in row 2: Windows writes the row 2 code.
+    {"ApproximatelyEqual", "\u2252", "\x81\xE0"},
+    {"Because", "\u2235", "\x81\xE6"},
+    // IBM extension rows 0xFA..0xFC.
+    {"SmallRomanOne", "\u2170", "\xFA\x40"},
+    {"SmallRomanTen", "\u2179", "\xFA\x49"},
+    {"FullwidthBrokenBar", "\uFFE4", "\xFA\x55"},
+    {"FullwidthApostrophe", "\uFF07", "\xFA\x56"},
+    {"FullwidthQuotationMark", "\uFF02", "\xFA\x57"},
+    {"IbmKanjiFirst", "\u7E8A", "\xFA\x5C"},
+    {"IbmKanjiLast", "\u9ED1", "\xFC\x4B"},
+    // The user-defined area goes to the private-use code points, as on Windows.
+    {"UserDefinedFirst", "\uE000", "\xF0\x40"},
+    {"UserDefinedLast", "\uE757", "\xF9\xFC"},
+    // Headings and sentences of the ReadMe layout.
+    {"HeadingVersion", "【  ﾊﾞｰｼﾞｮﾝ   】",
+     "\x81\x79\x20\x20\xca\xde\xb0\xbc\xde\xae\xdd\x20\x20\x20\x81\x7a"},
+    {"HeadingAuthor", "【　作　　者　】",
+     "\x81\x79\x81\x40\x8d\xec\x81\x40\x81\x40\x8e\xd2\x81\x40\x81\x7a"},
+    {"HeadingMail", "【　 メール　 】",
+     "\x81\x79\x81\x40\x20\x83\x81\x81\x5b\x83\x8b\x81\x40\x20\x81\x7a"},
+    {"HeadingIntro", "【 特徴・紹介 】",
+     "\x81\x79\x20\x93\xc1\x92\xa5\x81\x45\x8f\xd0\x89\xee\x20\x81\x7a"},
+    {"HeadingAmount", "<<<　金　額　>>>",
+     "\x3c\x3c\x3c\x81\x40\x8b\xe0\x81\x40\x8a\x7a\x81\x40\x3e\x3e\x3e"},
+    {"RegisteredMailNote", "注）現金書留用の封筒は郵便局で販売されています。",
+     "\x92\x8d\x81\x6a\x8c\xbb\x8b\xe0\x8f\x91\x97\xaf\x97\x70\x82\xcc\x95\x95\x93\x9b\x82\xcd"
+     "\x97\x58\x95\xd6\x8b\xc7\x82\xc5\x94\xcc\x94\x84\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc"
+     "\x82\xb7\x81\x42"},
+    {"MixedCommas", "ソフト、及び付属テキストは､",
+     "\x83\x5c\x83\x74\x83\x67\x81\x41\x8b\x79\x82\xd1\x95\x74\x91\xae\x83\x65\x83\x4c\x83\x58"
+     "\x83\x67\x82\xcd\xa4"},
+    {"MoneyWithBackslash", "\\1,000",
+     "\x5C"
+     "1,000"},
+};
+
+void PrintTo(const MappingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MappingTest : public testing::TestWithParam<MappingCase> {};
+
+TEST_P(MappingTest, EncodesToTheExpectedBytes) {
+    const MappingCase& c = GetParam();
+    const EncodeResult result = Encode(c.utf8);
+    EXPECT_EQ(Hex(result.bytes), Hex(c.cp932));
+    EXPECT_TRUE(result.unmappable.empty());
+}
+
+TEST_P(MappingTest, DecodesToTheWindowsCharacter) {
+    const MappingCase& c = GetParam();
+    const std::string_view expected = c.decodesTo.empty() ? c.utf8 : c.decodesTo;
+    EXPECT_EQ(Decode(c.cp932), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cp932, MappingTest, testing::ValuesIn(kMappings),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+struct UnmappableCase {
+    const char* name;
+    std::string_view utf8;
+    std::string_view cp932;
+    std::vector<char32_t> unmappable;
+};
+
+const UnmappableCase kUnmappables[] = {
+    // No best fit beyond the neighbours: Windows' own best fit would write "e" here.
+    {"AcuteE", "caf\u00E9", "caf?", {U'\u00E9'}},
+    {"BrokenBar", "\u00A6", "?", {U'\u00A6'}},
+    {"Emoji", "a\U0001F600b", "a?b", {U'\U0001F600'}},
+    {"EachOnceInOrderOfFirstUse",
+     "\u00E9\U0001F600\u00E9x\U0001F600\u00C0",
+     "???x??",
+     {U'\u00E9', U'\U0001F600', U'\u00C0'}},
+    {"InsideJapanese", "漢\u00E9字", "\x8A\xBF?\x8E\x9A", {U'\u00E9'}},
+    {"C1Control", "\u0085", "?", {U'\u0085'}},
+    {"PrivateUseOutsideUserArea", "\uF8F0\uE758", "??", {U'\uF8F0', U'\uE758'}},
+    {"ByteOrderMark", "\uFEFFA", "?A", {U'\uFEFF'}},
+    {"ReplacementCharacterTyped", "\uFFFD", "?", {U'\uFFFD'}},
+    // Invalid UTF-8: one "?" per bad sequence, listed as U+FFFD.
+    {"StrayContinuation", "a\x80z", "a?z", {U'\uFFFD'}},
+    {"TwoStrayContinuations", "\x80\xBF", "??", {U'\uFFFD'}},
+    {"TruncatedAtEnd", "x\xE3\x81", "x?", {U'\uFFFD'}},
+    {"TruncatedBeforeAscii",
+     "\xE3\x81"
+     "A",
+     "?A",
+     {U'\uFFFD'}},
+    {"TruncatedFourByte", "\xF0\x9F\x98", "?", {U'\uFFFD'}},
+    {"OverlongSlash", "\xC0\xAF", "??", {U'\uFFFD'}},
+    {"OverlongThreeByte", "\xE0\x80\xAF", "???", {U'\uFFFD'}},
+    {"EncodedSurrogate", "\xED\xA0\x80", "???", {U'\uFFFD'}},
+    {"BeyondUnicode", "\xF4\x90\x80\x80", "????", {U'\uFFFD'}},
+    {"NeverUsedBytes", "\xFE\xFF\xF5", "???", {U'\uFFFD'}},
+    {"InvalidInsideJapanese", "漢\x80字", "\x8A\xBF?\x8E\x9A", {U'\uFFFD'}},
+    {"InvalidThenEmoji", "\x80\U0001F600\x80", "???", {U'\uFFFD', U'\U0001F600'}},
+};
+
+void PrintTo(const UnmappableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnmappableTest : public testing::TestWithParam<UnmappableCase> {};
+
+TEST_P(UnmappableTest, WritesOneQuestionMarkEachAndListsItOnce) {
+    const UnmappableCase& c = GetParam();
+    const EncodeResult result = Encode(c.utf8);
+    EXPECT_EQ(Hex(result.bytes), Hex(c.cp932));
+    EXPECT_EQ(result.unmappable, c.unmappable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cp932, UnmappableTest, testing::ValuesIn(kUnmappables),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+struct BadBytesCase {
+    const char* name;
+    std::string_view cp932;
+    std::string_view utf8;
+};
+
+const BadBytesCase kBadBytes[] = {
+    {"Byte80", "a\x80z", "a\uFFFDz"},
+    {"ByteA0", "\xA0", "\uFFFD"},
+    {"BytesFDtoFF", "\xFD\xFE\xFF", "\uFFFD\uFFFD\uFFFD"},
+    {"LoneLeadAtEnd", "ab\x81", "ab\uFFFD"},
+    {"LeadBeforeLineEnd", "\x88\r\n", "\uFFFD\r\n"},
+    {"LeadBeforeDelete", "\x81\x7F", "\uFFFD\x7F"},
+    {"LeadBeforeNeverUsedByte", "\x81\xFD", "\uFFFD\uFFFD"},
+    {"LeadBeforeHalfWidthIsAPair", "\x81\xA1", "\u25A0"},
+    {"UnassignedPairWithAsciiTrail", "\x85\x40", "\uFFFD@"},
+    {"UnassignedPairWithHighTrail", "\x85\x9F", "\uFFFD"},
+    {"UnassignedInsideJapanese", "\x8A\xBF\xEB\x40\x8E\x9A", "漢\uFFFD@字"},
+    {"PairThenLoneLead", "\x81\x81\x81", "\uFF1D\uFFFD"},
+    {"Empty", "", ""},
+};
+
+void PrintTo(const BadBytesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BadBytesTest : public testing::TestWithParam<BadBytesCase> {};
+
+TEST_P(BadBytesTest, BecomeReplacementCharacters) {
+    const BadBytesCase& c = GetParam();
+    EXPECT_EQ(Decode(c.cp932), c.utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cp932, BadBytesTest, testing::ValuesIn(kBadBytes),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The pairs of a lead byte in enumeration order (trail 0x40..0xFC without 0x7F).
+std::vector<std::string> PairsOf(unsigned lead, unsigned firstTrail, unsigned lastTrail) {
+    std::vector<std::string> pairs;
+    for (unsigned t = firstTrail; t <= lastTrail; ++t) {
+        if (t != 0x7F) {
+            pairs.push_back(Pair(lead, t));
+        }
+    }
+    return pairs;
+}
+
+// Windows writes every character back to the code it came from, except where a character
+// has two codes: then it prefers row 2 over NEC row 13, and the IBM rows (0xFA..0xFC) over
+// the NEC selection of them (0xED, 0xEE), apart from the few the NEC rows hold first.
+TEST(Cp932AllPairs, EveryAssignedPairComesBackToItsWindowsCode) {
+    std::vector<std::pair<std::string, std::string>> oneWay = {
+        {Pair(0x87, 0x90), Pair(0x81, 0xE0)}, {Pair(0x87, 0x91), Pair(0x81, 0xDF)},
+        {Pair(0x87, 0x92), Pair(0x81, 0xE7)}, {Pair(0x87, 0x95), Pair(0x81, 0xE3)},
+        {Pair(0x87, 0x96), Pair(0x81, 0xDB)}, {Pair(0x87, 0x97), Pair(0x81, 0xDA)},
+        {Pair(0x87, 0x9A), Pair(0x81, 0xE6)}, {Pair(0x87, 0x9B), Pair(0x81, 0xBF)},
+        {Pair(0x87, 0x9C), Pair(0x81, 0xBE)}, {Pair(0xFA, 0x54), Pair(0x81, 0xCA)},
+        {Pair(0xFA, 0x58), Pair(0x87, 0x8A)}, {Pair(0xFA, 0x59), Pair(0x87, 0x82)},
+        {Pair(0xFA, 0x5A), Pair(0x87, 0x84)}, {Pair(0xFA, 0x5B), Pair(0x81, 0xE6)},
+        {Pair(0xEE, 0xF9), Pair(0x81, 0xCA)},
+    };
+    for (unsigned k = 0; k < 10; ++k) {
+        // Upper-case Roman numerals: NEC row 13; lower-case ones: the IBM rows.
+        oneWay.emplace_back(Pair(0xFA, 0x4A + k), Pair(0x87, 0x54 + k));
+        oneWay.emplace_back(Pair(0xEE, 0xEF + k), Pair(0xFA, 0x40 + k));
+    }
+    for (unsigned k = 0; k < 3; ++k) {
+        oneWay.emplace_back(Pair(0xEE, 0xFA + k), Pair(0xFA, 0x55 + k));
+    }
+    // The NEC selection's kanji 0xED40..0xEEEC are the IBM kanji 0xFA5C..0xFC4B in order.
+    std::vector<std::string> nec = PairsOf(0xED, 0x40, 0xFC);
+    for (const std::string& p : PairsOf(0xEE, 0x40, 0xEC)) {
+        nec.push_back(p);
+    }
+    std::vector<std::string> ibm = PairsOf(0xFA, 0x5C, 0xFC);
+    for (const std::string& p : PairsOf(0xFB, 0x40, 0xFC)) {
+        ibm.push_back(p);
+    }
+    for (const std::string& p : PairsOf(0xFC, 0x40, 0x4B)) {
+        ibm.push_back(p);
+    }
+    ASSERT_EQ(nec.size(), ibm.size());
+    for (std::size_t i = 0; i < nec.size(); ++i) {
+        oneWay.emplace_back(nec[i], ibm[i]);
+    }
+
+    int assigned = 0;
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead >= 0xA0 && lead < 0xE0) {
+            continue;
+        }
+        for (const std::string& bytes : PairsOf(lead, 0x40, 0xFC)) {
+            const std::string text = Decode(bytes);
+            if (text.rfind("\uFFFD", 0) == 0) {  // not assigned
+                continue;
+            }
+            ++assigned;
+            SCOPED_TRACE(Hex(bytes));
+            std::string expected = bytes;
+            for (const auto& [from, to] : oneWay) {
+                if (from == bytes) {
+                    expected = to;
+                }
+            }
+            const EncodeResult back = Encode(text);
+            EXPECT_EQ(Hex(back.bytes), Hex(expected));
+            EXPECT_TRUE(back.unmappable.empty());
+        }
+    }
+    // JIS X 0208 (6879 characters), NEC row 13 (83), the NEC selection (374), the IBM
+    // rows (388) and the user-defined area (1880).
+    EXPECT_EQ(assigned, 6879 + 83 + 374 + 388 + 1880);
+}
+
+TEST(Cp932AllSingleBytes, RoundTrip) {
+    for (unsigned b = 0; b <= 0xFF; ++b) {
+        if (b >= 0x80 && (b < 0xA1 || b > 0xDF)) {
+            continue;
+        }
+        SCOPED_TRACE(b);
+        const std::string byte(1, static_cast<char>(b));
+        const std::string text = Decode(byte);
+        EXPECT_EQ(Hex(Encode(text).bytes), Hex(byte));
+    }
+}
+
+// Long texts go through the converter in runs and pieces; the result must be the same as
+// converting each piece of the text alone.
+TEST(Cp932LongText, SameAsPieceByPiece) {
+    const std::vector<std::string_view> pieces = {
+        "漢字かな交じり文",
+        "ﾊﾝｶｸｶﾅ",
+        "\r\n",
+        "ASCII",
+        " ",
+        "\u301C",
+        "\u00A5",
+        "a rather long run of plain ASCII text, longer than thirty-two bytes",
+        "\u00E9",
+        "\x80",
+        "\U0001F600",
+        "①ⅰ",
+        "\xE3\x81"
+        "A",
+        "。"};
+    std::string text;
+    std::string expectedBytes;
+    std::vector<char32_t> expectedUnmappable;
+    std::uint32_t seed = 12345;
+    while (text.size() < 300000) {
+        seed = seed * 1103515245u + 12345u;
+        const std::string_view piece = pieces[(seed >> 16) % pieces.size()];
+        text += piece;
+        const EncodeResult one = Encode(piece);
+        expectedBytes += one.bytes;
+        for (const char32_t c : one.unmappable) {
+            if (std::find(expectedUnmappable.begin(), expectedUnmappable.end(), c) ==
+                expectedUnmappable.end()) {
+                expectedUnmappable.push_back(c);
+            }
+        }
+    }
+    const EncodeResult whole = Encode(text);
+    ASSERT_EQ(whole.bytes.size(), expectedBytes.size());
+    EXPECT_TRUE(whole.bytes == expectedBytes);
+    EXPECT_EQ(whole.unmappable, expectedUnmappable);
+
+    // Decoding the bytes again, with bad bytes spread through them.
+    std::string bytes;
+    std::string expectedText;
+    const std::vector<std::string_view> bytePieces = {
+        "\x8A\xBF\x8E\x9A",
+        "\xCA\xDE",
+        "\r\n",
+        "plain",
+        "\x80",
+        "\x81\x60",
+        "\x85\x40",
+        "\xEB\x9F",
+        "\x81",
+        "a run of ASCII bytes well beyond thirty-two in length"};
+    while (bytes.size() < 300000) {
+        seed = seed * 1103515245u + 12345u;
+        const std::string_view piece = bytePieces[(seed >> 16) % bytePieces.size()];
+        bytes += piece;
+        expectedText += Decode(piece);
+        if (piece == "\x81") {
+            // A lone lead byte would take the next byte as its trail; keep it alone.
+            bytes += "\r";
+            expectedText += "\r";
+        }
+    }
+    const std::string decoded = Decode(bytes);
+    ASSERT_EQ(decoded.size(), expectedText.size());
+    EXPECT_TRUE(decoded == expectedText);
+}
+
+}  // namespace
+}  // namespace brevalo::cp932
