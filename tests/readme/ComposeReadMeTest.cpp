@@ -1,0 +1,379 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "readme/ReadMeLayout.h"
+#include "readme/ReadMeSheet.h"
+
+namespace brevalo {
+namespace {
+
+// Keeps every line handed over; fails (once, and records that call) at line failAt.
+class RecordingSink : public LineSink {
+public:
+    explicit RecordingSink(std::optional<std::size_t> failAt = std::nullopt) : m_failAt(failAt) {}
+
+    IoStatus Put(std::string_view line) override {
+        lines.emplace_back(line);
+        if (m_failAt && lines.size() - 1 == *m_failAt) {
+            return IoError{"readme.txt", "disk full"};
+        }
+        return std::nullopt;
+    }
+
+    std::vector<std::string> lines;
+
+private:
+    std::optional<std::size_t> m_failAt;
+};
+
+std::vector<std::string> Compose(const ReadMeSheet& sheet, std::string_view cut1 = "3",
+                                 std::string_view cut2 = "4") {
+    RecordingSink sink;
+    const std::optional<ComposeFailure> failure = ComposeReadMe(sheet, cut1, cut2, sink);
+    EXPECT_FALSE(failure.has_value());
+    return sink.lines;
+}
+
+std::string JoinWithCrLf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\r\n";
+    }
+    return text;
+}
+
+const std::string kStandardCopyright[] = {
+    "・ソフト、及び付属テキストは、著作権法および著作権に関する条約をはじめ､その",
+    "他の無体財産権に関する法律ならびに条約によって保護されています｡",
+    "・作者に認められている場合を除き､このソフトを､第三者に有償で提供することはこれらに違",
+    "反することになりますのでご注意ください｡ ",
+    "・ソフトを使用したことにより生じたいかなる障害､損害において作者は一切責任を負わ",
+    "ないものとします｡各自の責任において使用してください｡",
+    "・又、作者はバグが発見された場合においても、その修正、バージョンアップの義務を負わな",
+    "いものとします｡",
+};
+
+// The sheet of the worked example: shareware, runtime, home page and mail printed, support
+// page not, an introduction of two lines, three install lines, one uninstall line, Vector
+// only, the standard copyright text.
+ReadMeSheet WorkedExampleSheet() {
+    ReadMeSheet s;
+    s.txtSoftName = "ぶれば郎";
+    s.txtVersion = "1.2.1";
+    s.txtArcName = "brvl121.lzh";
+    s.txtPublication = "2004/11/30";
+    s.txtLastUpdate = "2004/12/05";
+    s.txtMaker = "山田 太郎";
+    s.txtDeve = "Windows XP Home Edition";
+    s.txtConfirm = "Windows 98SE/Me/2000/XP";
+    s.chkRuntime = Checked;
+    s.txtRuntime = "VB6ランタイム";
+    s.cmbSoftType = {1, "シェアウェア"};
+    s.cmbReprinting = {0, "OKです"};
+    s.cmbDistribute = {2, "事前に連絡ください"};
+    s.chkWWW = Checked;
+    s.txtWWW = "http://www.example.jp/";
+    s.chkSupport = Unchecked;
+    s.txtSupport = "http://www.example.jp/bbs/";
+    s.chkMail = Checked;
+    s.txtMail = "taro@example.jp";
+    s.chkIntro = Checked;
+    s.txtIntro = "ReadMeを簡単に作れます。\r\nﾊﾝｶｸもOK。";
+    s.txtInstall = "1. 解凍します。\r\n2. 好きな場所に置きます。\r\n3. 起動します。";
+    s.txtUnInstall = "フォルダごと削除してください。";
+    s.txtMoney = "\\1,000";
+    s.chkVector = Checked;
+    s.txtVector = "http://www.vector.co.jp/soft/";
+    s.chkRemit = Unchecked;
+    s.txtRemit = "○○銀行";
+    s.chkLetter = Unchecked;
+    s.txtLetter = "〒000-0000";
+    s.chkResponsibility = Checked;
+    s.txtResponsibility = "自作の著作権表示";
+    return s;
+}
+
+TEST(ComposeReadMe, WorkedExampleByteForByte) {
+    // Written out by hand, one entry per line of the file.
+    const std::vector<std::string> fileLines = {
+        "_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/",
+        "【  ソフト名  】ぶれば郎",
+        "【  ﾊﾞｰｼﾞｮﾝ   】1.2.1",
+        "【  ｱｰｶｲﾌﾞ名  】brvl121.lzh",
+        "【　作　　者　】山田 太郎",
+        "【　 開発OS 　】Windows XP Home Edition",
+        "【 動作確認OS 】Windows 98SE/Me/2000/XP",
+        "【 ソフト種別 】シェアウェア",
+        "【　発 表 日  】2004/11/30",
+        "【 最終更新日 】2004/12/05",
+        "【　転　　載　】OKです",
+        "【　再 配 布　】事前に連絡ください",
+        "【必要な ﾗﾝﾀｲﾑ】VB6ランタイム",
+        "【ホームページ】http://www.example.jp/",
+        "【　 メール　 】taro@example.jp",
+        "_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/",
+        "",
+        "--------------------------------------------------------------------------------",
+        "【 特徴・紹介 】",
+        "ReadMeを簡単に作れます。",
+        "ﾊﾝｶｸもOK。",
+        "",
+        "【 ｲﾝｽﾄｰﾙ方法 】",
+        "1. 解凍します。",
+        "2. 好きな場所に置きます。",
+        "3. 起動します。",
+        "",
+        "【ｱﾝｲﾝｽﾄｰﾙ方法】",
+        "フォルダごと削除してください。",
+        "",
+        "【　送金方法　】",
+        "<<<　金　額　>>>",
+        "\\1,000",
+        "",
+        "<<<　Vectorのシェアレジから送金が可能です　>>>",
+        " [ http://www.vector.co.jp/soft/ ] ",
+        "",
+        "【 著作権・免責 】",
+        "・このソフトは 山田 太郎 に著作権があります。",
+        "・ソフト、及び付属テキストは、著作権法および著作権に関する条約をはじめ､その",
+        "他の無体財産権に関する法律ならびに条約によって保護されています｡",
+        "・作者に認められている場合を除き､このソフトを､第三者に有償で提供することはこれらに違",
+        "反することになりますのでご注意ください｡ ",
+        "・ソフトを使用したことにより生じたいかなる障害､損害において作者は一切責任を負わ",
+        "ないものとします｡各自の責任において使用してください｡",
+        "・又、作者はバグが発見された場合においても、その修正、バージョンアップの義務を負わな",
+        "いものとします｡",
+        "--------------------------------------------------------------------------------",
+    };
+    ASSERT_EQ(fileLines.size(), 48u);
+    const std::string expected = JoinWithCrLf(fileLines);
+
+    const ReadMeSheet sheet = WorkedExampleSheet();
+    RecordingSink sink;
+    EXPECT_FALSE(ComposeReadMe(sheet, "40", "80", sink).has_value());
+    EXPECT_EQ(JoinWithCrLf(sink.lines), expected);
+
+    const Expected<std::string, CutLineFailure> text = ComposeReadMeText(sheet, "40", "80");
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(*text, expected);
+}
+
+ReadMeSheet AllUncheckedFreeware() {
+    ReadMeSheet s;
+    s.txtSoftName = "名前";
+    s.txtMaker = "作者名";
+    s.chkRuntime = s.chkWWW = s.chkSupport = s.chkMail = Unchecked;
+    s.chkIntro = s.chkVector = s.chkRemit = s.chkLetter = Unchecked;
+    s.chkResponsibility = Unchecked;
+    s.cmbSoftType = {0, "フリーウェア"};
+    s.cmbReprinting = {1, "ダメです"};
+    s.cmbDistribute = {3, "後日でもいいので連絡ください"};
+    s.txtRuntime = "rt";
+    s.txtWWW = "w";
+    s.txtSupport = "s";
+    s.txtMail = "m";
+    s.txtIntro = "intro";
+    s.txtInstall = "inst";
+    s.txtUnInstall = "uninst";
+    s.txtMoney = "\\500";
+    s.txtVector = "v";
+    s.txtRemit = "r";
+    s.txtLetter = "l";
+    s.txtResponsibility = "責任\r\n末尾";
+    return s;
+}
+
+TEST(ComposeReadMe, FreewareWithEveryBoxUnchecked) {
+    const std::vector<std::string> expected = {
+        "_/_/_/",
+        "【  ソフト名  】名前",
+        "【  ﾊﾞｰｼﾞｮﾝ   】",
+        "【  ｱｰｶｲﾌﾞ名  】",
+        "【　作　　者　】作者名",
+        "【　 開発OS 　】",
+        "【 動作確認OS 】",
+        "【 ソフト種別 】フリーウェア",
+        "【　発 表 日  】",
+        "【 最終更新日 】",
+        "【　転　　載　】ダメです",
+        "【　再 配 布　】後日でもいいので連絡ください",
+        "_/_/_/",
+        "",
+        "----",
+        "【 ｲﾝｽﾄｰﾙ方法 】",
+        "inst\r\n",
+        "【ｱﾝｲﾝｽﾄｰﾙ方法】",
+        "uninst\r\n",
+        "【著作権・免責】",
+        "責任\r\n末尾",  // no line break appended: the cut line follows directly
+        "----",
+    };
+    EXPECT_EQ(Compose(AllUncheckedFreeware()), expected);
+}
+
+TEST(ComposeReadMe, GrayedCountsAsUncheckedForEveryBox) {
+    int ReadMeSheet::*const boxes[] = {
+        &ReadMeSheet::chkRuntime, &ReadMeSheet::chkWWW,    &ReadMeSheet::chkSupport,
+        &ReadMeSheet::chkMail,    &ReadMeSheet::chkIntro,  &ReadMeSheet::chkVector,
+        &ReadMeSheet::chkRemit,   &ReadMeSheet::chkLetter, &ReadMeSheet::chkResponsibility,
+    };
+    ReadMeSheet base = AllUncheckedFreeware();
+    base.cmbSoftType = {1, "シェアウェア"};  // so the payment boxes matter
+    for (std::size_t k = 0; k < std::size(boxes); ++k) {
+        SCOPED_TRACE("box " + std::to_string(k));
+        ReadMeSheet unchecked = base, grayed = base, checked = base;
+        unchecked.*boxes[k] = Unchecked;
+        grayed.*boxes[k] = Grayed;
+        checked.*boxes[k] = Checked;
+        const std::vector<std::string> plain = Compose(unchecked);
+        EXPECT_EQ(Compose(grayed), plain);
+        EXPECT_NE(Compose(checked), plain);
+    }
+}
+
+TEST(ComposeReadMe, AppendedLineBreakGivesEmptyLines) {
+    struct Case {
+        std::string ReadMeSheet::*field;
+        const char* heading;
+        const char* text;
+        const char* line;
+    };
+    const Case cases[] = {
+        {&ReadMeSheet::txtIntro, "【 特徴・紹介 】", "", "\r\n"},
+        {&ReadMeSheet::txtInstall, "【 ｲﾝｽﾄｰﾙ方法 】", "", "\r\n"},
+        {&ReadMeSheet::txtUnInstall, "【ｱﾝｲﾝｽﾄｰﾙ方法】", "", "\r\n"},
+        {&ReadMeSheet::txtInstall, "【 ｲﾝｽﾄｰﾙ方法 】", "a\r\nb\r\n", "a\r\nb\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        ReadMeSheet sheet = AllUncheckedFreeware();
+        sheet.chkIntro = Checked;
+        sheet.*c.field = c.text;
+        const std::string text = JoinWithCrLf(Compose(sheet));
+        // The heading's own line end, then the field, then the appended and the own line end.
+        EXPECT_NE(text.find(std::string(c.heading) + "\r\n" + c.line + "\r\n"), std::string::npos);
+    }
+}
+
+TEST(ComposeReadMe, DonationwarePaysLikeSharewareAndNothingChosenIsFreeware) {
+    ReadMeSheet sheet = AllUncheckedFreeware();
+    sheet.chkVector = sheet.chkRemit = sheet.chkLetter = Checked;
+    sheet.cmbSoftType = {1, "シェアウェア"};
+    std::vector<std::string> shareware = Compose(sheet);
+    sheet.cmbSoftType = {2, "カンパウェア"};
+    std::vector<std::string> donation = Compose(sheet);
+    ASSERT_EQ(shareware.size(), donation.size());
+    EXPECT_EQ(donation[7], "【 ソフト種別 】カンパウェア");
+    donation[7] = shareware[7];
+    EXPECT_EQ(donation, shareware);
+
+    const std::vector<std::string> payment = {
+        "【　送金方法　】",
+        "<<<　金　額　>>>",
+        "\\500",
+        "",
+        "<<<　Vectorのシェアレジから送金が可能です　>>>",
+        " [ v ] \r\n",
+        "<<<　お近くの金融機関から振り込むことが可能です　>>>",
+        "r\r\n",
+        "<<<　現金書留を使って送金することが可能です　>>>",
+        "注）現金書留用の封筒は郵便局で販売されています。",
+        "l\r\n",
+    };
+    // The block stands right after the uninstall text.
+    const std::vector<std::string> block(
+        shareware.begin() + 19,
+        shareware.begin() + 19 + static_cast<std::ptrdiff_t>(payment.size()));
+    EXPECT_EQ(block, payment);
+    EXPECT_EQ(shareware[19 + payment.size()], "【著作権・免責】");
+
+    // Nothing chosen: row 8 has the heading alone and no payment block is written.
+    sheet.cmbSoftType = {-1, ""};
+    const std::vector<std::string> none = Compose(sheet);
+    EXPECT_EQ(none[7], "【 ソフト種別 】");
+    EXPECT_EQ(none.size(), shareware.size() - payment.size());
+    EXPECT_EQ(none[19], "【著作権・免責】");
+}
+
+TEST(ComposeReadMe, PaymentBlockWithNothingChecked) {
+    ReadMeSheet sheet = AllUncheckedFreeware();
+    sheet.cmbSoftType = {1, "シェアウェア"};
+    sheet.chkResponsibility = Checked;
+    const std::vector<std::string> lines = Compose(sheet);
+    const std::vector<std::string> tail(lines.begin() + 19, lines.end());
+    std::vector<std::string> expected = {"【　送金方法　】",
+                                         "<<<　金　額　>>>",
+                                         "\\500",
+                                         "",
+                                         "【 著作権・免責 】",
+                                         "・このソフトは 作者名 に著作権があります。"};
+    expected.insert(expected.end(), std::begin(kStandardCopyright), std::end(kStandardCopyright));
+    expected.push_back("----");
+    EXPECT_EQ(tail, expected);
+}
+
+TEST(ComposeReadMe, SinkFailureEndsAtOnceAndComesBackUnchanged) {
+    const ReadMeSheet sheet = WorkedExampleSheet();
+    RecordingSink all;
+    ASSERT_FALSE(ComposeReadMe(sheet, "40", "80", all).has_value());
+    for (std::size_t failAt : {std::size_t{0}, std::size_t{1}, std::size_t{16}, std::size_t{18},
+                               std::size_t{30}, all.lines.size() - 1}) {
+        SCOPED_TRACE("failing at line " + std::to_string(failAt));
+        RecordingSink sink(failAt);
+        const std::optional<ComposeFailure> failure = ComposeReadMe(sheet, "40", "80", sink);
+        ASSERT_TRUE(failure.has_value());
+        const IoError* error = std::get_if<IoError>(&*failure);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->path, "readme.txt");
+        EXPECT_EQ(error->reason, "disk full");
+        ASSERT_EQ(sink.lines.size(), failAt + 1);
+        EXPECT_TRUE(std::equal(sink.lines.begin(), sink.lines.end(), all.lines.begin()));
+    }
+}
+
+TEST(ComposeReadMe, UnusableCountsStopAtTheirFirstCutLine) {
+    struct Case {
+        const char* cut1;
+        const char* cut2;
+        CutLineKey key;
+        CutLineError error;
+        std::size_t linesHandedOver;  // rows 1 to 18: the example sheet prints no support page
+    };
+    const Case cases[] = {
+        {"", "80", CutLineKey::CutLine1, CutLineError::NotANumber, 0},
+        {"abc", "80", CutLineKey::CutLine1, CutLineError::NotANumber, 0},
+        {"32768", "80", CutLineKey::CutLine1, CutLineError::Overflow, 0},
+        {"40", "", CutLineKey::CutLine2, CutLineError::NotANumber, 17},
+        {"40", "x1", CutLineKey::CutLine2, CutLineError::NotANumber, 17},
+        {"40", "-32768", CutLineKey::CutLine2, CutLineError::Overflow, 17},
+    };
+    const ReadMeSheet sheet = WorkedExampleSheet();
+    RecordingSink all;
+    ASSERT_FALSE(ComposeReadMe(sheet, "40", "80", all).has_value());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("cut lines \"") + c.cut1 + "\", \"" + c.cut2 + "\"");
+        RecordingSink sink;
+        const std::optional<ComposeFailure> failure = ComposeReadMe(sheet, c.cut1, c.cut2, sink);
+        ASSERT_TRUE(failure.has_value());
+        const CutLineFailure* cut = std::get_if<CutLineFailure>(&*failure);
+        ASSERT_NE(cut, nullptr);
+        EXPECT_EQ(cut->key, c.key);
+        EXPECT_EQ(cut->error, c.error);
+        ASSERT_EQ(sink.lines.size(), c.linesHandedOver);
+        EXPECT_TRUE(std::equal(sink.lines.begin(), sink.lines.end(), all.lines.begin()));
+
+        const Expected<std::string, CutLineFailure> text = ComposeReadMeText(sheet, c.cut1, c.cut2);
+        ASSERT_FALSE(text.has_value());
+        EXPECT_EQ(text.error().key, c.key);
+    }
+}
+
+}  // namespace
+}  // namespace brevalo
