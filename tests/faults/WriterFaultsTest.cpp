@@ -1,0 +1,286 @@
+// The three writers (ReadMe, settings file, template file) on real files, under faults: the
+// writing process killed at a random moment, a file size limit, a directory that refuses new
+// files. After every fault the target holds exactly its old bytes or exactly all new ones.
+#include <dirent.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fileutil/ProgramDir.h"
+#include "readme/ReadMeSheet.h"
+#include "readme/SaveReadMe.h"
+#include "settings/TemplateFile.h"
+#include "settings/mdl_INI.h"
+
+namespace brevalo {
+namespace {
+
+constexpr std::size_t kTrials = 100;
+constexpr std::size_t kNewTextBytes = 4 * 1024 * 1024;
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+std::vector<std::string> DirectoryEntries(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (const dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..") {
+                names.push_back(name);
+            }
+        }
+        closedir(d);
+    }
+    return names;
+}
+
+// ".<target>.XXXXXX": the writers' temporary beside the target.
+bool IsTempOf(const std::string& name, const std::string& target) {
+    const std::string prefix = "." + target + ".";
+    return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0;
+}
+
+// A text of about `bytes` UTF-8 bytes in CR LF lines: kanji, kana, half-width katakana, ASCII.
+std::string LargeText(std::size_t bytes) {
+    const std::string line = "漢字かなカナｶﾀｶﾅ ASCII 0123456789 ＡＢＣ、。\r\n";
+    std::string text;
+    text.reserve(bytes + line.size());
+    while (text.size() < bytes) {
+        text += line;
+    }
+    return text;
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = testing::TempDir() + "brevalo-faults-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (mkdtemp(buffer.data()) != nullptr) {
+            m_path = buffer.data();
+            chmod(m_path.c_str(), 0755);
+        }
+    }
+    ~TempDir() {
+        if (!m_path.empty()) {
+            chmod(m_path.c_str(), 0755);
+            for (const std::string& name : DirectoryEntries(m_path)) {
+                std::remove((m_path + "/" + name).c_str());
+            }
+            rmdir(m_path.c_str());
+        }
+    }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// One writer: which file it writes in a folder, and the write of the new content.
+struct Writer {
+    const char* name;
+    const char* fileName;
+    std::string oldBytes;
+    std::function<bool(const ProgramFolder&)> writeNew;  // true on reported success
+};
+
+std::vector<Writer> Writers() {
+    static const std::string bigText = LargeText(kNewTextBytes);
+    std::vector<Writer> writers;
+    writers.push_back(Writer{
+        "readme", "ReadMe.txt", "old ReadMe\r\nsecond line\r\n", [](const ProgramFolder& folder) {
+            ReadMeSheet sheet = BlankSheet(LocalDate{2004, 1, 5});
+            sheet.txtSoftName = "Brevalo";
+            sheet.chkIntro = Checked;
+            sheet.txtIntro = bigText;
+            return !WriteReadMeFile(folder.dir + "ReadMe.txt", sheet, "40", "80").has_value();
+        }});
+    writers.push_back(Writer{
+        "ini", "brevalo.ini", "; kept\r\n[DEFAULT]\r\nMAKER=old\r\nCUTLINE1=40\r\nCUTLINE2=80\r\n",
+        [](const ProgramFolder& folder) {
+            return !WriteIniChecked(folder, kIniSection, "MAKER", bigText).has_value();
+        }});
+    writers.push_back(Writer{
+        "template", "strINSTALL.sav", "old install text\r\n", [](const ProgramFolder& folder) {
+            return !SaveTemplate(folder, TemplateFile::Install, bigText).has_value();
+        }});
+    return writers;
+}
+
+ProgramFolder FolderAt(const std::string& dir) {
+    return ProgramFolder{dir + "/", "brevalo"};
+}
+
+// Runs fn in a child process and returns its exit status (or -1 when it did not exit).
+int RunInChild(const std::function<int()>& fn) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        _exit(fn());
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+class WriterFaults : public testing::TestWithParam<std::size_t> {
+protected:
+    void SetUp() override {
+        writer = Writers()[GetParam()];
+        ASSERT_FALSE(dir.path().empty());
+        target = dir.path() + "/" + writer.fileName;
+        WriteBytes(target, writer.oldBytes);
+    }
+
+    // Names in the directory other than the target: temporaries are counted and removed,
+    // anything else fails the test.
+    std::size_t RemoveLeftovers() {
+        std::size_t temps = 0;
+        for (const std::string& name : DirectoryEntries(dir.path())) {
+            if (name == writer.fileName) {
+                continue;
+            }
+            EXPECT_TRUE(IsTempOf(name, writer.fileName)) << "unexpected file " << name;
+            ++temps;
+            std::remove((dir.path() + "/" + name).c_str());
+        }
+        return temps;
+    }
+
+    Writer writer;
+    TempDir dir;
+    std::string target;
+};
+
+TEST_P(WriterFaults, KilledWriterLeavesOldOrNewContentNeverPart) {
+    // The complete new content, from one undisturbed run of a child as in the trials.
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunInChild([&] { return writer.writeNew(FolderAt(dir.path())) ? 0 : 1; }), 0);
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+                          std::chrono::steady_clock::now() - started)
+                          .count();
+    const std::string newBytes = ReadBytes(target);
+    ASSERT_NE(newBytes, writer.oldBytes);
+    ASSERT_GT(newBytes.size(), kNewTextBytes / 2);
+    ASSERT_EQ(RemoveLeftovers(), 0u);
+
+    std::random_device device;
+    const unsigned seed = std::getenv("BREVALO_FAULT_SEED") != nullptr
+                              ? static_cast<unsigned>(std::stoul(std::getenv("BREVALO_FAULT_SEED")))
+                              : device();
+    std::mt19937 random(seed);
+    // Kill anywhere from before the child starts writing until a little after it is done.
+    std::uniform_int_distribution<long long> delay(0, took + took / 4);
+
+    std::size_t checked = 0, partial = 0, old = 0, complete = 0, temps = 0;
+    for (std::size_t trial = 0; trial < kTrials; ++trial) {
+        WriteBytes(target, writer.oldBytes);
+        const long long waitUs = delay(random);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            _exit(writer.writeNew(FolderAt(dir.path())) ? 0 : 1);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(waitUs));
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "the writer reported a failure, trial " << trial;
+        }
+
+        const std::string now = ReadBytes(target);
+        ++checked;
+        if (now == writer.oldBytes) {
+            ++old;
+        } else if (now == newBytes) {
+            ++complete;
+        } else {
+            ++partial;
+            ADD_FAILURE() << "partial content (" << now.size() << " bytes) after a kill at "
+                          << waitUs << " us, trial " << trial << ", seed " << seed;
+        }
+        temps += RemoveLeftovers();
+    }
+    std::printf(
+        "faults: writer=%s seed=%u write-us=%lld trials=%zu checked=%zu partial=%zu old=%zu "
+        "new=%zu leftover-temps=%zu\n",
+        writer.name, seed, static_cast<long long>(took), kTrials, checked, partial, old, complete,
+        temps);
+    EXPECT_EQ(partial, 0u);
+    EXPECT_EQ(checked, kTrials);
+}
+
+TEST_P(WriterFaults, FileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
+    const int result = RunInChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 * 1024, 64 * 1024};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return 3;
+        }
+        return writer.writeNew(FolderAt(dir.path())) ? 1 : 0;
+    });
+    ASSERT_NE(result, 3) << "setrlimit refused";
+    EXPECT_EQ(result, 0) << "the writer did not report the failed write";
+    EXPECT_EQ(ReadBytes(target), writer.oldBytes);
+    EXPECT_EQ(RemoveLeftovers(), 0u) << "the failed write left its temporary behind";
+}
+
+TEST_P(WriterFaults, ReadOnlyDirectoryFailsTheWriteAndKeepsTheOldFile) {
+    ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+    // chmod does not stop root; the child then writes as an unprivileged user.
+    const int result = RunInChild([&] {
+        if (geteuid() == 0) {
+            const gid_t nogroup = 65534;
+            if (setgroups(1, &nogroup) != 0 || setgid(65534) != 0 || setuid(65534) != 0) {
+                return 3;
+            }
+        }
+        return writer.writeNew(FolderAt(dir.path())) ? 1 : 0;
+    });
+    chmod(dir.path().c_str(), 0755);
+    if (result == 3) {
+        GTEST_SKIP() << "running as root and unable to drop to an unprivileged user, so a "
+                        "read-only directory cannot be made";
+    }
+    EXPECT_EQ(result, 0) << "the writer did not report the refused write";
+    EXPECT_EQ(ReadBytes(target), writer.oldBytes);
+    EXPECT_EQ(RemoveLeftovers(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, WriterFaults, testing::Values(0u, 1u, 2u),
+                         [](const testing::TestParamInfo<std::size_t>& param) {
+                             return std::string(Writers()[param.param].name);
+                         });
+
+}  // namespace
+}  // namespace brevalo
