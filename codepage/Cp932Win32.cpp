@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codepage/Cp932Common.h"
 #include "codepage/Cp932Platform.h"
 
 namespace brevalo::cp932::detail {
@@ -100,9 +101,8 @@ std::vector<std::size_t> Cp932Starts(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         starts.push_back(i);
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-        i += (lead && i + 1 < bytes.size()) ? 2 : 1;
+        const bool pair = IsLeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size();
+        i += pair ? 2u : 1u;
     }
     starts.push_back(bytes.size());
     return starts;

@@ -1,0 +1,217 @@
+// Whole-file reads and the crash-safe writer's file calls on Windows. Paths arrive as
+// UTF-8 and go to the W calls as UTF-16.
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fileutil/FileIo.h"
+#include "fileutil/FileIoPlatform.h"
+#include "fileutil/PathText.h"
+
+namespace brevalo {
+
+namespace {
+
+// ReadFile and WriteFile take a DWORD count; larger amounts go in steps of this size.
+constexpr DWORD kStep = 1u << 20;
+
+std::wstring Widen(std::string_view utf8) {
+    if (utf8.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(utf8.size());
+    const int length =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+    if (length <= 0) {
+        return {};
+    }
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), length);
+    return wide;
+}
+
+// The system's own words for an error code, in UTF-8, without the trailing line break.
+std::string Reason(DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string reason;
+    if (length > 0 && text != nullptr) {
+        const int wideLength = static_cast<int>(length);
+        const int size =
+            WideCharToMultiByte(CP_UTF8, 0, text, wideLength, nullptr, 0, nullptr, nullptr);
+        if (size > 0) {
+            reason.resize(static_cast<std::size_t>(size));
+            WideCharToMultiByte(CP_UTF8, 0, text, wideLength, reason.data(), size, nullptr,
+                                nullptr);
+        }
+    }
+    if (text != nullptr) {
+        LocalFree(text);
+    }
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                               reason.back() == ' ' || reason.back() == '.')) {
+        reason.pop_back();
+    }
+    if (reason.empty()) {
+        reason = "Windows error " + std::to_string(code);
+    }
+    return reason;
+}
+
+IoError ErrorFor(const std::string& path, DWORD code) {
+    return IoError{path, Reason(code)};
+}
+
+Unexpected<IoError> Failure(const std::string& path, DWORD code) {
+    return MakeUnexpected(ErrorFor(path, code));
+}
+
+HANDLE Handle(const fileio::TempFile& temp) {
+    return reinterpret_cast<HANDLE>(temp.file);
+}
+
+// A UTF-8 path that does not convert cannot name any file.
+constexpr DWORD kBadName = ERROR_INVALID_NAME;
+
+}  // namespace
+
+Expected<std::string, IoError> ReadWholeFile(const std::string& path) {
+    const std::wstring wide = Widen(path);
+    if (wide.empty()) {
+        return Failure(path, kBadName);
+    }
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return Failure(path, GetLastError());
+    }
+    std::string bytes;
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file, &size) != FALSE && size.QuadPart > 0) {
+        bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+    }
+    char chunk[16384];
+    for (;;) {
+        DWORD got = 0;
+        if (ReadFile(file, chunk, sizeof chunk, &got, nullptr) == FALSE) {
+            const DWORD code = GetLastError();
+            CloseHandle(file);
+            return Failure(path, code);
+        }
+        if (got == 0) {
+            break;
+        }
+        bytes.append(chunk, got);
+    }
+    CloseHandle(file);
+    return bytes;
+}
+
+namespace fileio {
+
+Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
+    const std::string_view name = FileNamePart(target);
+    if (name.empty()) {
+        return Failure(target, ERROR_DIRECTORY);
+    }
+    const std::wstring wideTarget = Widen(target);
+    if (wideTarget.empty()) {
+        return Failure(target, kBadName);
+    }
+
+    // A read-only target keeps its protection: refuse as an open for writing would. The
+    // temporary gets the target's read-only mark only after the move (there is none to
+    // carry), so it is made as an ordinary file.
+    const DWORD attributes = GetFileAttributesW(wideTarget.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return Failure(target, ERROR_DIRECTORY);
+        }
+        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            return Failure(target, ERROR_ACCESS_DENIED);
+        }
+    }
+
+    // "~" and ".tmp" mark it as scratch for people and tools alike, and no "*.ini" or
+    // "*.sav" pattern takes it. Not hidden: the move would carry the mark to the target.
+    const std::string base = std::string(DirectoryPart(target)) + "~" + std::string(name) + ".";
+    const auto seed = static_cast<unsigned>(GetCurrentProcessId() * 2654435761u) ^
+                      static_cast<unsigned>(GetTickCount64());
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        const std::string path =
+            base + std::to_string((seed + attempt * 7919u) % 1000000u) + ".tmp";
+        const std::wstring widePath = Widen(path);
+        HANDLE file = CreateFileW(widePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            return TempFile{reinterpret_cast<NativeFile>(file), path, target};
+        }
+        const DWORD code = GetLastError();
+        if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
+            return Failure(target, code);
+        }
+    }
+    return Failure(target, ERROR_FILE_EXISTS);
+}
+
+IoStatus WriteAll(const TempFile& temp, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD step = bytes.size() < kStep ? static_cast<DWORD>(bytes.size()) : kStep;
+        DWORD written = 0;
+        if (WriteFile(Handle(temp), bytes.data(), step, &written, nullptr) == FALSE) {
+            return ErrorFor(temp.target, GetLastError());
+        }
+        if (written == 0) {
+            return ErrorFor(temp.target, ERROR_WRITE_FAULT);
+        }
+        bytes.remove_prefix(written);
+    }
+    return std::nullopt;
+}
+
+IoStatus FlushAndClose(const TempFile& temp) {
+    const BOOL flushed = FlushFileBuffers(Handle(temp));
+    const DWORD flushError = GetLastError();
+    const BOOL closed = CloseHandle(Handle(temp));
+    if (flushed == FALSE) {
+        return ErrorFor(temp.target, flushError);
+    }
+    if (closed == FALSE) {
+        return ErrorFor(temp.target, GetLastError());
+    }
+    return std::nullopt;
+}
+
+void CloseQuietly(const TempFile& temp) {
+    (void)CloseHandle(Handle(temp));
+}
+
+// MOVEFILE_WRITE_THROUGH returns only once the move is on the disk.
+IoStatus ReplaceTarget(const TempFile& temp) {
+    const std::wstring from = Widen(temp.path);
+    const std::wstring to = Widen(temp.target);
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
+        FALSE) {
+        return ErrorFor(temp.target, GetLastError());
+    }
+    return std::nullopt;
+}
+
+void RemoveQuietly(const std::string& path) {
+    const std::wstring wide = Widen(path);
+    if (!wide.empty()) {
+        (void)DeleteFileW(wide.c_str());
+    }
+}
+
+}  // namespace fileio
+
+}  // namespace brevalo
