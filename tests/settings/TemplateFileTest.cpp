@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "fileutil/TempFolder.h"
+#include "settings/TemplateFile.h"
+
+namespace brevalo {
+namespace {
+
+using testsupport::TempFolder;
+
+TEST(TemplateFile, NamesInTableOrder) {
+    const char* expected[] = {"strINSTALL.sav", "strUNINSTALL.sav", "strRESPONS.sav",
+                              "strFurikomi.sav", "strKakitome.sav"};
+    for (std::size_t i = 0; i < kTemplateOrder.size(); ++i) {
+        EXPECT_EQ(TemplateFileName(kTemplateOrder[i]), expected[i]);
+        EXPECT_EQ(TemplatePath(ProgramFolder{"/opt/b/", "Brevalo"}, kTemplateOrder[i]),
+                  std::string("/opt/b/") + expected[i]);
+    }
+}
+
+TEST(TemplateFile, JapaneseTextRoundTripsWithCrLfOnDisk) {
+    // "一行目", half-width "ｶﾀｶﾅ", "三行目" and a final line end.
+    const std::string text =
+        "\xE4\xB8\x80\xE8\xA1\x8C\xE7\x9B\xAE\r\n"
+        "\xEF\xBD\xB6\xEF\xBE\x80\xEF\xBD\xB6\xEF\xBE\x85\r\n"
+        "\xE4\xB8\x89\xE8\xA1\x8C\xE7\x9B\xAE\r\n";
+    const std::string onDisk =
+        "\x88\xEA\x8D\x73\x96\xDA\r\n"
+        "\xB6\xC0\xB6\xC5\r\n"
+        "\x8E\x4F\x8D\x73\x96\xDA\r\n";
+    TempFolder folder;
+    for (const TemplateFile file : kTemplateOrder) {
+        SCOPED_TRACE(std::string(TemplateFileName(file)));
+        EXPECT_EQ(SaveTemplate(folder.Folder(), file, text), std::nullopt);
+        EXPECT_EQ(folder.Read(TemplateFileName(file)), onDisk);
+        EXPECT_EQ(LoadTemplate(folder.Folder(), file), text);
+    }
+    EXPECT_EQ(folder.Names().size(), kTemplateOrder.size());
+}
+
+TEST(TemplateFile, EveryLineEndBecomesCrLf) {
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* onDisk;
+    };
+    const Case cases[] = {
+        {"bare LF", "a\nb\n", "a\r\nb\r\n"},
+        {"mixed", "a\r\nb\nc", "a\r\nb\r\nc"},
+        {"lone CR", "a\rb", "a\r\nb"},
+        {"empty lines kept", "\n\r\n\n", "\r\n\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        EXPECT_EQ(SaveTemplate(folder.Folder(), TemplateFile::Install, c.text), std::nullopt);
+        EXPECT_EQ(folder.Read("strINSTALL.sav"), c.onDisk);
+
+        // A file written elsewhere with the same line ends loads with CR LF.
+        folder.Write("strUNINSTALL.sav", c.text);
+        EXPECT_EQ(LoadTemplate(folder.Folder(), TemplateFile::UnInstall), c.onDisk);
+    }
+}
+
+TEST(TemplateFile, EmptyTextGivesAnEmptyFileThatReplacesTheOld) {
+    TempFolder folder;
+    folder.Write("strRESPONS.sav", "old text that is longer\r\n");
+    EXPECT_EQ(SaveTemplate(folder.Folder(), TemplateFile::Respons, ""), std::nullopt);
+    EXPECT_EQ(std::filesystem::file_size(folder.Path() / "strRESPONS.sav"), 0u);
+    EXPECT_EQ(LoadTemplate(folder.Folder(), TemplateFile::Respons), std::string());
+}
+
+TEST(TemplateFile, MissingOrUnreadableFileLoadsNothing) {
+    TempFolder folder;
+    EXPECT_EQ(LoadTemplate(folder.Folder(), TemplateFile::Furikomi), std::nullopt);
+    std::filesystem::create_directory(folder.Path() / "strKakitome.sav");
+    EXPECT_EQ(LoadTemplate(folder.Folder(), TemplateFile::Kakitome), std::nullopt);
+}
+
+TEST(TemplateFile, SaveThatCannotWriteReportsThePath) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.Path() / "strKakitome.sav");
+    const IoStatus status = SaveTemplate(folder.Folder(), TemplateFile::Kakitome, "x");
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->path, folder.PathOf("strKakitome.sav"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "strKakitome.sav"));
+}
+
+}  // namespace
+}  // namespace brevalo
