@@ -66,12 +66,18 @@ Question OverwriteQuestion() {
                     Answer::No};
 }
 
-Notice CutLineNotice(const CutLineFailure& failure, std::string_view countText) {
+Notice CutLineNotice(const CutLineFailure& failure, std::string_view countText,
+                     bool settingsFileExists) {
     const bool first = failure.key == CutLineKey::CutLine1;
     const std::string setting = first ? "「区切り（ ＿/ ）の数」" : "「区切り（ － ）の数」";
     const std::string example = first ? "40" : "80";
     std::string text;
-    if (failure.error == CutLineError::Overflow) {
+    if (!settingsFileExists) {
+        text = "標準設定がまだ保存されていないため、" + setting +
+               "がわからず、ReadMeを保存できませんでした。\r\n"
+               "メニューの「標準設定」を開き、区切りの数（例: " +
+               example + "）を確かめて［OK］を押してから、もう一度保存してください。";
+    } else if (failure.error == CutLineError::Overflow) {
         text = "標準設定の" + setting + "の値" + Quoted(countText) +
                "が扱える範囲を超えているため、ReadMeを保存できませんでした。\r\n"
                "メニューの「標準設定」で32767以下の数（例: " +

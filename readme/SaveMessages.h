@@ -14,8 +14,10 @@ namespace brevalo {
 // "Replace the file of that name?"; No is the default.
 Question OverwriteQuestion();
 
-// Why a separator count is unusable and where to fix it. countText is the stored text.
-Notice CutLineNotice(const CutLineFailure& failure, std::string_view countText);
+// Why a separator count is unusable and where to fix it. countText is the stored text;
+// settingsFileExists is false before the defaults were ever stored.
+Notice CutLineNotice(const CutLineFailure& failure, std::string_view countText,
+                     bool settingsFileExists);
 
 // The ReadMe could not be written to error.path. oldFileKept: a file the user agreed to
 // replace is still there unchanged.

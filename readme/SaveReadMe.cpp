@@ -63,8 +63,9 @@ SaveOutcome SaveReadMe(SaveContext& context) {
         EncodeReadMe(context.takeSheet(), cutLine1, cutLine2);
     if (!content) {
         const CutLineFailure& failure = content.error();
-        prompts.Tell(
-            CutLineNotice(failure, failure.key == CutLineKey::CutLine1 ? cutLine1 : cutLine2));
+        prompts.Tell(CutLineNotice(failure,
+                                   failure.key == CutLineKey::CutLine1 ? cutLine1 : cutLine2,
+                                   IniExists(context.folder)));
         return SaveOutcome::Failed;
     }
     if (!content->unmappable.empty() &&

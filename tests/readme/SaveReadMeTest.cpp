@@ -199,7 +199,8 @@ TEST_F(SaveReadMeTest, UnusableSeparatorCountIsReportedAndNothingIsWritten) {
         const char* mentioned;  // a part of the message that says what is wrong
     };
     const Case cases[] = {
-        {"no settings file", std::nullopt, "区切り（ ＿/ ）の数", "設定されていない"},
+        {"no settings file", std::nullopt, "区切り（ ＿/ ）の数", "まだ保存されていない"},
+        {"empty CUTLINE1", std::pair{"", "80"}, "区切り（ ＿/ ）の数", "設定されていない"},
         {"letters in CUTLINE1", std::pair{"abc", "80"}, "区切り（ ＿/ ）の数", "「abc」"},
         {"CUTLINE1 too large", std::pair{"40000", "80"}, "区切り（ ＿/ ）の数", "「40000」"},
         {"empty CUTLINE2", std::pair{"40", ""}, "区切り（ － ）の数", "設定されていない"},
