@@ -232,7 +232,12 @@ struct StoredStateCase {
     bool fieldEnabled;
     ColourRole fieldColour;
     const char* writtenBack;
+    const char* name;
 };
+
+std::string CaseName(const ::testing::TestParamInfo<StoredStateCase>& info) {
+    return info.param.name;
+}
 
 class StoredStateTest : public Form2Test, public ::testing::WithParamInterface<StoredStateCase> {};
 
@@ -251,23 +256,24 @@ TEST_P(StoredStateTest, SetsTheBoxRunsTheRuleAndOkWritesTheStateBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Form2, StoredStateTest,
-    ::testing::Values(StoredStateCase{"chkWWW", "chkWWW=0", "chkWWW", "txtWWW", 0, false,
-                                      ColourRole::ScrollBar, "0"},
-                      StoredStateCase{"chkWWW", "chkWWW=2", "chkWWW", "txtWWW", 2, true,
-                                      ColourRole::WindowBackground, "2"},
-                      StoredStateCase{"chkSUPPORT", "chkSUPPORT=5", "chkSupport", "txtSupport", 1,
-                                      true, ColourRole::WindowBackground, "1"},
-                      StoredStateCase{"chkMAIL", "chkMAIL=junk", "chkMail", "txtMail", 1, true,
-                                      ColourRole::WindowBackground, "1"},
-                      StoredStateCase{"chkMAIL", "chkmail=0", "chkMail", "txtMail", 0, false,
-                                      ColourRole::ScrollBar, "0"},
-                      StoredStateCase{"chkRESPONS", "chkRESPONS=0", "chkResponsibility",
-                                      "txtResponsibility", 0, true, ColourRole::WindowBackground,
-                                      "0"},
-                      StoredStateCase{"chkRESPONS", "chkRESPONS=2", "chkResponsibility",
-                                      "txtResponsibility", 2, false, ColourRole::Menu, "2"},
-                      StoredStateCase{"chkRESPONS", nullptr, "chkResponsibility",
-                                      "txtResponsibility", 1, false, ColourRole::Menu, "1"}));
+    ::testing::Values(
+        StoredStateCase{"chkWWW", "chkWWW=0", "chkWWW", "txtWWW", 0, false, ColourRole::ScrollBar,
+                        "0", "WwwZeroDisables"},
+        StoredStateCase{"chkWWW", "chkWWW=2", "chkWWW", "txtWWW", 2, true,
+                        ColourRole::WindowBackground, "2", "WwwTwoIsGrayed"},
+        StoredStateCase{"chkSUPPORT", "chkSUPPORT=5", "chkSupport", "txtSupport", 1, true,
+                        ColourRole::WindowBackground, "1", "SupportFiveIsIgnored"},
+        StoredStateCase{"chkMAIL", "chkMAIL=junk", "chkMail", "txtMail", 1, true,
+                        ColourRole::WindowBackground, "1", "MailJunkIsIgnored"},
+        StoredStateCase{"chkMAIL", "chkmail=0", "chkMail", "txtMail", 0, false,
+                        ColourRole::ScrollBar, "0", "MailKeyInLowerCase"},
+        StoredStateCase{"chkRESPONS", "chkRESPONS=0", "chkResponsibility", "txtResponsibility", 0,
+                        true, ColourRole::WindowBackground, "0", "ResponsZeroEnables"},
+        StoredStateCase{"chkRESPONS", "chkRESPONS=2", "chkResponsibility", "txtResponsibility", 2,
+                        false, ColourRole::Menu, "2", "ResponsTwoIsGrayed"},
+        StoredStateCase{"chkRESPONS", nullptr, "chkResponsibility", "txtResponsibility", 1, false,
+                        ColourRole::Menu, "1", "ResponsMissingKeepsChecked"}),
+    CaseName);
 
 TEST_F(Form2Test, ClickingTheBoxesSwitchesTheirFieldsAndKeepsTheText) {
     Open();
@@ -327,7 +333,18 @@ TEST_P(ClosingTest, RunsTheResetOnceAndOnlyOkWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Form2, ClosingTest,
-                         ::testing::Values(CloseBy::Ok, CloseBy::Cancel, CloseBy::CloseBox));
+                         ::testing::Values(CloseBy::Ok, CloseBy::Cancel, CloseBy::CloseBox),
+                         [](const ::testing::TestParamInfo<CloseBy>& param) {
+                             switch (param.param) {
+                                 case CloseBy::Ok:
+                                     return std::string("Ok");
+                                 case CloseBy::Cancel:
+                                     return std::string("Cancel");
+                                 case CloseBy::CloseBox:
+                                     break;
+                             }
+                             return std::string("CloseBox");
+                         });
 
 TEST_F(Form2Test, EnterAndEscapeNeitherStoreNorClose) {
     Form2& dialog = Open();

@@ -1,0 +1,24 @@
+// The program: the main window with its prompts, on the toolkit's event loop.
+#include <QApplication>
+#include <QIcon>
+
+#include "fileutil/ProgramDir.h"
+#include "ui/common/QtUserPrompts.h"
+#include "ui/main/Form1.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brevalo"));
+    QApplication::setApplicationVersion(QStringLiteral(BREVALO_VERSION_TEXT));
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/brevalo-16.png"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/icons/brevalo-32.png"), QSize(32, 32));
+    QApplication::setWindowIcon(icon);
+
+    brevalo::ui::QtUserPrompts prompts;
+    brevalo::ui::Form1 form1(brevalo::ProgramFolder::OfRunningExecutable(), prompts,
+                             brevalo::ui::TodayLocal);
+    form1.Startup();
+    // Closing the main window, the last one, ends the loop and so the program.
+    return QApplication::exec();
+}
