@@ -1,0 +1,44 @@
+# The portable package: one folder with the program at its top, so that the settings file and
+# the five template files are created beside the executable, where Brevalo keeps them.
+# `cpack` in the build directory makes brevalo-<version>-<system>-<cpu>.tar.gz; Qt 6 comes
+# from the system, so nothing needs an RPATH.
+set(BREVALO_PORTABLE_DIR "brevalo-${PROJECT_VERSION}")
+set(BREVALO_PACKAGING_DIR "${CMAKE_CURRENT_LIST_DIR}")
+set(VERSION "${PROJECT_VERSION}")
+
+if(TARGET brevalo)
+    configure_file("${BREVALO_PACKAGING_DIR}/README.txt.in"
+                   "${PROJECT_BINARY_DIR}/packaging/README.txt" @ONLY)
+    install(TARGETS brevalo RUNTIME DESTINATION "${BREVALO_PORTABLE_DIR}" COMPONENT portable)
+    install(FILES "${BREVALO_PACKAGING_DIR}/brevalo.desktop" "${PROJECT_BINARY_DIR}/packaging/README.txt"
+            DESTINATION "${BREVALO_PORTABLE_DIR}" COMPONENT portable)
+    install(PROGRAMS "${BREVALO_PACKAGING_DIR}/add-to-menu.sh"
+            DESTINATION "${BREVALO_PORTABLE_DIR}" COMPONENT portable)
+    foreach(size 16 32)
+        install(FILES "${PROJECT_SOURCE_DIR}/app/icons/brevalo-${size}.png"
+                DESTINATION "${BREVALO_PORTABLE_DIR}/icons/hicolor/${size}x${size}/apps"
+                RENAME brevalo.png COMPONENT portable)
+    endforeach()
+endif()
+
+string(TOLOWER "${CMAKE_SYSTEM_NAME}" brevalo_system)
+set(brevalo_cpu "${CMAKE_SYSTEM_PROCESSOR}")
+if(brevalo_cpu MATCHES "^(AMD64|amd64)$")
+    set(brevalo_cpu x86_64)
+endif()
+
+set(CPACK_PACKAGE_NAME brevalo)
+set(CPACK_PACKAGE_VENDOR "Brevalo")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_FILE_NAME "brevalo-${PROJECT_VERSION}-${brevalo_system}-${brevalo_cpu}")
+set(CPACK_GENERATOR TGZ)
+# The folder inside the archive is brevalo-<version>/ itself, so no extra top folder.
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+# Only the portable layout goes in; the system-wide install rules (bin/, share/) stay out.
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL portable)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_SOURCE_GENERATOR "")
+include(CPack)

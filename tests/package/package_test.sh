@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Usage: package_test.sh <cpack> <CPackConfig.cmake> <version>
+set -euo pipefail
+cpack="$1"
+config="$2"
+version="$3"
+
+if ! command -v xvfb-run >/dev/null; then
+    echo "SKIP: xvfb-run is not installed"
+    exit 77
+fi
+if ! command -v xdotool >/dev/null && ! command -v xwininfo >/dev/null; then
+    echo "FAIL: neither xdotool nor xwininfo is installed to look for the window"
+    exit 1
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/brevalo-package-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+"$cpack" --config "$config" -B "$work/out" >"$work/cpack.log" 2>&1 || {
+    cat "$work/cpack.log"
+    echo "FAIL: cpack failed"
+    exit 1
+}
+shopt -s nullglob
+archives=("$work/out"/brevalo-"$version"-*.tar.gz)
+if ((${#archives[@]} != 1)); then
+    ls -l "$work/out"
+    echo "FAIL: expected one archive brevalo-$version-*.tar.gz"
+    exit 1
+fi
+echo "archive: $(basename "${archives[0]}")"
+
+mkdir "$work/unpacked"
+tar -xzf "${archives[0]}" -C "$work/unpacked"
+top=("$work/unpacked"/*)
+if ((${#top[@]} != 1)) || [ "$(basename "${top[0]}")" != "brevalo-$version" ]; then
+    (cd "$work/unpacked" && find . | sort)
+    echo "FAIL: the archive does not unpack into the one folder brevalo-$version"
+    exit 1
+fi
+folder="${top[0]}"
+for f in brevalo brevalo.desktop README.txt add-to-menu.sh icons/hicolor/32x32/apps/brevalo.png; do
+    [ -e "$folder/$f" ] || { echo "FAIL: $f is missing from the package"; exit 1; }
+done
+[ -x "$folder/brevalo" ] || { echo "FAIL: brevalo is not executable"; exit 1; }
+if [ -n "$(find "$folder" -name '*.ini' -o -name '*.sav')" ]; then
+    echo "FAIL: the package brings settings or template files of its own"
+    exit 1
+fi
+# Qt comes from the system: the program must not point back into the build tree.
+if readelf -d "$folder/brevalo" | grep -qE 'R(UN)?PATH'; then
+    readelf -d "$folder/brevalo" | grep -E 'R(UN)?PATH'
+    echo "FAIL: the packaged program carries an RPATH"
+    exit 1
+fi
+
+# Started from a fresh folder, the program has no settings file yet and opens 標準設定 first.
+cat >"$work/start.sh" <<'INNER'
+#!/usr/bin/env bash
+set -u
+folder="$1"
+cd /
+"$folder/brevalo" >"$folder/../brevalo.log" 2>&1 &
+pid=$!
+found=""
+for _ in $(seq 1 150); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+        break
+    fi
+    if command -v xdotool >/dev/null; then
+        found=$(xdotool search --name '^標準設定$' 2>/dev/null | head -n1 || true)
+    else
+        found=$(xwininfo -root -tree 2>/dev/null | grep -m1 '"標準設定"' || true)
+    fi
+    [ -n "$found" ] && break
+    sleep 0.2
+done
+alive=no
+kill -0 "$pid" 2>/dev/null && alive=yes
+kill "$pid" 2>/dev/null || true
+sleep 0.5
+kill -9 "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+if [ -z "$found" ]; then
+    echo "FAIL: no window named 標準設定 appeared (program running: $alive)"
+    cat "$folder/../brevalo.log"
+    exit 1
+fi
+echo "found the 標準設定 window: $found"
+INNER
+chmod +x "$work/start.sh"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$work/start.sh" "$folder"
+echo "PASS: the portable package unpacks and starts"
