@@ -80,7 +80,7 @@ Notice CutLineNotice(const CutLineFailure& failure, std::string_view countText,
     } else if (failure.error == CutLineError::Overflow) {
         text = "標準設定の" + setting + "の値" + Quoted(countText) +
                "が扱える範囲を超えているため、ReadMeを保存できませんでした。\r\n"
-               "メニューの「標準設定」で32767以下の数（例: " +
+               "メニューの「標準設定」で0から32767までの数（例: " +
                example + "）を入力してから、もう一度保存してください。";
     } else if (IsBlankText(countText)) {
         text = "標準設定の" + setting +
@@ -103,7 +103,7 @@ Notice WriteFailureNotice(const IoError& error, bool oldFileKept) {
         text += "元のファイルは変更されていません。\r\n";
     }
     text +=
-        "フォルダーがあるか、書き込みが許可されているかを確かめるか、別の場所を選んで、"
+        "保存先のフォルダーがあり、書き込みできるかを確かめるか、別の場所を選んで、"
         "もう一度保存してください。";
     return Notice{Notice::Kind::Error, std::string(kErrorCaption), std::move(text)};
 }

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,10 +48,16 @@ ReadMeSheet SampleSheet() {
 class SaveReadMeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "brevalo-save-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        m_folder = ProgramFolder{m_dir.string() + "/", "Brevalo"};
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && m_dir.empty(); ++attempt) {
+            const fs::path dir =
+                fs::temp_directory_path() / ("brevalo-save-" + std::to_string(random()));
+            if (fs::create_directory(dir)) {
+                m_dir = dir;
+            }
+        }
+        ASSERT_FALSE(m_dir.empty());
+        m_folder = ProgramFolder{(m_dir / "").string(), "Brevalo"};
     }
     void TearDown() override {
         std::error_code ignored;
@@ -273,24 +278,22 @@ TEST_F(SaveReadMeTest, UnwritablePathIsReportedAndALaterSaveWorks) {
     EXPECT_EQ(ReadBytes(m_dir / "readme.txt"), ExpectedBytes());
 }
 
-TEST_F(SaveReadMeTest, FileInReadOnlyFolderKeepsItsContent) {
+TEST_F(SaveReadMeTest, ReadOnlyFileKeepsItsContent) {
     WriteSettings("40", "80");
-    const fs::path locked = m_dir / "locked";
-    fs::create_directory(locked);
-    const std::string path = (locked / "readme.txt").string();
+    const std::string path = PathOf("readme.txt");
     WriteBytes(path, "old\r\n");
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    if (access(locked.c_str(), W_OK) == 0) {
-        GTEST_SKIP() << "this user may write to read-only folders (root)";
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (std::ofstream(path, std::ios::binary | std::ios::app).is_open()) {
+        GTEST_SKIP() << "this user may write to read-only files (root)";
     }
     prompts.AllowNotices();
     prompts.ChooseNext(path).AnswerNext(Answer::Yes);
     EXPECT_EQ(Save(), SaveOutcome::Failed);
     ASSERT_EQ(prompts.notices.size(), 1u);
-    EXPECT_TRUE(Contains(prompts.notices[0].text, path));
+    EXPECT_TRUE(Contains(prompts.notices[0].text, path)) << prompts.notices[0].text;
     EXPECT_TRUE(Contains(prompts.notices[0].text, "元のファイルは変更されていません"));
     EXPECT_EQ(ReadBytes(path), "old\r\n");
-    EXPECT_EQ(Listing(locked), std::set<std::string>{"readme.txt"});
+    EXPECT_EQ(Listing(), (std::set<std::string>{"Brevalo.ini", "readme.txt"}));
 }
 
 TEST_F(SaveReadMeTest, UnmappableCharactersAreShownAndWrittenAsQuestionMarksOnlyOnYes) {
@@ -326,23 +329,17 @@ TEST(UnmappableQuestion, ListsTwentyCharactersAndCountsTheRest) {
     EXPECT_TRUE(Contains(q.text, "ほか5文字"));
 }
 
-TEST(WriteReadMeFile, WritesWithoutPromptsOrReportsTheCutLine) {
-    const fs::path dir = fs::temp_directory_path() / ("brevalo-write-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const std::string path = (dir / "readme.txt").string();
-    const ReadMeSheet sheet = SampleSheet();
-
+TEST_F(SaveReadMeTest, WriteReadMeFileNeedsNoPrompts) {
+    const std::string path = PathOf("readme.txt");
     const std::optional<ComposeFailure> bad = WriteReadMeFile(path, sheet, "40", "x");
     ASSERT_TRUE(bad.has_value());
     ASSERT_TRUE(std::holds_alternative<CutLineFailure>(*bad));
     EXPECT_EQ(std::get<CutLineFailure>(*bad).key, CutLineKey::CutLine2);
-    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(fs::is_empty(m_dir));
 
     EXPECT_FALSE(WriteReadMeFile(path, sheet, "40", "80").has_value());
-    const Expected<cp932::EncodeResult, CutLineFailure> content = EncodeReadMe(sheet, "40", "80");
-    ASSERT_TRUE(content.has_value());
-    EXPECT_EQ(ReadBytes(path), content->bytes);
-    fs::remove_all(dir);
+    EXPECT_EQ(ReadBytes(path), ExpectedBytes());
+    EXPECT_TRUE(prompts.questions.empty() && prompts.saveRequests.empty());
 }
 
 }  // namespace
