@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWindow>
@@ -63,12 +64,22 @@ QWidget* MakePanel(QWidget* parent, int index, int left, int top) {
     return panel;
 }
 
+// The design's label heights suit a 12-pixel font; a taller desktop font would cut the
+// text, so a label grows downwards to its text (never narrower or shorter than designed).
+void GrowToText(QLabel* label) {
+    const int needed = label->sizeHint().height();
+    if (needed > label->height()) {
+        label->resize(label->width(), needed);
+    }
+}
+
 QLabel* MakeLabel(QWidget* parent, const char* name, std::string_view caption, bool centred,
                   QRect place) {
     auto* label = new QLabel(ToQt(caption), parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
     label->setGeometry(place);
+    GrowToText(label);
     return label;
 }
 
@@ -298,6 +309,7 @@ void Form2::LoadDefaults() {
 
     auto* caution = findChild<QLabel*>(QStringLiteral("lblCaution"));
     caution->setText(MultiLineToQt(std::string(kCaution1) + "\r\n" + std::string(kCaution2)));
+    GrowToText(caution);
 
     FitOuterSize();
 }
@@ -364,6 +376,7 @@ void Form2::keyPressEvent(QKeyEvent* event) {
 void Form2::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FitOuterSize();
+    CentreOnOwner();
 }
 
 void Form2::moveEvent(QMoveEvent* event) {
@@ -372,15 +385,35 @@ void Form2::moveEvent(QMoveEvent* event) {
     FitOuterSize();
 }
 
-void Form2::FitOuterSize() {
-    QMargins frame;
+QMargins Form2::FrameMargins() const {
     if (const QWindow* window = windowHandle(); window != nullptr && isVisible()) {
-        frame = window->frameMargins();
-    } else if (const QWidget* owner = parentWidget();
-               owner != nullptr && owner->windowHandle() != nullptr && owner->isVisible()) {
-        // Before it is mapped, guess the frame from the owner's.
-        frame = owner->windowHandle()->frameMargins();
+        return window->frameMargins();
     }
+    if (const QWidget* owner = parentWidget();
+        owner != nullptr && owner->windowHandle() != nullptr && owner->isVisible()) {
+        // Before it is mapped, guess the frame from the owner's.
+        return owner->windowHandle()->frameMargins();
+    }
+    return {};
+}
+
+void Form2::CentreOnOwner() {
+    // An owner not shown yet (the first start) will appear centred on its screen.
+    const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    QPoint centre;
+    if (owner != nullptr && owner->isVisible()) {
+        centre = owner->frameGeometry().center();
+    } else if (const QScreen* place = owner != nullptr ? owner->screen() : screen()) {
+        centre = place->availableGeometry().center();
+    } else {
+        return;
+    }
+    const QSize outer = size().grownBy(FrameMargins());
+    move(centre - QPoint(outer.width() / 2, outer.height() / 2));
+}
+
+void Form2::FitOuterSize() {
+    const QMargins frame = FrameMargins();
     const QSize outer = TwipsSize(kOuterWidthTwips, kOuterHeightTwips);
     const QSize client(outer.width() - frame.left() - frame.right(),
                        outer.height() - frame.top() - frame.bottom());

@@ -44,6 +44,8 @@ private:
     void LoadDefaults();
     void StoreAndClose();
     void FitOuterSize();
+    void CentreOnOwner();
+    QMargins FrameMargins() const;
 
     ProgramFolder m_folder;
     UserPrompts& m_prompts;

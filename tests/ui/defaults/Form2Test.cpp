@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -515,6 +516,18 @@ TEST_F(Form2Test, ShowModalCentresOnTheOwnerAndDestroysTheDialogWhenClosed) {
     EXPECT_LE((*dialogCentre - ownerCentre).manhattanLength(), 2);
     EXPECT_TRUE(owner.findChildren<Form2*>().isEmpty());
     EXPECT_FALSE(fs::exists(Ini()));
+}
+
+TEST_F(Form2Test, OwnerNotShownYetCentresTheDialogOnTheScreen) {
+    // The first start: the main window appears only after the dialog has closed.
+    QWidget owner;
+    owner.setGeometry(0, 0, 300, 200);
+    Form2 dialog(
+        m_folder, m_prompts, [] {}, &owner);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint screenCentre = owner.screen()->availableGeometry().center();
+    EXPECT_LE((dialog.frameGeometry().center() - screenCentre).manhattanLength(), 2);
 }
 
 }  // namespace
