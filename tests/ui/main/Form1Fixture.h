@@ -1,0 +1,179 @@
+#pragma once
+// A main window over a temporary program folder, shown on the offscreen platform.
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "codepage/Cp932.h"
+#include "settings/TemplateFile.h"
+#include "settings/mdl_INI.h"
+#include "support/ScriptedPrompts.h"
+#include "ui/common/FieldEnabling.h"
+#include "ui/common/Twips.h"
+#include "ui/main/Form1.h"
+
+namespace brevalo::ui::testing {
+
+inline constexpr LocalDate kToday{2004, 11, 30};
+
+// Compares every field of two sheets, naming the ones that differ.
+inline void ExpectSheet(const ReadMeSheet& got, const ReadMeSheet& want) {
+#define BREVALO_EXPECT_FIELD(f) EXPECT_EQ(got.f, want.f) << #f
+    BREVALO_EXPECT_FIELD(txtSoftName);
+    BREVALO_EXPECT_FIELD(txtVersion);
+    BREVALO_EXPECT_FIELD(txtArcName);
+    BREVALO_EXPECT_FIELD(txtPublication);
+    BREVALO_EXPECT_FIELD(txtLastUpdate);
+    BREVALO_EXPECT_FIELD(txtMaker);
+    BREVALO_EXPECT_FIELD(txtDeve);
+    BREVALO_EXPECT_FIELD(txtConfirm);
+    BREVALO_EXPECT_FIELD(chkRuntime);
+    BREVALO_EXPECT_FIELD(txtRuntime);
+    BREVALO_EXPECT_FIELD(cmbSoftType.index);
+    BREVALO_EXPECT_FIELD(cmbSoftType.text);
+    BREVALO_EXPECT_FIELD(cmbReprinting.index);
+    BREVALO_EXPECT_FIELD(cmbReprinting.text);
+    BREVALO_EXPECT_FIELD(cmbDistribute.index);
+    BREVALO_EXPECT_FIELD(cmbDistribute.text);
+    BREVALO_EXPECT_FIELD(chkWWW);
+    BREVALO_EXPECT_FIELD(txtWWW);
+    BREVALO_EXPECT_FIELD(chkSupport);
+    BREVALO_EXPECT_FIELD(txtSupport);
+    BREVALO_EXPECT_FIELD(chkMail);
+    BREVALO_EXPECT_FIELD(txtMail);
+    BREVALO_EXPECT_FIELD(chkIntro);
+    BREVALO_EXPECT_FIELD(txtIntro);
+    BREVALO_EXPECT_FIELD(txtInstall);
+    BREVALO_EXPECT_FIELD(txtUnInstall);
+    BREVALO_EXPECT_FIELD(txtMoney);
+    BREVALO_EXPECT_FIELD(chkVector);
+    BREVALO_EXPECT_FIELD(txtVector);
+    BREVALO_EXPECT_FIELD(chkRemit);
+    BREVALO_EXPECT_FIELD(txtRemit);
+    BREVALO_EXPECT_FIELD(chkLetter);
+    BREVALO_EXPECT_FIELD(txtLetter);
+    BREVALO_EXPECT_FIELD(chkResponsibility);
+    BREVALO_EXPECT_FIELD(txtResponsibility);
+#undef BREVALO_EXPECT_FIELD
+}
+
+// The blank sheet as the window holds it after a reset: the freeware rule has emptied
+// the amount.
+inline ReadMeSheet BlankAfterReset() {
+    ReadMeSheet sheet = BlankSheet(kToday);
+    sheet.txtMoney.clear();
+    return sheet;
+}
+
+class Form1Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        folder.dir = m_dir.path().toStdString() + "/";
+        folder.baseName = "Brevalo";
+    }
+
+    void TearDown() override {
+        window.reset();
+        EXPECT_TRUE(prompts.AllUsed()) << "a queued answer was never asked for";
+    }
+
+    // Writes the settings file: the given lines under [DEFAULT], CP932 with CR LF.
+    void WriteIniLines(std::initializer_list<std::string_view> lines) {
+        std::string text = "[DEFAULT]\r\n";
+        for (std::string_view line : lines) {
+            text += line;
+            text += "\r\n";
+        }
+        WriteBytes(IniPath(folder), cp932::Encode(text).bytes);
+    }
+
+    void WriteTemplateText(TemplateFile file, std::string_view utf8) {
+        WriteBytes(TemplatePath(folder, file), cp932::Encode(utf8).bytes);
+    }
+
+    static void WriteBytes(const std::string& path, const std::string& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        ASSERT_TRUE(out.good()) << path;
+    }
+
+    static std::string ReadBytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::string PathInFolder(const char* name) const { return folder.dir + name; }
+
+    // Creates the window, resets it and shows it (the start-up without its dialog).
+    Form1& Open() {
+        window = std::make_unique<Form1>(folder, prompts, [] { return kToday; });
+        window->ResetSheet();
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return *window;
+    }
+
+    template <typename T = QWidget>
+    T* Find(const char* name) const {
+        T* found = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << "no control " << name;
+        return found;
+    }
+
+    // The name of the control that has the keyboard focus.
+    static std::string FocusName() {
+        const QWidget* focus = QApplication::focusWidget();
+        return focus == nullptr ? std::string("(none)") : focus->objectName().toStdString();
+    }
+
+    // Types text as a user would: ASCII as key presses, everything else committed by the
+    // input method, "\n" as Return.
+    static void Type(QWidget* field, const QString& text) {
+        QString pending;
+        const auto commit = [&] {
+            if (!pending.isEmpty()) {
+                QInputMethodEvent event;
+                event.setCommitString(pending);
+                QApplication::sendEvent(field, &event);
+                pending.clear();
+            }
+        };
+        for (QChar c : text) {
+            if (c == u'\n') {
+                commit();
+                QTest::keyClick(field, Qt::Key_Return);
+            } else if (c.unicode() >= 0x20 && c.unicode() < 0x7f) {
+                commit();
+                QTest::keyClicks(field, QString(c));
+            } else {
+                pending += c;
+            }
+        }
+        commit();
+    }
+
+    void ClickTab(int index) {
+        auto* strip = Find<QTabBar>("TabStrip1");
+        QTest::mouseClick(strip, Qt::LeftButton, {}, strip->tabRect(index).center());
+    }
+
+    QTemporaryDir m_dir;
+    ProgramFolder folder;
+    brevalo::testing::ScriptedPrompts prompts;
+    std::unique_ptr<Form1> window;
+};
+
+}  // namespace brevalo::ui::testing

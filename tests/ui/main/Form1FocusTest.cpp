@@ -1,0 +1,127 @@
+// Keyboard order on the running window: Tab and Shift+Tab after each tab selection.
+#include <QComboBox>
+
+#include <vector>
+
+#include "Form1Fixture.h"
+
+namespace brevalo::ui::testing {
+namespace {
+
+using FocusTest = Form1Test;
+
+struct FocusWalk {
+    const char* name;
+    std::vector<int> tabsClicked;  // 0-based tab indexes clicked, in order; empty: none
+    bool shareware;                // the software type chosen before
+    const char* start;
+    Qt::Key key;  // Tab or Backtab
+    std::vector<const char*> expected;
+};
+
+class FocusWalkTest : public Form1Test, public ::testing::WithParamInterface<FocusWalk> {};
+
+TEST_P(FocusWalkTest, FocusFollowsTheOrderOfTheSelectedPage) {
+    const FocusWalk& walk = GetParam();
+    Open();
+    if (walk.shareware) {
+        auto* type = Find<QComboBox>("cmbSoftType");
+        type->setFocus();
+        QTest::keyClick(type, Qt::Key_Down);  // picks シェアウェア
+        ASSERT_EQ(type->currentIndex(), 1);
+    }
+    for (int tab : walk.tabsClicked) {
+        ClickTab(tab);
+    }
+    Find(walk.start)->setFocus();
+    ASSERT_EQ(FocusName(), walk.start);
+    for (const char* expected : walk.expected) {
+        QTest::keyClick(QApplication::focusWidget(), walk.key,
+                        walk.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(FocusName(), expected);
+    }
+}
+
+const FocusWalk kWalks[] = {
+    {"BeforeAnySelectionRowByRow",
+     {},
+     false,
+     "txtVersion",
+     Qt::Key_Tab,
+     {"txtPublication", "txtArcName", "txtLastUpdate", "txtMaker"}},
+    {"BeforeAnySelectionBack",
+     {},
+     false,
+     "txtArcName",
+     Qt::Key_Backtab,
+     {"txtPublication", "txtVersion", "txtSoftName"}},
+    {"Page1LeftColumnFirst",
+     {0},
+     false,
+     "txtVersion",
+     Qt::Key_Tab,
+     {"txtArcName", "txtPublication", "txtLastUpdate"}},
+    {"Page1CheckBoxThenItsField",
+     {0},
+     false,
+     "txtSupport",
+     Qt::Key_Tab,
+     {"chkMail", "txtMail", "cmdPNew", "cmdSave", "cmdQuit", "TabStrip1", "txtSoftName"}},
+    {"Page1Back", {0}, false, "txtSoftName", Qt::Key_Backtab, {"TabStrip1", "cmdQuit"}},
+    {"Page2", {1}, false, "TabStrip1", Qt::Key_Tab, {"chkIntro", "cmdPNew"}},
+    {"Page3",
+     {2},
+     false,
+     "TabStrip1",
+     Qt::Key_Tab,
+     {"txtInstall", "txtUnInstall", "cmdPNew", "cmdSave", "cmdQuit", "TabStrip1"}},
+    {"Page4Shareware",
+     {3},
+     true,
+     "TabStrip1",
+     Qt::Key_Tab,
+     {"txtMoney", "chkVector", "chkRemit", "chkLetter", "cmdPNew"}},
+    {"Page4Freeware", {3}, false, "TabStrip1", Qt::Key_Tab, {"cmdPNew"}},
+    {"Page5", {4}, false, "TabStrip1", Qt::Key_Tab, {"chkResponsibility", "cmdPNew"}},
+    {"Page3Then2", {2, 1}, false, "cmdQuit", Qt::Key_Tab, {"TabStrip1", "chkIntro"}},
+    {"Page4ThenBackTo1",
+     {3, 0},
+     true,
+     "cmdQuit",
+     Qt::Key_Backtab,
+     {"cmdSave", "cmdPNew", "txtMail", "chkMail"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Walks, FocusWalkTest, ::testing::ValuesIn(kWalks),
+                         [](const ::testing::TestParamInfo<FocusWalk>& walk) {
+                             return std::string(walk.param.name);
+                         });
+
+TEST_F(FocusTest, StartupPutsTheFocusInTheSoftwareName) {
+    WriteIniLines({"MAKER=x"});  // a settings file: no defaults dialog first
+    window = std::make_unique<Form1>(folder, prompts, [] { return kToday; });
+    window->Startup();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(FocusName(), "txtSoftName");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Brevalo　Ver.1.2.1"));
+}
+
+TEST_F(FocusTest, TabSelectionShowsItsPageInFront) {
+    Open();
+    ClickTab(2);
+    ClickTab(1);
+    EXPECT_TRUE(Find("frame1")->isVisible());
+    EXPECT_EQ(Find("frame1")->pos(), TwipsPoint(240, 360));
+    for (const char* hidden : {"frame0", "frame2", "frame3", "frame4"}) {
+        EXPECT_FALSE(Find(hidden)->isVisible()) << hidden;
+    }
+    // Arrow keys on the strip select too.
+    Find("TabStrip1")->setFocus();
+    QTest::keyClick(Find("TabStrip1"), Qt::Key_Right);
+    EXPECT_TRUE(Find("frame2")->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(FocusName(), "txtInstall");
+}
+
+}  // namespace
+}  // namespace brevalo::ui::testing

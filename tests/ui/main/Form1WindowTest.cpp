@@ -1,0 +1,174 @@
+// The main window as it is built: captions, places, kinds and names.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+
+#include "Form1Fixture.h"
+#include "ui/common/Twips.h"
+
+namespace brevalo::ui::testing {
+namespace {
+
+using WindowTest = Form1Test;
+
+TEST_F(WindowTest, CaptionsHoldTheirEasilyMissedCharacters) {
+    Open();
+    const struct {
+        const char* name;
+        const char* caption;
+    } cases[] = {
+        {"chkIntro", "紹介文を入れる　（ソフトの特徴など）"},
+        {"chkRuntime", "必要なﾗﾝﾀｲﾑ"},
+        {"chkVector", "Vectorシェアレジ"},
+        {"chkResponsibility", "著作権・免責を自動入力する"},
+        {"lblDeve", "開発OS"},
+        {"lblConfirm", "動作確認OS"},
+        {"lblMoney", "代金"},
+        {"cmdPNew", "新規作成"},
+        {"cmdSave", "保存"},
+        {"cmdQuit", "閉じる"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* control = Find(c.name);
+        ASSERT_NE(control, nullptr);
+        const QString text = qobject_cast<QLabel*>(control) != nullptr
+                                 ? qobject_cast<QLabel*>(control)->text()
+                                 : qobject_cast<QAbstractButton*>(control)->text();
+        EXPECT_EQ(text, QString::fromUtf8(c.caption));
+    }
+    auto* strip = Find<QTabBar>("TabStrip1");
+    const QStringList tabs = {"必須項目", "紹介・特徴", "ｲﾝｽﾄｰﾙ・ｱﾝｲﾝｽﾄｰﾙ", "シェア・カンパ",
+                              "著作権・免責"};
+    ASSERT_EQ(strip->count(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(strip->tabText(i), tabs[i]);
+    }
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Brevalo　Ver.1.2.1"));
+}
+
+TEST_F(WindowTest, ControlsSitAtTheirDesignPlaces) {
+    Open();
+    const struct {
+        const char* name;
+        int left, top, width, height;
+    } cases[] = {
+        {"txtSoftName", 1560, 120, 5895, 270}, {"txtPublication", 5280, 480, 2175, 270},
+        {"chkRuntime", 50, 2280, 1455, 255},   {"cmbDistribute", 4800, 3000, 2655, 300},
+        {"txtIntro", 120, 720, 7335, 3615},    {"txtUnInstall", 120, 2640, 7335, 1815},
+        {"chkVector", 120, 608, 1695, 255},    {"txtLetter", 1800, 2760, 5655, 1695},
+        {"cmdPNew", 960, 5160, 1455, 375},     {"cmdQuit", 5880, 5160, 1455, 375},
+        {"frame0", 240, 360, 7575, 4575},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Find(c.name)->geometry(), TwipsRect(c.left, c.top, c.width, c.height));
+    }
+    // The strip starts at 120, 0 and spans 7815 twips; its pane reaches down to 5055.
+    const QRect strip = Find("TabStrip1")->geometry();
+    EXPECT_EQ(strip.topLeft(), TwipsPoint(120, 0));
+    EXPECT_EQ(strip.width(), TwipsToPixels(7815));
+    EXPECT_EQ(Find("TabStrip1Pane")->geometry().bottom() + 1, TwipsToPixels(5055));
+}
+
+TEST_F(WindowTest, KindsAndListsAreAsDesigned) {
+    Open();
+    auto* intro = Find<QPlainTextEdit>("txtIntro");
+    EXPECT_EQ(intro->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(intro->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(intro->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    for (const char* area :
+         {"txtInstall", "txtUnInstall", "txtRemit", "txtLetter", "txtResponsibility"}) {
+        EXPECT_NE(Find<QPlainTextEdit>(area), nullptr) << area;
+    }
+    const struct {
+        const char* name;
+        QStringList items;
+    } lists[] = {
+        {"cmbSoftType", {"フリーウェア", "シェアウェア", "カンパウェア"}},
+        {"cmbReprinting",
+         {"OKです", "ダメです", "事前に連絡ください", "後日でもいいので連絡ください"}},
+        {"cmbDistribute",
+         {"OKです", "ダメです", "事前に連絡ください", "後日でもいいので連絡ください"}},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.name);
+        auto* combo = Find<QComboBox>(list.name);
+        EXPECT_FALSE(combo->isEditable());
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i) {
+            items << combo->itemText(i);
+        }
+        EXPECT_EQ(items, list.items);
+    }
+}
+
+TEST_F(WindowTest, FixedSizeWithoutMaximiseAndAMenuEntryWithoutSubmenu) {
+    Open();
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_EQ(window->frameGeometry().size(), Form1::DesignOuterSize());
+    EXPECT_EQ(Form1::DesignOuterSize(), QSize(543, 427));
+
+    auto* action = window->findChild<QAction*>(QStringLiteral("MnSetting"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QStringLiteral("標準設定"));
+    EXPECT_EQ(action->menu(), nullptr);
+    EXPECT_EQ(window->menuBar()->actions(), QList<QAction*>{action});
+
+    // Pages 2 to 5 are out of view until their tab is selected.
+    EXPECT_TRUE(Find("frame0")->isVisible());
+    for (const char* frame : {"frame1", "frame2", "frame3", "frame4"}) {
+        EXPECT_FALSE(Find(frame)->isVisible()) << frame;
+    }
+}
+
+TEST_F(WindowTest, EveryFieldCarriesTheNameOfItsCaption) {
+    Open();
+    const struct {
+        const char* field;
+        const char* name;
+    } cases[] = {
+        {"txtSoftName", "ソフト名"},
+        {"txtVersion", "バージョン"},
+        {"txtArcName", "アーカイブ名"},
+        {"txtPublication", "発表日"},
+        {"txtLastUpdate", "更新日"},
+        {"txtMaker", "作者"},
+        {"txtDeve", "開発OS"},
+        {"txtConfirm", "動作確認OS"},
+        {"chkRuntime", "必要なﾗﾝﾀｲﾑ"},
+        {"txtRuntime", "必要なﾗﾝﾀｲﾑ"},
+        {"cmbSoftType", "ソフト種別"},
+        {"cmbReprinting", "転載"},
+        {"cmbDistribute", "再配布"},
+        {"chkWWW", "ホームページ"},
+        {"txtWWW", "ホームページ"},
+        {"txtSupport", "サポートページ"},
+        {"txtMail", "メールアドレス"},
+        {"txtIntro", "紹介文を入れる　（ソフトの特徴など）"},
+        {"txtInstall", "インストール方法"},
+        {"txtUnInstall", "アンインストール方法"},
+        {"txtMoney", "代金"},
+        {"txtVector", "Vectorシェアレジ"},
+        {"txtRemit", "振込み"},
+        {"txtLetter", "現金書留"},
+        {"txtResponsibility", "著作権・免責を自動入力する"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(Find(c.field)->accessibleName(), QString::fromUtf8(c.name));
+    }
+    // Labels lead the keyboard to their field.
+    EXPECT_EQ(Find<QLabel>("lblSoftType")->buddy(), Find("cmbSoftType"));
+    EXPECT_EQ(Find<QLabel>("lblMoney")->buddy(), Find("txtMoney"));
+}
+
+}  // namespace
+}  // namespace brevalo::ui::testing
