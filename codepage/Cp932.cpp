@@ -1,10 +1,20 @@
 #include "codepage/Cp932.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "codepage/Cp932Common.h"
 #include "codepage/Cp932Platform.h"
+
+// The text itself never passes through the platform's converter character by character.
+// Each call asks the converter for the rows of the code page that the text uses, one row
+// per call (256 code points, or the 188 pairs of one lead byte), the first time the text
+// needs one, and then looks characters up. A Japanese text touches a few dozen rows, so
+// this costs little even for a short text, and long texts run at table speed. The rows
+// live only as long as the call.
 
 namespace brevalo::cp932 {
 
@@ -12,257 +22,222 @@ namespace {
 
 using detail::RunProgress;
 
-// ASCII runs at least this long are copied past the converter; shorter ones travel
-// inside the converter's run, which costs less than another call.
-constexpr std::size_t kAsciiBypass = 32;
-
-// Runs are cut into pieces of this size so the output grows in modest steps.
-constexpr std::size_t kPiece = 1u << 16;
-
 unsigned char ByteAt(std::string_view text, std::size_t at) {
     return static_cast<unsigned char>(text[at]);
 }
 
-class Encoder {
+// The CP932 codes of the BMP, filled one row of 256 code points at a time.
+// A code is 0 for a character CP932 cannot hold (no character >= U+0080 maps to 0x00),
+// below 0x100 for a single byte, otherwise lead byte * 256 + trail byte; kNotYet until
+// its row is filled (0xFF is never a lead byte).
+class EncodeTable {
 public:
-    explicit Encoder(std::string_view utf8) : m_in(utf8) {
-        // No character takes more bytes in CP932 than in UTF-8, and "?" takes one byte
-        // for every bad sequence of at least one byte. The slack covers a neighbour whose
-        // UTF-8 is longer than the character it stands for.
-        m_result.bytes.resize(utf8.size() + kSlack);
-        m_out = m_result.bytes.data();
-    }
+    static constexpr std::uint16_t kNotYet = 0xFFFF;
 
-    EncodeResult Run() {
-        const std::size_t size = m_in.size();
-        std::size_t at = 0;
-        while (at < size) {
-            const std::size_t ascii = detail::AsciiPrefixLength(m_in.data() + at, size - at);
-            if (ascii > 0) {
-                if (HasRun() && ascii < kAsciiBypass) {
-                    at += ascii;
-                    continue;
-                }
-                Flush(at);
-                std::memcpy(m_out + m_written, m_in.data() + at, ascii);
-                m_written += ascii;
-                at += ascii;
-                continue;
-            }
-            const detail::Utf8Step step = detail::NextUtf8(m_in, at);
-            if (!step.wellFormed || detail::OutsideCp932(step.codePoint)) {
-                Flush(at);
-                PutUnmappable(step.codePoint);
-            } else if (const char32_t neighbour = detail::WindowsNeighbour(step.codePoint);
-                       neighbour != step.codePoint) {
-                Flush(at);
-                PutNeighbour(neighbour);
-            } else if (!HasRun()) {
-                m_runStart = at;
-            }
-            at += step.length;
+    EncodeTable() : m_codes(0x10000, kNotYet) {}
+
+    // codePoint is in the BMP, at least U+0080, not OutsideCp932.
+    std::uint16_t CodeOf(char32_t codePoint) {
+        const std::uint16_t code = m_codes[codePoint];
+        if (code != kNotYet) {
+            return code;
         }
-        Flush(size);
-        m_result.bytes.resize(m_written);
-        m_result.unmappable = m_unmappable.Take();
-        return std::move(m_result);
+        Fill(codePoint >> 8);
+        return m_codes[codePoint];
     }
 
 private:
-    static constexpr std::size_t kNoRun = static_cast<std::size_t>(-1);
-    static constexpr std::size_t kSlack = 4;
-
-    bool HasRun() const { return m_runStart != kNoRun; }
-
-    void Flush(std::size_t end) {
-        if (!HasRun()) {
-            return;
+    void Fill(std::size_t row) {
+        std::vector<wchar_t> units;
+        units.reserve(256);
+        for (char32_t c = static_cast<char32_t>(row << 8); c < ((row + 1) << 8); ++c) {
+            m_codes[c] = 0;
+            if (c >= 0x80 && !detail::OutsideCp932(c)) {
+                units.push_back(static_cast<wchar_t>(c));
+            }
         }
-        const std::size_t start = m_runStart;
-        m_runStart = kNoRun;
-        ConvertChecked(m_in.substr(start, end - start));
-    }
-
-    // Converts checked UTF-8; each character the converter refuses becomes "?".
-    void ConvertChecked(std::string_view run) {
+        std::array<char, 2 * 256> bytes{};
         std::size_t at = 0;
-        while (at < run.size()) {
-            const RunProgress progress = m_platform.Convert(run.substr(at), m_out + m_written);
-            m_written += progress.written;
-            at += progress.read;
-            if (at >= run.size()) {
-                break;
+        while (at < units.size()) {
+            const std::wstring_view rest(units.data() + at, units.size() - at);
+            const RunProgress progress = m_platform.Convert(rest, bytes.data());
+            // One character gives one CP932 character of one or two bytes.
+            std::size_t b = 0;
+            for (std::size_t i = 0; i < progress.read && b < progress.written; ++i) {
+                const auto lead = static_cast<unsigned char>(bytes[b]);
+                std::uint16_t code = lead;
+                if (detail::IsLeadByte(lead) && b + 1 < progress.written) {
+                    code = static_cast<std::uint16_t>(lead << 8 |
+                                                      static_cast<unsigned char>(bytes[b + 1]));
+                    b += 2;
+                } else {
+                    b += 1;
+                }
+                m_codes[static_cast<std::size_t>(rest[i])] = code;
             }
-            const detail::Utf8Step step = detail::NextUtf8(run, at);
-            if (step.codePoint < 0x80) {
-                // Only a converter that failed to open stops at ASCII.
-                m_out[m_written++] = static_cast<char>(step.codePoint);
-            } else {
-                PutUnmappable(step.codePoint);
-            }
-            at += step.length;
+            at += progress.read + 1;  // the one it stopped at stays 0
         }
     }
 
-    void PutNeighbour(char32_t neighbour) {
-        char utf8[4];
-        const std::size_t length = detail::PutUtf8(neighbour, utf8);
-        ConvertChecked(std::string_view(utf8, length));
-    }
-
-    void PutUnmappable(char32_t codePoint) {
-        m_out[m_written++] = '?';
-        m_unmappable.Add(codePoint);
-    }
-
-    std::string_view m_in;
-    EncodeResult m_result;
-    char* m_out = nullptr;
-    std::size_t m_written = 0;
-    std::size_t m_runStart = kNoRun;
-    detail::UnmappableList m_unmappable;
+    std::vector<std::uint16_t> m_codes;
     detail::PlatformEncoder m_platform;
 };
 
-class Decoder {
+// The characters of the CP932 pairs, filled one lead byte at a time; 0 for a pair that
+// CP932 does not assign (no pair decodes to U+0000), kNotYet until its lead byte is
+// filled (U+FFFF is no character). Indexed by lead * 256 + trail.
+class DecodeTable {
 public:
-    explicit Decoder(std::string_view bytes) : m_in(bytes) {
-        // Typical Japanese text grows by half (two bytes become three); Reserve() grows
-        // it further when a piece needs more.
-        m_out.resize(bytes.size() + bytes.size() / 2 + 16);
-    }
+    static constexpr char16_t kNotYet = 0xFFFF;
 
-    std::string Run() {
-        const std::size_t size = m_in.size();
-        std::size_t at = 0;
-        while (at < size) {
-            const std::size_t ascii = detail::AsciiPrefixLength(m_in.data() + at, size - at);
-            if (ascii > 0) {
-                if (HasRun() && ascii < kAsciiBypass) {
-                    at += ascii;
-                    continue;
-                }
-                Flush(at);
-                Reserve(ascii);
-                std::memcpy(m_out.data() + m_written, m_in.data() + at, ascii);
-                m_written += ascii;
-                at += ascii;
-                continue;
-            }
-            const unsigned char b = ByteAt(m_in, at);
-            if (detail::IsHalfWidthKatakanaByte(b)) {
-                StartRun(at);
-                at += 1;
-            } else if (detail::IsLeadByte(b) && at + 1 < size &&
-                       detail::IsTrailByte(ByteAt(m_in, at + 1))) {
-                StartRun(at);
-                at += 2;
-            } else {
-                // A byte CP932 never uses, or a lead byte without its trail byte; the byte
-                // after it is read afresh.
-                Flush(at);
-                PutReplacement();
-                at += 1;
-            }
+    DecodeTable() : m_chars(0x10000, kNotYet) {}
+
+    // lead is a lead byte, trail a trail byte.
+    char32_t CharOf(unsigned char lead, unsigned char trail) {
+        const std::size_t index = static_cast<std::size_t>(lead) << 8 | trail;
+        if (m_chars[index] == kNotYet) {
+            Fill(lead);
         }
-        Flush(size);
-        m_out.resize(m_written);
-        return std::move(m_out);
+        return m_chars[index];
     }
 
 private:
-    static constexpr std::size_t kNoRun = static_cast<std::size_t>(-1);
-
-    bool HasRun() const { return m_runStart != kNoRun; }
-
-    void StartRun(std::size_t at) {
-        if (!HasRun()) {
-            m_runStart = at;
-        }
-    }
-
-    void Reserve(std::size_t extra) {
-        const std::size_t needed = m_written + extra;
-        if (needed > m_out.size()) {
-            m_out.resize(std::max(needed, m_out.size() * 2));
-        }
-    }
-
-    void Flush(std::size_t end) {
-        if (!HasRun()) {
-            return;
-        }
-        const std::size_t start = m_runStart;
-        m_runStart = kNoRun;
-        // Cut into pieces at character boundaries; a piece ends before a lead byte only
-        // if that byte and its trail byte both fit.
-        std::size_t at = start;
-        while (at < end) {
-            std::size_t pieceEnd = at;
-            const std::size_t limit = std::min(end, at + kPiece);
-            while (pieceEnd < limit) {
-                const unsigned char b = ByteAt(m_in, pieceEnd);
-                const std::size_t width = detail::IsLeadByte(b) ? 2 : 1;
-                if (pieceEnd + width > limit && pieceEnd > at) {
-                    break;
-                }
-                pieceEnd += width;
+    void Fill(unsigned char lead) {
+        std::string pairs;
+        for (unsigned trail = 0; trail <= 0xFF; ++trail) {
+            m_chars[static_cast<std::size_t>(lead) << 8 | trail] = 0;
+            if (detail::IsTrailByte(static_cast<unsigned char>(trail))) {
+                pairs += static_cast<char>(lead);
+                pairs += static_cast<char>(trail);
             }
-            ConvertChecked(m_in.substr(at, pieceEnd - at));
-            at = pieceEnd;
         }
-    }
-
-    // Converts checked CP932; each pair the converter refuses becomes U+FFFD.
-    void ConvertChecked(std::string_view run) {
+        std::array<wchar_t, 256> units{};
         std::size_t at = 0;
-        while (at < run.size()) {
-            Reserve(3 * (run.size() - at));
-            const RunProgress progress =
-                m_platform.Convert(run.substr(at), m_out.data() + m_written);
-            m_written += progress.written;
-            at += progress.read;
-            if (at >= run.size()) {
-                break;
+        while (at < pairs.size()) {
+            const std::string_view rest = std::string_view(pairs).substr(at);
+            const RunProgress progress = m_platform.Convert(rest, units.data());
+            for (std::size_t i = 0; i < progress.written && 2 * i + 1 < progress.read; ++i) {
+                const auto c = static_cast<char32_t>(units[i]);
+                const bool usable = c < 0xD800 || (c > 0xDFFF && c < 0xFFFF);
+                m_chars[static_cast<std::size_t>(lead) << 8 | ByteAt(rest, 2 * i + 1)] =
+                    usable ? static_cast<char16_t>(c) : char16_t{0};
             }
-            const unsigned char b = ByteAt(run, at);
-            if (b < 0x80) {
-                // Only a converter that failed to open stops at single bytes.
-                m_out[m_written++] = static_cast<char>(b);
-                at += 1;
-            } else if (detail::IsHalfWidthKatakanaByte(b)) {
-                m_written += detail::PutUtf8(detail::kHalfWidthKatakanaFirst + (b - 0xA1u),
-                                             m_out.data() + m_written);
-                at += 1;
-            } else {
-                // A pair CP932 does not assign is one U+FFFD. An ASCII trail byte is read
-                // afresh: losing it would cost a real character of the text.
-                PutReplacement();
-                at += ByteAt(run, at + 1) < 0x80 ? std::size_t{1} : std::size_t{2};
-            }
+            at += progress.read + 2;  // the pair it stopped at stays 0
         }
     }
 
-    void PutReplacement() {
-        Reserve(3);
-        m_written += detail::PutUtf8(detail::kReplacement, m_out.data() + m_written);
-    }
-
-    std::string_view m_in;
-    std::string m_out;
-    std::size_t m_written = 0;
-    std::size_t m_runStart = kNoRun;
+    std::vector<char16_t> m_chars;
     detail::PlatformDecoder m_platform;
 };
 
 }  // namespace
 
 EncodeResult Encode(std::string_view utf8) {
-    return Encoder(utf8).Run();
+    // No character takes more bytes in CP932 than in UTF-8, and "?" takes one byte for
+    // every bad sequence of at least one byte.
+    EncodeResult result;
+    result.bytes.resize(utf8.size());
+    char* const out = result.bytes.data();
+    std::size_t written = 0;
+    detail::UnmappableList unmappable;
+    EncodeTable table;
+
+    const std::size_t size = utf8.size();
+    std::size_t at = 0;
+    while (at < size) {
+        if (ByteAt(utf8, at) < 0x80) {
+            const std::size_t ascii = detail::AsciiPrefixLength(utf8.data() + at, size - at);
+            std::memcpy(out + written, utf8.data() + at, ascii);
+            written += ascii;
+            at += ascii;
+            continue;
+        }
+        // Kanji, kana and full-width forms: three bytes, E1..EC or EE..EF first, which
+        // take any continuation bytes, and past every neighbour.
+        const unsigned char b0 = ByteAt(utf8, at);
+        if (b0 >= 0xE1 && b0 != 0xED && b0 <= 0xEF && at + 2 < size) {
+            const unsigned char b1 = ByteAt(utf8, at + 1);
+            const unsigned char b2 = ByteAt(utf8, at + 2);
+            const char32_t c = (b0 & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
+            if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80 && c > 0x301C &&
+                !detail::OutsideCp932(c)) {
+                const std::uint16_t code = table.CodeOf(c);
+                if (code >= 0x100) {
+                    out[written] = static_cast<char>(code >> 8);
+                    out[written + 1] = static_cast<char>(code & 0xFF);
+                    written += 2;
+                    at += 3;
+                    continue;
+                }
+            }
+        }
+        const detail::Utf8Step step = detail::NextUtf8(utf8, at);
+        at += step.length;
+        std::uint16_t code = 0;
+        if (step.wellFormed && !detail::OutsideCp932(step.codePoint)) {
+            const char32_t neighbour = detail::WindowsNeighbour(step.codePoint);
+            code =
+                neighbour < 0x80 ? static_cast<std::uint16_t>(neighbour) : table.CodeOf(neighbour);
+        }
+        if (code == 0) {
+            out[written++] = '?';
+            unmappable.Add(step.codePoint);
+        } else if (code < 0x100) {
+            out[written++] = static_cast<char>(code);
+        } else {
+            out[written++] = static_cast<char>(code >> 8);
+            out[written++] = static_cast<char>(code & 0xFF);
+        }
+    }
+    result.bytes.resize(written);
+    result.unmappable = unmappable.Take();
+    return result;
 }
 
 std::string Decode(std::string_view bytes) {
-    return Decoder(bytes).Run();
+    // Two bytes become at most three and a single byte at most three; ASCII stays.
+    std::string out;
+    out.resize(3 * bytes.size());
+    std::size_t written = 0;
+    const auto put = [&out, &written](char32_t codePoint) {
+        written += detail::PutUtf8(codePoint, out.data() + written);
+    };
+    DecodeTable table;
+
+    const std::size_t size = bytes.size();
+    std::size_t at = 0;
+    while (at < size) {
+        const unsigned char b = ByteAt(bytes, at);
+        if (b < 0x80) {
+            const std::size_t ascii = detail::AsciiPrefixLength(bytes.data() + at, size - at);
+            std::memcpy(out.data() + written, bytes.data() + at, ascii);
+            written += ascii;
+            at += ascii;
+        } else if (detail::IsHalfWidthKatakanaByte(b)) {
+            put(detail::kHalfWidthKatakanaFirst + (b - 0xA1u));
+            at += 1;
+        } else if (detail::IsLeadByte(b) && at + 1 < size &&
+                   detail::IsTrailByte(ByteAt(bytes, at + 1))) {
+            const unsigned char trail = ByteAt(bytes, at + 1);
+            const char32_t c = table.CharOf(b, trail);
+            if (c != 0) {
+                put(c);
+                at += 2;
+            } else {
+                // A pair CP932 does not assign is one U+FFFD. An ASCII trail byte is read
+                // afresh: losing it would cost a real character of the text.
+                put(detail::kReplacement);
+                at += trail < 0x80 ? 1 : 2;
+            }
+        } else {
+            // A byte CP932 never uses, or a lead byte without its trail byte; the byte
+            // after it is read afresh.
+            put(detail::kReplacement);
+            at += 1;
+        }
+    }
+    out.resize(written);
+    return out;
 }
 
 }  // namespace brevalo::cp932

@@ -1,11 +1,14 @@
 #pragma once
 // The platform-free pieces of the CP932 conversion: UTF-8 walking, the byte classes of
 // CP932, and which characters are settled before the platform's converter sees them.
+// The small functions are inline because they run once per character of large texts.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace brevalo::cp932::detail {
@@ -13,32 +16,141 @@ namespace brevalo::cp932::detail {
 inline constexpr char32_t kReplacement = U'\uFFFD';
 
 // One step of a UTF-8 walk. An ill-formed sequence is reported as U+FFFD with the length
-// of its longest well-formed-looking start (at least one byte), so that each bad sequence
-// stands for exactly one replacement.
+// of its longest start that could still have been well formed (at least one byte), so
+// that each bad sequence stands for exactly one replacement.
 struct Utf8Step {
     char32_t codePoint;
     std::size_t length;
     bool wellFormed;
 };
 
-Utf8Step NextUtf8(std::string_view text, std::size_t at);
+inline Utf8Step NextUtf8(std::string_view text, std::size_t at) {
+    const auto byteAt = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char b0 = byteAt(at);
+    if (b0 < 0x80) {
+        return {b0, 1, true};
+    }
+    // The allowed range of the second byte is what rules out overlong forms, surrogates
+    // and code points past U+10FFFF.
+    std::size_t length = 0;
+    unsigned char secondLow = 0x80;
+    unsigned char secondHigh = 0xBF;
+    char32_t value = 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+        value = b0 & 0x1Fu;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        value = b0 & 0x0Fu;
+        secondLow = b0 == 0xE0 ? 0xA0 : 0x80;
+        secondHigh = b0 == 0xED ? 0x9F : 0xBF;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        value = b0 & 0x07u;
+        secondLow = b0 == 0xF0 ? 0x90 : 0x80;
+        secondHigh = b0 == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return {kReplacement, 1, false};
+    }
+    for (std::size_t taken = 1; taken < length; ++taken) {
+        if (at + taken >= text.size()) {
+            return {kReplacement, taken, false};
+        }
+        const unsigned char b = byteAt(at + taken);
+        const bool fits = taken == 1 ? (b >= secondLow && b <= secondHigh) : (b & 0xC0) == 0x80;
+        if (!fits) {
+            return {kReplacement, taken, false};
+        }
+        value = (value << 6) | (b & 0x3Fu);
+    }
+    return {value, length, true};
+}
 
 // Writes the UTF-8 form of a code point (no surrogates, at most U+10FFFF) and returns
 // the number of bytes written (1 to 4).
-std::size_t PutUtf8(char32_t codePoint, char* out);
+inline std::size_t PutUtf8(char32_t codePoint, char* out) {
+    const auto put = [out](std::size_t index, char32_t bits) {
+        out[index] = static_cast<char>(static_cast<unsigned char>(bits));
+    };
+    if (codePoint < 0x80) {
+        put(0, codePoint);
+        return 1;
+    }
+    if (codePoint < 0x800) {
+        put(0, 0xC0 | (codePoint >> 6));
+        put(1, 0x80 | (codePoint & 0x3F));
+        return 2;
+    }
+    if (codePoint < 0x10000) {
+        put(0, 0xE0 | (codePoint >> 12));
+        put(1, 0x80 | ((codePoint >> 6) & 0x3F));
+        put(2, 0x80 | (codePoint & 0x3F));
+        return 3;
+    }
+    put(0, 0xF0 | (codePoint >> 18));
+    put(1, 0x80 | ((codePoint >> 12) & 0x3F));
+    put(2, 0x80 | ((codePoint >> 6) & 0x3F));
+    put(3, 0x80 | (codePoint & 0x3F));
+    return 4;
+}
 
 // Number of bytes below 0x80 at the start of [data, data + size).
-std::size_t AsciiPrefixLength(const char* data, std::size_t size);
+inline std::size_t AsciiPrefixLength(const char* data, std::size_t size) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    std::size_t n = 0;
+    while (n + 8 <= size) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, data + n, sizeof word);
+        if ((word & kHighBits) != 0) {
+            break;
+        }
+        n += 8;
+    }
+    while (n < size && static_cast<unsigned char>(data[n]) < 0x80) {
+        ++n;
+    }
+    return n;
+}
 
 // Linux and macOS input methods write these where Windows, and so every reader of a
 // CP932 file, uses a neighbour; the neighbour is what CP932 holds. Returns the code
 // point to encode instead, or the same code point.
-char32_t WindowsNeighbour(char32_t codePoint);
+inline char32_t WindowsNeighbour(char32_t codePoint) {
+    if (codePoint > 0x301C) {
+        return codePoint;  // kanji and kana, most of any Japanese text
+    }
+    switch (codePoint) {
+        case U'\u301C':  // WAVE DASH -> FULLWIDTH TILDE (0x81 0x60)
+            return U'\uFF5E';
+        case U'\u2212':  // MINUS SIGN -> FULLWIDTH HYPHEN-MINUS (0x81 0x7C)
+            return U'\uFF0D';
+        case U'\u2016':  // DOUBLE VERTICAL LINE -> PARALLEL TO (0x81 0x61)
+            return U'\u2225';
+        case U'\u00A2':  // CENT SIGN -> FULLWIDTH CENT SIGN (0x81 0x91)
+            return U'\uFFE0';
+        case U'\u00A3':  // POUND SIGN -> FULLWIDTH POUND SIGN (0x81 0x92)
+            return U'\uFFE1';
+        case U'\u00AC':  // NOT SIGN -> FULLWIDTH NOT SIGN (0x81 0xCA)
+            return U'\uFFE2';
+        case U'\u2014':  // EM DASH -> HORIZONTAL BAR (0x81 0x5C)
+            return U'\u2015';
+        case U'\u00A5':  // YEN SIGN -> the byte 0x5C, which Japanese Windows shows as a yen sign
+            return U'\\';
+        case U'\u203E':  // OVERLINE -> the byte 0x7E, the overline of JIS Roman
+            return U'~';
+        default:
+            return codePoint;
+    }
+}
 
 // Characters that CP932 as this program writes it never holds, whatever the platform's
 // table says: C1 controls and the private code points some converters give the bytes
 // 0x80, 0xA0 and 0xFD..0xFF, surrogates, and everything beyond the BMP.
-bool OutsideCp932(char32_t codePoint);
+inline bool OutsideCp932(char32_t codePoint) {
+    return (codePoint >= 0x80 && codePoint <= 0x9F) ||
+           (codePoint >= 0xD800 && codePoint <= 0xDFFF) ||
+           (codePoint >= 0xF8F0 && codePoint <= 0xF8F3) || codePoint > 0xFFFF;
+}
 
 // The byte classes of CP932.
 inline bool IsLeadByte(unsigned char b) {

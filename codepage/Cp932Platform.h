@@ -1,8 +1,11 @@
 #pragma once
 // The platform's CP932 converter as Encode and Decode use it: iconv on POSIX
-// (Cp932Iconv.cpp), code page 932 on Windows (Cp932Win32.cpp). Each object is opened for
-// one call of Encode or Decode and used by one thread. The callers hand over only runs
-// that are already checked, so a converter needs to report nothing but where it stopped.
+// (Cp932Iconv.cpp), code page 932 on Windows (Cp932Win32.cpp). The text side is wchar_t,
+// which each platform's converter takes without a further step: UTF-16 on Windows,
+// UCS-4 on POSIX. Only BMP characters cross this boundary, so a wchar_t is always one
+// whole character. Each object is opened for one call of Encode or Decode and used by one
+// thread. The callers hand over only runs that are already checked, so a converter needs
+// to report nothing but where it stopped.
 
 #include <cstddef>
 #include <string_view>
@@ -10,8 +13,8 @@
 namespace brevalo::cp932::detail {
 
 struct RunProgress {
-    std::size_t read = 0;     // input bytes converted
-    std::size_t written = 0;  // output bytes produced for them
+    std::size_t read = 0;     // input units (wchar_t or bytes) converted
+    std::size_t written = 0;  // output units (bytes or wchar_t) produced for them
 };
 
 class PlatformEncoder {
@@ -24,11 +27,11 @@ public:
     // False when the platform has no CP932 converter; Convert then converts nothing.
     bool IsOpen() const;
 
-    // Converts well-formed UTF-8 of BMP characters, none of them surrogates or C1
-    // controls, to CP932 without any best-fit guessing. `out` has room for utf8.size()
-    // bytes, which is always enough. Stops just before the first character that CP932
-    // cannot hold, having written nothing for it, and reports how far it came.
-    RunProgress Convert(std::string_view utf8, char* out);
+    // Converts BMP characters, none of them surrogates or C1 controls, to CP932 without
+    // any best-fit guessing. `out` has room for 2 * text.size() bytes. Stops just before
+    // the first character that CP932 cannot hold, having written nothing for it, and
+    // reports how far it came.
+    RunProgress Convert(std::wstring_view text, char* out);
 
 private:
     void* m_handle = nullptr;
@@ -44,10 +47,10 @@ public:
     bool IsOpen() const;
 
     // Converts CP932 made only of whole characters (bytes below 0x80, single bytes
-    // 0xA1..0xDF, lead byte + trail byte pairs) to UTF-8. `out` has room for
-    // 3 * bytes.size() bytes. Stops just before the first pair that CP932 does not
+    // 0xA1..0xDF, lead byte + trail byte pairs) to BMP characters. `out` has room for
+    // bytes.size() characters. Stops just before the first pair that CP932 does not
     // assign, having written nothing for it, and reports how far it came.
-    RunProgress Convert(std::string_view bytes, char* out);
+    RunProgress Convert(std::string_view bytes, wchar_t* out);
 
 private:
     void* m_handle = nullptr;
