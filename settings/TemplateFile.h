@@ -22,12 +22,13 @@ inline constexpr std::array<TemplateFile, 5> kTemplateOrder = {
 std::string_view TemplateFileName(TemplateFile file);
 std::string TemplatePath(const ProgramFolder& folder, TemplateFile file);
 
-// The whole text (UTF-8, lines separated by "\r\n"; bare "\n" in the file also counts as a
-// line end), or nothing when the file cannot be read.
+// The whole text (UTF-8, lines separated by "\r\n"; a bare "\n" or a lone "\r" in the file
+// also counts as a line end), or nothing when the file cannot be read.
 std::optional<std::string> LoadTemplate(const ProgramFolder& folder, TemplateFile file);
 
-// Writes the whole text as CP932 with CR LF line ends ("\n" and "\r\n" in text both count as
-// line breaks), replacing the file crash-safely. Characters CP932 cannot hold become "?".
+// Writes the whole text as CP932 with CR LF line ends ("\r\n", "\n" and a lone "\r" in text
+// all count as line breaks), replacing the file crash-safely. Characters CP932 cannot hold
+// become "?".
 IoStatus SaveTemplate(const ProgramFolder& folder, TemplateFile file, std::string_view text);
 
 }  // namespace brevalo

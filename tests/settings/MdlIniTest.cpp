@@ -203,6 +203,24 @@ TEST(WriteIni, RefusedWriteReturnsFalseAndLeavesTheOldFile) {
     }
 }
 
+#ifndef _WIN32
+TEST(WriteIni, FileThatCannotBeReadIsNotReplaced) {
+    TempFolder folder;
+    folder.Write("Brevalo.ini", kHandWritten);
+    const auto path = folder.Path() / "Brevalo.ini";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace);
+    if (std::ifstream(path).good()) {
+        GTEST_SKIP() << "permissions are not enforced for this user";
+    }
+    // One key written into an empty text would lose every other line.
+    EXPECT_FALSE(WriteIni(folder.Folder(), kIniSection, "MAKER", "new"));
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::add);
+    EXPECT_EQ(folder.Read("Brevalo.ini"), kHandWritten);
+}
+#endif
+
 TEST(ParseCheckState, AcceptsWholeNumbersZeroToTwo) {
     struct Case {
         const char* text;
