@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,11 +67,10 @@ QWidget* MakePanel(QWidget* parent, int index, int left, int top) {
 
 // The design's label heights suit a 12-pixel font; a taller desktop font would cut the
 // text, so a label grows downwards to its text (never narrower or shorter than designed).
-void GrowToText(QLabel* label) {
-    const int needed = label->sizeHint().height();
-    if (needed > label->height()) {
-        label->resize(label->width(), needed);
-    }
+void GrowToText(QLabel* label, bool widen = false) {
+    const QSize needed = label->sizeHint();
+    label->resize(widen ? std::max(label->width(), needed.width()) : label->width(),
+                  std::max(label->height(), needed.height()));
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, std::string_view caption, bool centred,
@@ -309,7 +309,8 @@ void Form2::LoadDefaults() {
 
     auto* caution = findChild<QLabel*>(QStringLiteral("lblCaution"));
     caution->setText(MultiLineToQt(std::string(kCaution1) + "\r\n" + std::string(kCaution2)));
-    GrowToText(caution);
+    // The caution may also widen: the gap up to cmdCancel is free.
+    GrowToText(caution, true);
 
     FitOuterSize();
 }
