@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fileutil/FileRelation.h"
+#include "windows/WinTempFolder.h"
+
+namespace brevalo {
+namespace {
+
+using testing::WinTempFolder;
+
+struct Case {
+    const char* what;
+    const wchar_t* name;  // created in the folder
+    DWORD attributes;
+    bool directory;
+    const wchar_t* asked;  // the name the tests are asked about
+    bool exists;           // FileExistsAt
+    bool listed;           // IsListedFile
+};
+
+TEST(FileRelationWin32Test, OnlyOrdinaryFilesAreListed) {
+    const Case cases[] = {
+        {"ordinary file", L"a.ini", FILE_ATTRIBUTE_NORMAL, false, L"a.ini", true, true},
+        {"read-only file", L"b.ini", FILE_ATTRIBUTE_READONLY, false, L"b.ini", true, true},
+        {"archive mark", L"c.ini", FILE_ATTRIBUTE_ARCHIVE, false, L"c.ini", true, true},
+        {"hidden file", L"d.ini", FILE_ATTRIBUTE_HIDDEN, false, L"d.ini", true, false},
+        {"system file", L"e.ini", FILE_ATTRIBUTE_SYSTEM, false, L"e.ini", true, false},
+        {"hidden system file", L"f.ini", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, false,
+         L"f.ini", true, false},
+        {"directory", L"g.ini", FILE_ATTRIBUTE_NORMAL, true, L"g.ini", false, false},
+        {"missing file", L"h.ini", FILE_ATTRIBUTE_NORMAL, false, L"other.ini", false, false},
+        {"other letter case, as Windows opens it", L"Brevalo.ini", FILE_ATTRIBUTE_NORMAL, false,
+         L"BREVALO.INI", true, true},
+        {"wildcard is no name", L"i.ini", FILE_ATTRIBUTE_NORMAL, false, L"*.ini", false, false},
+        {"single-character wildcard", L"j.ini", FILE_ATTRIBUTE_NORMAL, false, L"?.ini", false,
+         false},
+        {"Japanese name", L"設定ファイル.ini", FILE_ATTRIBUTE_NORMAL, false, L"設定ファイル.ini",
+         true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WinTempFolder folder;
+        if (c.directory) {
+            folder.MakeDir(c.name);
+        } else {
+            folder.MakeFile(c.name, "x", c.attributes);
+        }
+        const std::string path = testing::Utf8(folder.WideDir() + c.asked);
+        EXPECT_EQ(FileExistsAt(path), c.exists);
+        EXPECT_EQ(IsListedFile(path), c.listed);
+    }
+}
+
+TEST(FileRelationWin32Test, PathsEndingInASeparatorOrEmptyAreNoFile) {
+    WinTempFolder folder;
+    EXPECT_FALSE(IsListedFile(folder.Dir()));
+    EXPECT_FALSE(FileExistsAt(folder.Dir()));
+    EXPECT_FALSE(IsListedFile(""));
+    EXPECT_FALSE(FileExistsAt(""));
+}
+
+TEST(FileRelationWin32Test, ForwardSlashesSeparateNamesToo) {
+    WinTempFolder folder;
+    folder.MakeFile(L"k.ini");
+    std::string path = folder.Dir() + "k.ini";
+    for (char& c : path) {
+        if (c == '\\')
+            c = '/';
+    }
+    EXPECT_TRUE(FileExistsAt(path));
+    EXPECT_TRUE(IsListedFile(path));
+}
+
+TEST(FileRelationWin32Test, HiddenOrSystemSettingsFileDoesNotCount) {
+    const DWORD marks[] = {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM};
+    for (DWORD mark : marks) {
+        SCOPED_TRACE(mark);
+        WinTempFolder folder;
+        const ProgramFolder program{folder.Dir(), "Brevalo"};
+        EXPECT_FALSE(IniExists(program));
+        folder.MakeFile(L"Brevalo.ini", "[DEFAULT]\r\n", mark);
+        EXPECT_FALSE(IniExists(program));
+        SetFileAttributesW((folder.WideDir() + L"Brevalo.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_TRUE(IniExists(program));
+    }
+}
+
+TEST(FileRelationWin32Test, SettingsDirectoryDoesNotCount) {
+    WinTempFolder folder;
+    folder.MakeDir(L"Brevalo.ini");
+    EXPECT_FALSE(IniExists(ProgramFolder{folder.Dir(), "Brevalo"}));
+}
+
+}  // namespace
+}  // namespace brevalo
