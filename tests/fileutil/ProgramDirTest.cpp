@@ -65,9 +65,15 @@ TEST(ProgramDir, IsTheRunningExecutablesDirectoryWithSeparator) {
     const std::string dir = ProgramDir();
     ASSERT_FALSE(dir.empty());
     EXPECT_EQ(dir.back(), kPathSeparator);
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(std::filesystem::path(dir + BREVALO_TEST_EXE_NAME)))
+        << dir;
+#ifndef _WIN32
+    // Under wine the build's path names another drive's view of the same folder.
     EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(dir),
                                             std::filesystem::path(BREVALO_TEST_EXE_DIR)))
         << dir << " vs " << BREVALO_TEST_EXE_DIR;
+#endif
     EXPECT_EQ(ProgramBaseName(), BREVALO_TEST_EXE_BASE);
 
     const ProgramFolder folder = ProgramFolder::OfRunningExecutable();
