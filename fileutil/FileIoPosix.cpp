@@ -27,6 +27,16 @@ int Fd(const fileio::TempFile& temp) {
     return static_cast<int>(temp.file);
 }
 
+// fsync on macOS stops at the drive's cache; F_FULLFSYNC goes through it where supported.
+int SyncToDisk(int fd) {
+#ifdef F_FULLFSYNC
+    if (fcntl(fd, F_FULLFSYNC) == 0) {
+        return 0;
+    }
+#endif
+    return fsync(fd);
+}
+
 }  // namespace
 
 Expected<std::string, IoError> ReadWholeFile(const std::string& path) {
@@ -115,7 +125,7 @@ IoStatus WriteAll(const TempFile& temp, std::string_view bytes) {
 }
 
 IoStatus FlushAndClose(const TempFile& temp) {
-    const int syncResult = fsync(Fd(temp));
+    const int syncResult = SyncToDisk(Fd(temp));
     const int syncError = errno;
     const int closeResult = close(Fd(temp));
     if (syncResult != 0) {

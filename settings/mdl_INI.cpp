@@ -64,7 +64,10 @@ std::string ReadIni(const ProgramFolder& folder, std::string_view section, std::
     if (!value) {
         return {};
     }
-    const std::string text = cp932::Decode(CutOnCharBoundary(*value, kMaxValueBytes));
+    // The reader's result is a C string: a zero byte in the file ends the value.
+    std::string_view raw = *value;
+    raw = raw.substr(0, raw.find('\0'));
+    const std::string text = cp932::Decode(CutOnCharBoundary(raw, kMaxValueBytes));
     return std::string(TrimBlanks(text, false));
 }
 

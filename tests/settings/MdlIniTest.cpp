@@ -59,10 +59,13 @@ TEST(ReadIni, FindsHandWrittenValues) {
                      kYamadaCp932 +
                      " \"  \r\n"
                      "\tDEVE\t=\tDebian 12\t\r\n"
-                     "chkwww=2\r\n");
+                     "chkwww=2\r\n" +
+                     std::string("chkMAIL=1\0junk\r\n", 16));
     EXPECT_EQ(ReadIni(folder.Folder(), kIniSection, "MAKER"), " " + kYamada);
     EXPECT_EQ(ReadIni(folder.Folder(), kIniSection, "DEVE"), "Debian 12");
     EXPECT_EQ(ReadIni(folder.Folder(), kIniSection, "chkWWW"), "2");
+    // A zero byte ends the value, as it ends the C string of the Windows reader.
+    EXPECT_EQ(ReadIni(folder.Folder(), kIniSection, "chkMAIL"), "1");
     // A copy of the program under another name has a settings file of its own.
     EXPECT_EQ(ReadIni(folder.Folder("Copy"), kIniSection, "MAKER"), "");
 }
