@@ -41,6 +41,11 @@ QPlainTextEdit* MakeTextArea(QWidget* parent, const char* name, TwipsPlace place
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
                         TwipsPlace place);
 
+// Lets a label or check box grow to its caption in the desktop font, which may be larger
+// than the design's: taller about its vertical centre, wider up to rightLimitTwips (a
+// limit at or left of the design's right edge keeps the design width).
+void GrowToCaption(QWidget* control, int rightLimitTwips);
+
 // The label names the field for the keyboard and for assistive tools.
 void LabelField(QLabel* label, QWidget* field);
 // A field that follows a check box carries the box's caption as its name.

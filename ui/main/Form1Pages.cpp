@@ -75,6 +75,14 @@ void Form1::BuildPage1(QWidget* p) {
         MakeCheckBox(p, "chkMail", QStringLiteral("メールアドレス"), 1, {50, 4080, 1395, 255});
     m_txtMail = MakeTextBox(p, "txtMail", {1560, 4080, 5895, 270});
     LabelFieldByBox(m_chkMail, m_txtMail);
+
+    // The boxes on the left may widen up to the column of the fields.
+    for (QWidget* box : {static_cast<QWidget*>(m_chkRuntime), static_cast<QWidget*>(m_chkWWW),
+                         static_cast<QWidget*>(m_chkSupport), static_cast<QWidget*>(m_chkMail)}) {
+        GrowToCaption(box, 1545);
+    }
+    // 再配布 is sized to its caption.
+    GrowToCaption(findChild<QLabel*>(QStringLiteral("lblDistribute")), 4785);
 }
 
 void Form1::BuildPage2(QWidget* p) {
@@ -114,6 +122,12 @@ void Form1::BuildPage4(QWidget* p) {
         MakeCheckBox(p, "chkLetter", QStringLiteral("現金書留"), 0, {120, 2760, 1455, 255});
     m_txtLetter = MakeTextArea(p, "txtLetter", {1800, 2760, 5655, 1695});
     LabelFieldByBox(m_chkLetter, m_txtLetter);
+
+    for (QWidget* captioned :
+         {static_cast<QWidget*>(m_lblMoney), static_cast<QWidget*>(m_chkVector),
+          static_cast<QWidget*>(m_chkRemit), static_cast<QWidget*>(m_chkLetter)}) {
+        GrowToCaption(captioned, 1785);
+    }
 }
 
 void Form1::BuildPage5(QWidget* p) {

@@ -1,5 +1,8 @@
 // Keyboard order on the running window: Tab and Shift+Tab after each tab selection.
 #include <QComboBox>
+#include <QScreen>
+
+#include <ostream>
 
 #include <vector>
 
@@ -18,6 +21,10 @@ struct FocusWalk {
     Qt::Key key;  // Tab or Backtab
     std::vector<const char*> expected;
 };
+
+void PrintTo(const FocusWalk& walk, std::ostream* out) {
+    *out << walk.name;
+}
 
 class FocusWalkTest : public Form1Test, public ::testing::WithParamInterface<FocusWalk> {};
 
@@ -104,6 +111,16 @@ TEST_F(FocusTest, StartupPutsTheFocusInTheSoftwareName) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     EXPECT_EQ(FocusName(), "txtSoftName");
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Brevalo　Ver.1.2.1"));
+    // Centred on the screen, frame included.
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_LE((window->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+}
+
+TEST_F(FocusTest, CloseButtonClosesTheWindowAndEndsTheProgram) {
+    Open();
+    EXPECT_TRUE(window->testAttribute(Qt::WA_QuitOnClose));
+    QTest::mouseClick(Find("cmdQuit"), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(FocusTest, TabSelectionShowsItsPageInFront) {

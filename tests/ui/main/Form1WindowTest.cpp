@@ -56,16 +56,31 @@ TEST_F(WindowTest, ControlsSitAtTheirDesignPlaces) {
         const char* name;
         int left, top, width, height;
     } cases[] = {
-        {"txtSoftName", 1560, 120, 5895, 270}, {"txtPublication", 5280, 480, 2175, 270},
-        {"chkRuntime", 50, 2280, 1455, 255},   {"cmbDistribute", 4800, 3000, 2655, 300},
-        {"txtIntro", 120, 720, 7335, 3615},    {"txtUnInstall", 120, 2640, 7335, 1815},
-        {"chkVector", 120, 608, 1695, 255},    {"txtLetter", 1800, 2760, 5655, 1695},
-        {"cmdPNew", 960, 5160, 1455, 375},     {"cmdQuit", 5880, 5160, 1455, 375},
+        {"txtSoftName", 1560, 120, 5895, 270},    {"txtPublication", 5280, 480, 2175, 270},
+        {"cmbDistribute", 4800, 3000, 2655, 300}, {"txtIntro", 120, 720, 7335, 3615},
+        {"txtUnInstall", 120, 2640, 7335, 1815},  {"txtLetter", 1800, 2760, 5655, 1695},
+        {"cmdPNew", 960, 5160, 1455, 375},        {"cmdQuit", 5880, 5160, 1455, 375},
         {"frame0", 240, 360, 7575, 4575},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Find(c.name)->geometry(), TwipsRect(c.left, c.top, c.width, c.height));
+    }
+    // Captions keep their left edge and may grow to the desktop font, never into their field.
+    const struct {
+        const char* caption;
+        const char* field;
+        int left;
+    } captioned[] = {{"chkRuntime", "txtRuntime", 50},
+                     {"chkMail", "txtMail", 50},
+                     {"chkVector", "txtVector", 120},
+                     {"lblMoney", "txtMoney", 480},
+                     {"lblDistribute", "cmbDistribute", 4200}};
+    for (const auto& c : captioned) {
+        SCOPED_TRACE(c.caption);
+        const QRect place = Find(c.caption)->geometry();
+        EXPECT_EQ(place.left(), TwipsToPixels(c.left));
+        EXPECT_LE(place.right(), Find(c.field)->geometry().left());  // chkVector: 1 px by design
     }
     // The strip starts at 120, 0 and spans 7815 twips; its pane reaches down to 5055.
     const QRect strip = Find("TabStrip1")->geometry();
