@@ -136,8 +136,6 @@ inline char32_t WindowsNeighbour(char32_t codePoint) {
             return U'\u2015';
         case U'\u00A5':  // YEN SIGN -> the byte 0x5C, which Japanese Windows shows as a yen sign
             return U'\\';
-        case U'\u203E':  // OVERLINE -> the byte 0x7E, the overline of JIS Roman
-            return U'~';
         default:
             return codePoint;
     }
@@ -145,9 +143,10 @@ inline char32_t WindowsNeighbour(char32_t codePoint) {
 
 // Characters that CP932 as this program writes it never holds, whatever the platform's
 // table says: C1 controls and the private code points some converters give the bytes
-// 0x80, 0xA0 and 0xFD..0xFF, surrogates, and everything beyond the BMP.
+// 0x80, 0xA0 and 0xFD..0xFF, surrogates, everything beyond the BMP, and OVERLINE, which
+// glibc writes as 0x7E but Windows does not write at all (a reader would see a tilde).
 inline bool OutsideCp932(char32_t codePoint) {
-    return (codePoint >= 0x80 && codePoint <= 0x9F) ||
+    return (codePoint >= 0x80 && codePoint <= 0x9F) || codePoint == 0x203E ||
            (codePoint >= 0xD800 && codePoint <= 0xDFFF) ||
            (codePoint >= 0xF8F0 && codePoint <= 0xF8F3) || codePoint > 0xFFFF;
 }

@@ -49,7 +49,6 @@ const MappingCase kMappings[] = {
     {"NotSign", "\u00AC", "\x81\xCA", "\uFFE2"},
     {"EmDash", "\u2014", "\x81\x5C", "\u2015"},
     {"YenSign", "\u00A5", "\x5C", "\\"},
-    {"Overline", "\u203E", "\x7E", "~"},
     // The Windows forms themselves round-trip.
     {"FullwidthTilde", "\uFF5E", "\x81\x60"},
     {"FullwidthHyphenMinus", "\uFF0D", "\x81\x7C"},
@@ -149,6 +148,8 @@ const UnmappableCase kUnmappables[] = {
     // No best fit beyond the neighbours: Windows' own best fit would write "e" here.
     {"AcuteE", "caf\u00E9", "caf?", {U'\u00E9'}},
     {"BrokenBar", "\u00A6", "?", {U'\u00A6'}},
+    // Windows writes no byte for OVERLINE, though glibc's table gives it 0x7E.
+    {"Overline", "\u203E", "?", {U'\u203E'}},
     {"Emoji", "a\U0001F600b", "a?b", {U'\U0001F600'}},
     {"EachOnceInOrderOfFirstUse",
      "\u00E9\U0001F600\u00E9x\U0001F600\u00C0",
