@@ -13,9 +13,15 @@ if ! command -v Xvfb >/dev/null; then
     echo "SKIP: Xvfb is not installed"
     exit 77
 fi
-for tool in xdotool xwininfo import identify; do
+for tool in xdotool xwininfo; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
 done
+# The screenshots are a by-product; without ImageMagick the checks still run.
+shots_possible=1
+if ! command -v import >/dev/null || ! command -v identify >/dev/null; then
+    echo "note: ImageMagick (import, identify) is missing, so no screenshots are taken"
+    shots_possible=0
+fi
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -38,6 +44,7 @@ size_of() {
     xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'
 }
 screenshot() {
+    [ "$shots_possible" -eq 1 ] || return 0
     sleep 0.5  # let the window paint itself
     import -window "$1" "$2"
     colours=$(identify -format '%k' "$2")
