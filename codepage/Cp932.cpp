@@ -1,6 +1,5 @@
 #include "codepage/Cp932.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -152,8 +151,9 @@ EncodeResult Encode(std::string_view utf8) {
             at += ascii;
             continue;
         }
-        // Kanji, kana and full-width forms: three bytes, E1..EC or EE..EF first, which
-        // take any continuation bytes, and past every neighbour.
+        // Kanji, kana, full-width and half-width forms: three bytes with E1..EC or EE..EF
+        // first, which take any continuation bytes, and past every neighbour. Anything
+        // else, and any character CP932 lacks, takes the general way below.
         const unsigned char b0 = ByteAt(utf8, at);
         if (b0 >= 0xE1 && b0 != 0xED && b0 <= 0xEF && at + 2 < size) {
             const unsigned char b1 = ByteAt(utf8, at + 1);
@@ -163,9 +163,13 @@ EncodeResult Encode(std::string_view utf8) {
                 !detail::OutsideCp932(c)) {
                 const std::uint16_t code = table.CodeOf(c);
                 if (code >= 0x100) {
-                    out[written] = static_cast<char>(code >> 8);
-                    out[written + 1] = static_cast<char>(code & 0xFF);
-                    written += 2;
+                    out[written++] = static_cast<char>(code >> 8);
+                    out[written++] = static_cast<char>(code & 0xFF);
+                    at += 3;
+                    continue;
+                }
+                if (code != 0) {  // half-width katakana
+                    out[written++] = static_cast<char>(code);
                     at += 3;
                     continue;
                 }

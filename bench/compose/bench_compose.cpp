@@ -163,9 +163,11 @@ int main(int argc, char** argv) {
     const bool fileAsEncoded = ReadFile(readmePath) == content.bytes;
     const bool roundTrip = decoded == text;
 
-    std::printf("ReadMe text: %.1f MB UTF-8, %.1f MB CP932, %zu unmappable (best of %d)\n",
-                megabytes, static_cast<double>(content.bytes.size()) / 1e6,
-                content.unmappable.size(), kRounds);
+    std::printf(
+        "ReadMe text: %.1f MB UTF-8, %.1f MB CP932, %zu unmappable; MB/s of the UTF-8 "
+        "text, best of %d\n",
+        megabytes, static_cast<double>(content.bytes.size()) / 1e6, content.unmappable.size(),
+        kRounds);
     Report("compose", megabytes, composeSeconds);
     Report("encode", megabytes, encodeSeconds);
     Report("write", megabytes, writeSeconds);
