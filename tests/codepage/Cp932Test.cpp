@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -246,7 +247,7 @@ std::vector<std::string> PairsOf(unsigned lead, unsigned firstTrail, unsigned la
 // has two codes: then it prefers row 2 over NEC row 13, and the IBM rows (0xFA..0xFC) over
 // the NEC selection of them (0xED, 0xEE), apart from the few the NEC rows hold first.
 TEST(Cp932AllPairs, EveryAssignedPairComesBackToItsWindowsCode) {
-    std::vector<std::pair<std::string, std::string>> oneWay = {
+    std::map<std::string, std::string> oneWay = {
         {Pair(0x87, 0x90), Pair(0x81, 0xE0)}, {Pair(0x87, 0x91), Pair(0x81, 0xDF)},
         {Pair(0x87, 0x92), Pair(0x81, 0xE7)}, {Pair(0x87, 0x95), Pair(0x81, 0xE3)},
         {Pair(0x87, 0x96), Pair(0x81, 0xDB)}, {Pair(0x87, 0x97), Pair(0x81, 0xDA)},
@@ -258,11 +259,11 @@ TEST(Cp932AllPairs, EveryAssignedPairComesBackToItsWindowsCode) {
     };
     for (unsigned k = 0; k < 10; ++k) {
         // Upper-case Roman numerals: NEC row 13; lower-case ones: the IBM rows.
-        oneWay.emplace_back(Pair(0xFA, 0x4A + k), Pair(0x87, 0x54 + k));
-        oneWay.emplace_back(Pair(0xEE, 0xEF + k), Pair(0xFA, 0x40 + k));
+        oneWay.emplace(Pair(0xFA, 0x4A + k), Pair(0x87, 0x54 + k));
+        oneWay.emplace(Pair(0xEE, 0xEF + k), Pair(0xFA, 0x40 + k));
     }
     for (unsigned k = 0; k < 3; ++k) {
-        oneWay.emplace_back(Pair(0xEE, 0xFA + k), Pair(0xFA, 0x55 + k));
+        oneWay.emplace(Pair(0xEE, 0xFA + k), Pair(0xFA, 0x55 + k));
     }
     // The NEC selection's kanji 0xED40..0xEEEC are the IBM kanji 0xFA5C..0xFC4B in order.
     std::vector<std::string> nec = PairsOf(0xED, 0x40, 0xFC);
@@ -278,7 +279,7 @@ TEST(Cp932AllPairs, EveryAssignedPairComesBackToItsWindowsCode) {
     }
     ASSERT_EQ(nec.size(), ibm.size());
     for (std::size_t i = 0; i < nec.size(); ++i) {
-        oneWay.emplace_back(nec[i], ibm[i]);
+        oneWay.emplace(nec[i], ibm[i]);
     }
 
     int assigned = 0;
@@ -293,12 +294,8 @@ TEST(Cp932AllPairs, EveryAssignedPairComesBackToItsWindowsCode) {
             }
             ++assigned;
             SCOPED_TRACE(Hex(bytes));
-            std::string expected = bytes;
-            for (const auto& [from, to] : oneWay) {
-                if (from == bytes) {
-                    expected = to;
-                }
-            }
+            const auto found = oneWay.find(bytes);
+            const std::string expected = found == oneWay.end() ? bytes : found->second;
             const EncodeResult back = Encode(text);
             EXPECT_EQ(Hex(back.bytes), Hex(expected));
             EXPECT_TRUE(back.unmappable.empty());
