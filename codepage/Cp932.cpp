@@ -110,7 +110,7 @@ private:
                 pairs += static_cast<char>(trail);
             }
         }
-        std::array<wchar_t, 256> units{};
+        std::vector<wchar_t> units(pairs.size());
         std::size_t at = 0;
         while (at < pairs.size()) {
             const std::string_view rest = std::string_view(pairs).substr(at);

@@ -4,8 +4,9 @@
 // which each platform's converter takes without a further step: UTF-16 on Windows,
 // UCS-4 on POSIX. Only BMP characters cross this boundary, so a wchar_t is always one
 // whole character. Each object is opened for one call of Encode or Decode and used by one
-// thread. The callers hand over only runs that are already checked, so a converter needs
-// to report nothing but where it stopped.
+// thread. The callers hand over only runs that are already checked (one row of the code
+// page at a time, see Cp932.cpp), so a converter needs to report nothing but where it
+// stopped.
 
 #include <cstddef>
 #include <string_view>
@@ -27,10 +28,10 @@ public:
     // False when the platform has no CP932 converter; Convert then converts nothing.
     bool IsOpen() const;
 
-    // Converts BMP characters, none of them surrogates or C1 controls, to CP932 without
-    // any best-fit guessing. `out` has room for 2 * text.size() bytes. Stops just before
-    // the first character that CP932 cannot hold, having written nothing for it, and
-    // reports how far it came.
+    // Converts BMP characters, none of them below U+0080 or OutsideCp932 (Cp932Common.h),
+    // to CP932 without any best-fit guessing. `out` has room for 2 * text.size() bytes. Stops just
+    // before the first character that CP932 cannot hold, having written nothing for it, and reports
+    // how far it came.
     RunProgress Convert(std::wstring_view text, char* out);
 
 private:
