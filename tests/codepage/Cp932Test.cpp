@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "codepage/Cp932.h"
@@ -387,6 +388,34 @@ TEST(Cp932LongText, SameAsPieceByPiece) {
     const std::string decoded = Decode(bytes);
     ASSERT_EQ(decoded.size(), expectedText.size());
     EXPECT_TRUE(decoded == expectedText);
+}
+
+// No state is shared between calls: threads converting at once get what one thread gets.
+TEST(Cp932Threads, ConcurrentCallsGiveTheSameResults) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) {
+        text += "【　作　　者　】山田\u00E9ﾊﾟｿｺﾝ①ⅰ\u301C\r\n";
+    }
+    const EncodeResult expected = Encode(text);
+    const std::string expectedText = Decode(expected.bytes);
+    std::vector<int> mismatches(4, 0);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < mismatches.size(); ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round) {
+                const EncodeResult result = Encode(text);
+                if (result.bytes != expected.bytes || result.unmappable != expected.unmappable ||
+                    Decode(result.bytes) != expectedText) {
+                    ++mismatches[t];
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+    EXPECT_EQ(expected.unmappable, std::vector<char32_t>{U'\u00E9'});
 }
 
 }  // namespace
