@@ -34,6 +34,10 @@ cleanup() {
 trap cleanup EXIT
 fail() {
     echo "FAIL: $*"
+    if [ -s "$work/brevalo.log" ]; then
+        echo "--- the program's output:"
+        tail -n 60 "$work/brevalo.log"
+    fi
     exit 1
 }
 # The window id of the only visible window whose caption matches, waiting up to 20 s.
@@ -64,6 +68,11 @@ done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n 1 "$work/display")"
 export QT_QPA_PLATFORM=xcb
+# Under AddressSanitizer: libxkbcommon-x11 strndup()s a keymap name from a buffer that is
+# exactly as long as the name, which strict string checks take for an overflow.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+fi
 
 "$work/brevalo" >"$work/brevalo.log" 2>&1 &
 app_pid=$!

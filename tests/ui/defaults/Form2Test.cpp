@@ -239,6 +239,9 @@ struct StoredStateCase {
 std::string CaseName(const ::testing::TestParamInfo<StoredStateCase>& info) {
     return info.param.name;
 }
+void PrintTo(const StoredStateCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class StoredStateTest : public Form2Test, public ::testing::WithParamInterface<StoredStateCase> {};
 
@@ -300,6 +303,9 @@ TEST_F(Form2Test, ClickingTheBoxesSwitchesTheirFieldsAndKeepsTheText) {
 }
 
 enum class CloseBy { Ok, Cancel, CloseBox };
+void PrintTo(CloseBy how, std::ostream* out) {
+    *out << (how == CloseBy::Ok ? "OK" : how == CloseBy::Cancel ? "Cancel" : "close box");
+}
 
 class ClosingTest : public Form2Test, public ::testing::WithParamInterface<CloseBy> {};
 
