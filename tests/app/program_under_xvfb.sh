@@ -118,5 +118,5 @@ fi
 status=0
 wait "$app_pid" || status=$?
 app_pid=""
-[ "$status" -eq 0 ] || fail "the program ended with status $status: $(cat "$work/brevalo.log")"
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
 echo "PASS"
