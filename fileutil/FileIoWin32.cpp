@@ -128,8 +128,9 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
     }
 
     // A read-only target keeps its protection: refuse as an open for writing would. The
-    // temporary gets the target's read-only mark only after the move (there is none to
-    // carry), so it is made as an ordinary file.
+    // other marks of an existing target go to its replacement, as an edit in place would
+    // leave them: a hidden settings file stays hidden.
+    DWORD carried = FILE_ATTRIBUTE_NORMAL;
     const DWORD attributes = GetFileAttributesW(wideTarget.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -138,10 +139,15 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
         if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
             return Failure(target, ERROR_ACCESS_DENIED);
         }
+        constexpr DWORD kCarried = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        if ((attributes & kCarried) != 0) {
+            carried = attributes & kCarried;
+        }
     }
 
     // "~" and ".tmp" mark it as scratch for people and tools alike, and no "*.ini" or
-    // "*.sav" pattern takes it. Not hidden: the move would carry the mark to the target.
+    // "*.sav" pattern takes it. It is not made hidden: the move carries its marks along.
     const std::string base = std::string(DirectoryPart(target)) + "~" + std::string(name) + ".";
     const auto seed = static_cast<unsigned>(GetCurrentProcessId() * 2654435761u) ^
                       static_cast<unsigned>(GetTickCount64());
@@ -149,8 +155,8 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
         const std::string path =
             base + std::to_string((seed + attempt * 7919u) % 1000000u) + ".tmp";
         const std::wstring widePath = Widen(path);
-        HANDLE file = CreateFileW(widePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file =
+            CreateFileW(widePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, carried, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             return TempFile{reinterpret_cast<NativeFile>(file), path, target};
         }

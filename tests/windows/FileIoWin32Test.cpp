@@ -92,6 +92,23 @@ TEST(FileIoWin32Test, TemporaryIsAnOrdinaryFileBesideTheTargetThatNoPatternTakes
     EXPECT_EQ(ReadWide(folder.WideDir() + L"Brevalo.ini"), "[DEFAULT]\r\n");
 }
 
+// As an edit in place would: a hidden or system settings file keeps its mark, and so stays
+// out of IniExists after the defaults are stored.
+TEST(FileIoWin32Test, ReplacementKeepsTheMarksOfTheTarget) {
+    const DWORD marks[] = {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM,
+                           FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM};
+    for (DWORD mark : marks) {
+        SCOPED_TRACE(mark);
+        WinTempFolder folder;
+        const std::string path = folder.MakeFile(L"Brevalo.ini", "old", mark);
+        ASSERT_FALSE(WriteFileAtomically(path, "new").has_value());
+        EXPECT_EQ(ReadWide(folder.WideDir() + L"Brevalo.ini"), "new");
+        const DWORD after = GetFileAttributesW((folder.WideDir() + L"Brevalo.ini").c_str());
+        EXPECT_EQ(after & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), mark);
+        EXPECT_EQ(Listing(folder), std::vector<std::wstring>{L"Brevalo.ini"});
+    }
+}
+
 TEST(FileIoWin32Test, RefusedTargetsStayAsTheyWere) {
     struct Case {
         const char* what;
