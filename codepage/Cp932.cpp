@@ -1,5 +1,6 @@
 #include "codepage/Cp932.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -199,9 +200,11 @@ EncodeResult Encode(std::string_view utf8) {
 }
 
 std::string Decode(std::string_view bytes) {
-    // Two bytes become at most three and a single byte at most three; ASCII stays.
+    // Japanese text grows by half (two bytes become three); half-width katakana and bad
+    // bytes grow threefold, so room is checked once per segment of the input.
+    constexpr std::size_t kSegment = 1u << 16;
     std::string out;
-    out.resize(3 * bytes.size());
+    out.resize(bytes.size() + bytes.size() / 2 + 16);
     std::size_t written = 0;
     const auto put = [&out, &written](char32_t codePoint) {
         written += detail::PutUtf8(codePoint, out.data() + written);
@@ -211,33 +214,42 @@ std::string Decode(std::string_view bytes) {
     const std::size_t size = bytes.size();
     std::size_t at = 0;
     while (at < size) {
-        const unsigned char b = ByteAt(bytes, at);
-        if (b < 0x80) {
-            const std::size_t ascii = detail::AsciiPrefixLength(bytes.data() + at, size - at);
-            std::memcpy(out.data() + written, bytes.data() + at, ascii);
-            written += ascii;
-            at += ascii;
-        } else if (detail::IsHalfWidthKatakanaByte(b)) {
-            put(detail::kHalfWidthKatakanaFirst + (b - 0xA1u));
-            at += 1;
-        } else if (detail::IsLeadByte(b) && at + 1 < size &&
-                   detail::IsTrailByte(ByteAt(bytes, at + 1))) {
-            const unsigned char trail = ByteAt(bytes, at + 1);
-            const char32_t c = table.CharOf(b, trail);
-            if (c != 0) {
-                put(c);
-                at += 2;
+        // A pair may start at the segment's last byte, hence the extra room.
+        const std::size_t segmentEnd = std::min(size, at + kSegment);
+        const std::size_t needed = written + 3 * (segmentEnd - at) + 4;
+        if (out.size() < needed) {
+            out.resize(std::max(needed, out.size() + out.size() / 2));
+        }
+        while (at < segmentEnd) {
+            const unsigned char b = ByteAt(bytes, at);
+            if (b < 0x80) {
+                const std::size_t ascii =
+                    detail::AsciiPrefixLength(bytes.data() + at, segmentEnd - at);
+                std::memcpy(out.data() + written, bytes.data() + at, ascii);
+                written += ascii;
+                at += ascii;
+            } else if (detail::IsHalfWidthKatakanaByte(b)) {
+                put(detail::kHalfWidthKatakanaFirst + (b - 0xA1u));
+                at += 1;
+            } else if (detail::IsLeadByte(b) && at + 1 < size &&
+                       detail::IsTrailByte(ByteAt(bytes, at + 1))) {
+                const unsigned char trail = ByteAt(bytes, at + 1);
+                const char32_t c = table.CharOf(b, trail);
+                if (c != 0) {
+                    put(c);
+                    at += 2;
+                } else {
+                    // A pair CP932 does not assign is one U+FFFD. An ASCII trail byte is
+                    // read afresh: losing it would cost a real character of the text.
+                    put(detail::kReplacement);
+                    at += trail < 0x80 ? 1 : 2;
+                }
             } else {
-                // A pair CP932 does not assign is one U+FFFD. An ASCII trail byte is read
-                // afresh: losing it would cost a real character of the text.
+                // A byte CP932 never uses, or a lead byte without its trail byte; the byte
+                // after it is read afresh.
                 put(detail::kReplacement);
-                at += trail < 0x80 ? 1 : 2;
+                at += 1;
             }
-        } else {
-            // A byte CP932 never uses, or a lead byte without its trail byte; the byte
-            // after it is read afresh.
-            put(detail::kReplacement);
-            at += 1;
         }
     }
     out.resize(written);

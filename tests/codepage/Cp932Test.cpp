@@ -390,6 +390,24 @@ TEST(Cp932LongText, SameAsPieceByPiece) {
     EXPECT_TRUE(decoded == expectedText);
 }
 
+// Half-width katakana and bad bytes grow threefold in UTF-8, far beyond what a Japanese
+// text needs; long runs of them must still come out whole.
+TEST(Cp932LongText, ThreefoldGrowth) {
+    const std::string halfWidth(200000, '\xB1');
+    std::string expected;
+    for (std::size_t i = 0; i < halfWidth.size(); ++i) {
+        expected += "\uFF71";
+    }
+    EXPECT_TRUE(Decode(halfWidth) == expected);
+
+    const std::string bad(200000, '\xFF');
+    std::string replacements;
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        replacements += "\uFFFD";
+    }
+    EXPECT_TRUE(Decode(bad) == replacements);
+}
+
 // No state is shared between calls: threads converting at once get what one thread gets.
 TEST(Cp932Threads, ConcurrentCallsGiveTheSameResults) {
     std::string text;
