@@ -142,6 +142,7 @@ std::string StateText(const CheckBox* box) {
 
 Form2::Form2(ProgramFolder folder, UserPrompts& prompts, std::function<void()> onClosing,
              QWidget* owner)
+    // A tool window: small caption with a close box only, no task-bar entry, no caption icon.
     : QDialog(owner,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_folder(std::move(folder)),
@@ -149,7 +150,6 @@ Form2::Form2(ProgramFolder folder, UserPrompts& prompts, std::function<void()> o
       m_onClosing(std::move(onClosing)) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(ToQt("標準設定"));
-    setWindowIcon(QIcon());
     setModal(true);
     BuildDesign();
     SetFocusOrder();

@@ -367,6 +367,16 @@ TEST_F(Form2Test, EnterAndEscapeNeitherStoreNorClose) {
     EXPECT_FALSE(fs::exists(Ini()));
 }
 
+TEST_F(Form2Test, SpacePressesTheFocusedButton) {
+    Form2& dialog = Open();
+    auto* ok = Get<QPushButton>("cmdOK");
+    ok->setFocus();
+    QTest::keyClick(ok, Qt::Key_Space);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(m_closings, 1);
+    EXPECT_TRUE(fs::is_regular_file(Ini()));
+}
+
 TEST_F(Form2Test, TabsBringTheirPageToTheDisplayPositionAndHideTheRest) {
     Open();
     auto* tabs = Get<QTabWidget>("TabStrip1");
