@@ -56,39 +56,71 @@ if readelf -d "$folder/brevalo" | grep -qE 'R(UN)?PATH'; then
 fi
 
 # Started from a fresh folder, the program has no settings file yet and opens 標準設定 first.
+# Its OK then creates the settings file and the five templates beside the executable, not in
+# the directory the program was started from.
+mkdir "$work/cwd"
 cat >"$work/start.sh" <<'INNER'
 #!/usr/bin/env bash
 set -u
 folder="$1"
-cd /
-"$folder/brevalo" >"$folder/../brevalo.log" 2>&1 &
+log="$2"
+"$folder/brevalo" >"$log" 2>&1 &
 pid=$!
-found=""
+stop() {
+    kill "$pid" 2>/dev/null || true
+    sleep 0.5
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+window=""
 for _ in $(seq 1 150); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-        break
-    fi
+    kill -0 "$pid" 2>/dev/null || break
     if command -v xdotool >/dev/null; then
-        found=$(xdotool search --name '^標準設定$' 2>/dev/null | head -n1 || true)
+        window=$(xdotool search --name '^標準設定$' 2>/dev/null | head -n1 || true)
     else
-        found=$(xwininfo -root -tree 2>/dev/null | grep -m1 '"標準設定"' || true)
+        window=$(xwininfo -root -tree 2>/dev/null | grep -m1 '"標準設定"' | awk '{print $1}' || true)
     fi
-    [ -n "$found" ] && break
+    [ -n "$window" ] && break
     sleep 0.2
 done
-alive=no
-kill -0 "$pid" 2>/dev/null && alive=yes
-kill "$pid" 2>/dev/null || true
-sleep 0.5
-kill -9 "$pid" 2>/dev/null || true
-wait "$pid" 2>/dev/null || true
-if [ -z "$found" ]; then
+if [ -z "$window" ]; then
+    alive=no
+    kill -0 "$pid" 2>/dev/null && alive=yes
+    stop
     echo "FAIL: no window named 標準設定 appeared (program running: $alive)"
-    cat "$folder/../brevalo.log"
+    cat "$log"
     exit 1
 fi
-echo "found the 標準設定 window: $found"
+echo "found the 標準設定 window: $window"
+if ! command -v xdotool >/dev/null; then
+    stop
+    echo "xdotool is missing: OK not pressed, files beside the program not checked"
+    exit 0
+fi
+# cmdOK sits at 360, 3360 twips, 1335 x 375: its middle is pixel 68, 236 of the client area
+# (no window manager under Xvfb, so no frame).
+xdotool mousemove --window "$window" 68 236 click 1
+for _ in $(seq 1 100); do
+    count=$(find "$folder" -maxdepth 1 \( -name brevalo.ini -o -name 'str*.sav' \) | wc -l)
+    [ "$count" -eq 6 ] && break
+    sleep 0.1
+done
+stop
+for f in brevalo.ini strINSTALL.sav strUNINSTALL.sav strRESPONS.sav strFurikomi.sav strKakitome.sav; do
+    if [ ! -f "$folder/$f" ]; then
+        ls -la "$folder"
+        echo "FAIL: OK in 標準設定 did not create $f beside the program"
+        exit 1
+    fi
+done
+grep -q '^\[DEFAULT\]' "$folder/brevalo.ini" || { echo "FAIL: brevalo.ini has no [DEFAULT] section"; exit 1; }
+echo "OK created brevalo.ini and the five templates beside the program"
 INNER
 chmod +x "$work/start.sh"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$work/start.sh" "$folder"
+(cd "$work/cwd" && xvfb-run -a -s "-screen 0 1280x1024x24" "$work/start.sh" "$folder" "$work/brevalo.log")
+if [ -n "$(ls -A "$work/cwd")" ]; then
+    ls -la "$work/cwd"
+    echo "FAIL: the program wrote into the directory it was started from"
+    exit 1
+fi
 echo "PASS: the portable package unpacks and starts"
