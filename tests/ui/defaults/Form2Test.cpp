@@ -405,21 +405,36 @@ TEST_F(Form2Test, TabsBringTheirPageToTheDisplayPositionAndHideTheRest) {
 
 TEST_F(Form2Test, FocusStartsOnTheTabStripAndTabFollowsTheDesignOrder) {
     Open();
-    QWidget* bar = Get<QTabWidget>("TabStrip1")->tabBar();
+    QTabBar* bar = Get<QTabWidget>("TabStrip1")->tabBar();
     EXPECT_EQ(QApplication::focusWidget(), bar);
-    // Page 1 shown: the controls of the hidden pages are out of the cycle.
-    const char* expected[] = {"txtDeve",   "txtMaker", "chkMail",     "txtMail",
-                              "txtWWW",    "chkWWW",   "chkSupport",  "txtSupport",
-                              "cmdCancel", "cmdOK",    "txtCutLine1", "txtCutLine2"};
-    for (const char* name : expected) {
+    // The controls of the hidden pages are out of the cycle; a disabled field is skipped.
+    struct PageCycle {
+        int tab;
+        std::vector<const char*> after;  // Tab from the tab strip, until it comes back
+    };
+    const PageCycle cycles[] = {
+        {0,
+         {"txtDeve", "txtMaker", "chkMail", "txtMail", "txtWWW", "chkWWW", "chkSupport",
+          "txtSupport", "cmdCancel", "cmdOK", "txtCutLine1", "txtCutLine2"}},
+        {1, {"cmdCancel", "cmdOK", "txtInstall"}},
+        {3, {"cmdCancel", "cmdOK", "chkResponsibility"}},
+        {4, {"cmdCancel", "cmdOK", "txtlblMoney1", "txtlblMoney2"}},
+    };
+    for (const PageCycle& cycle : cycles) {
+        SCOPED_TRACE(cycle.tab + 1);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(cycle.tab).center());
+        bar->setFocus();
+        for (const char* name : cycle.after) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+        }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+        EXPECT_EQ(QApplication::focusWidget(), bar);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(),
+                  QString::fromLatin1(cycle.after.back()));
     }
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), bar);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("txtCutLine2"));
 }
 
 TEST_F(Form2Test, CutLineBoxesTakeAtMostThreeCharacters) {
