@@ -6,6 +6,7 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
@@ -46,6 +47,23 @@ int DecodeBytes(std::string_view bytes, wchar_t* out, int room) {
     return n <= 0 ? -1 : n;
 }
 
+// Bytes taken by the first `count` whole characters from `at` on.
+std::size_t CharsToBytes(std::string_view bytes, std::size_t at, std::size_t count) {
+    std::size_t end = at;
+    for (std::size_t i = 0; i < count && end < bytes.size(); ++i) {
+        const bool pair =
+            IsLeadByte(static_cast<unsigned char>(bytes[end])) && end + 1 < bytes.size();
+        end += pair ? 2u : 1u;
+    }
+    return end - at;
+}
+
+// Windows converts a piece whole or reports only that something in it was refused. So the
+// pieces grow while they convert and shrink by half at a refusal, until the refused
+// character stands alone: few calls for a clean run, and a refusal costs about as much
+// work as the characters before it.
+constexpr std::size_t kFirstStep = 16;
+
 }  // namespace
 
 PlatformEncoder::PlatformEncoder() : m_handle(OpenIfInstalled(this)) {}
@@ -54,26 +72,26 @@ bool PlatformEncoder::IsOpen() const {
     return m_handle != nullptr;
 }
 
-// Windows converts a run whole or reports only that something was refused, so a refused
-// run is walked again one character at a time up to the first refusal.
 RunProgress PlatformEncoder::Convert(std::wstring_view text, char* out) {
-    if (m_handle == nullptr || text.empty()) {
-        return {};
+    RunProgress progress;
+    if (m_handle == nullptr) {
+        return progress;
     }
     const int room = IntSize(2 * text.size());
-    const int whole = EncodeUnits(text, out, room);
-    if (whole >= 0) {
-        return {text.size(), static_cast<std::size_t>(whole)};
-    }
-    RunProgress progress;
+    std::size_t step = kFirstStep;
     while (progress.read < text.size()) {
-        const int n = EncodeUnits(text.substr(progress.read, 1), out + progress.written,
+        const std::size_t length = std::min(step, text.size() - progress.read);
+        const int n = EncodeUnits(text.substr(progress.read, length), out + progress.written,
                                   room - IntSize(progress.written));
-        if (n < 0) {
+        if (n >= 0) {
+            progress.read += length;
+            progress.written += static_cast<std::size_t>(n);
+            step = 2 * length;
+        } else if (length == 1) {
             break;
+        } else {
+            step = length / 2;
         }
-        progress.read += 1;
-        progress.written += static_cast<std::size_t>(n);
     }
     return progress;
 }
@@ -85,26 +103,25 @@ bool PlatformDecoder::IsOpen() const {
 }
 
 RunProgress PlatformDecoder::Convert(std::string_view bytes, wchar_t* out) {
-    if (m_handle == nullptr || bytes.empty()) {
-        return {};
+    RunProgress progress;
+    if (m_handle == nullptr) {
+        return progress;
     }
     const int room = IntSize(bytes.size());
-    const int whole = DecodeBytes(bytes, out, room);
-    if (whole >= 0) {
-        return {bytes.size(), static_cast<std::size_t>(whole)};
-    }
-    RunProgress progress;
+    std::size_t step = kFirstStep;  // in characters
     while (progress.read < bytes.size()) {
-        const bool pair = IsLeadByte(static_cast<unsigned char>(bytes[progress.read])) &&
-                          progress.read + 1 < bytes.size();
-        const std::size_t width = pair ? 2 : 1;
-        const int n = DecodeBytes(bytes.substr(progress.read, width), out + progress.written,
+        const std::size_t length = CharsToBytes(bytes, progress.read, step);
+        const int n = DecodeBytes(bytes.substr(progress.read, length), out + progress.written,
                                   room - IntSize(progress.written));
-        if (n < 0) {
+        if (n >= 0) {
+            progress.read += length;
+            progress.written += static_cast<std::size_t>(n);
+            step *= 2;
+        } else if (step == 1) {
             break;
+        } else {
+            step /= 2;
         }
-        progress.read += width;
-        progress.written += static_cast<std::size_t>(n);
     }
     return progress;
 }
