@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -181,12 +182,17 @@ protected:
 };
 
 TEST_P(WriterFaults, KilledWriterLeavesOldOrNewContentNeverPart) {
-    // The complete new content, from one undisturbed run of a child as in the trials.
-    const auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(RunInChild([&] { return writer.writeNew(FolderAt(dir.path())) ? 0 : 1; }), 0);
-    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
-                          std::chrono::steady_clock::now() - started)
-                          .count();
+    // The complete new content, and how long a child takes for it, from undisturbed runs
+    // prepared exactly like the trials.
+    long long took = 0;
+    for (int run = 0; run < 3; ++run) {
+        WriteBytes(target, writer.oldBytes);
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_EQ(RunInChild([&] { return writer.writeNew(FolderAt(dir.path())) ? 0 : 1; }), 0);
+        took = std::max<long long>(took, std::chrono::duration_cast<std::chrono::microseconds>(
+                                             std::chrono::steady_clock::now() - started)
+                                             .count());
+    }
     const std::string newBytes = ReadBytes(target);
     ASSERT_NE(newBytes, writer.oldBytes);
     ASSERT_GT(newBytes.size(), kNewTextBytes / 2);
