@@ -161,6 +161,15 @@ protected:
         WriteBytes(target, writer.oldBytes);
     }
 
+    bool TempExists() const {
+        for (const std::string& name : DirectoryEntries(dir.path())) {
+            if (IsTempOf(name, writer.fileName)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Names in the directory other than the target: temporaries are counted and removed,
     // anything else fails the test.
     std::size_t RemoveLeftovers() {
@@ -203,22 +212,39 @@ TEST_P(WriterFaults, KilledWriterLeavesOldOrNewContentNeverPart) {
                               ? static_cast<unsigned>(std::stoul(std::getenv("BREVALO_FAULT_SEED")))
                               : device();
     std::mt19937 random(seed);
-    // Kill anywhere from before the child starts writing until a little after it is done.
+    // Even trials kill anywhere from the start until a little after the child is done; odd
+    // trials wait for the temporary file to appear and kill while it is being filled, the
+    // moment that matters most.
     std::uniform_int_distribution<long long> delay(0, took + took / 4);
+    std::uniform_int_distribution<long long> delayInWrite(0, took / 2);
 
     std::size_t checked = 0, partial = 0, old = 0, complete = 0, temps = 0;
     for (std::size_t trial = 0; trial < kTrials; ++trial) {
         WriteBytes(target, writer.oldBytes);
-        const long long waitUs = delay(random);
+        const bool inWrite = trial % 2 == 1;
+        const long long waitUs = inWrite ? delayInWrite(random) : delay(random);
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             _exit(writer.writeNew(FolderAt(dir.path())) ? 0 : 1);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(waitUs));
-        kill(pid, SIGKILL);
         int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        bool reaped = false;
+        if (inWrite) {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!TempExists() && std::chrono::steady_clock::now() < giveUp) {
+                if (waitpid(pid, &status, WNOHANG) == pid) {
+                    reaped = true;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+            }
+        }
+        if (!reaped) {
+            std::this_thread::sleep_for(std::chrono::microseconds(waitUs));
+            kill(pid, SIGKILL);
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        }
         if (WIFEXITED(status)) {
             EXPECT_EQ(WEXITSTATUS(status), 0) << "the writer reported a failure, trial " << trial;
         }
