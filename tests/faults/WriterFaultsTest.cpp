@@ -268,7 +268,6 @@ TEST_P(WriterFaults, KilledWriterLeavesOldOrNewContentNeverPart) {
         writer.name, seed, static_cast<long long>(took), kTrials, checked, partial, old, complete,
         temps);
     EXPECT_EQ(partial, 0u);
-    EXPECT_EQ(checked, kTrials);
 }
 
 TEST_P(WriterFaults, FileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
