@@ -1,5 +1,7 @@
 #include "settings/TemplateFile.h"
 
+#include <utility>
+
 #include "codepage/Cp932.h"
 #include "fileutil/FileIo.h"
 
@@ -50,11 +52,23 @@ std::string TemplatePath(const ProgramFolder& folder, TemplateFile file) {
 }
 
 std::optional<std::string> LoadTemplate(const ProgramFolder& folder, TemplateFile file) {
-    const auto bytes = ReadWholeFile(TemplatePath(folder, file));
+    std::optional<std::string> bytes = LoadTemplateBytes(folder, file);
     if (!bytes) {
         return std::nullopt;
     }
-    return WithCrLf(cp932::Decode(*bytes));
+    return DecodeTemplate(*bytes);
+}
+
+std::optional<std::string> LoadTemplateBytes(const ProgramFolder& folder, TemplateFile file) {
+    auto bytes = ReadWholeFile(TemplatePath(folder, file));
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return std::move(*bytes);
+}
+
+std::string DecodeTemplate(std::string_view bytes) {
+    return WithCrLf(cp932::Decode(bytes));
 }
 
 IoStatus SaveTemplate(const ProgramFolder& folder, TemplateFile file, std::string_view text) {

@@ -26,6 +26,12 @@ std::string TemplatePath(const ProgramFolder& folder, TemplateFile file);
 // also counts as a line end), or nothing when the file cannot be read.
 std::optional<std::string> LoadTemplate(const ProgramFolder& folder, TemplateFile file);
 
+// LoadTemplate in two steps, for a caller that reads the file now and shows its text later:
+// the file's bytes as they are on disk, or nothing when it cannot be read; and their text,
+// exactly what LoadTemplate gives for a file holding those bytes.
+std::optional<std::string> LoadTemplateBytes(const ProgramFolder& folder, TemplateFile file);
+std::string DecodeTemplate(std::string_view bytes);
+
 // Writes the whole text as CP932 with CR LF line ends ("\r\n", "\n" and a lone "\r" in text
 // all count as line breaks), replacing the file crash-safely. Characters CP932 cannot hold
 // become "?".

@@ -10,6 +10,7 @@
 
 #include "ui/common/CheckBox.h"
 #include "ui/common/FieldEnabling.h"
+#include "ui/common/TextArea.h"
 #include "ui/common/TextConversion.h"
 #include "ui/common/Twips.h"
 
@@ -70,8 +71,8 @@ QPlainTextEdit* MakeMultiLineBox(QWidget* parent, const char* name, TwipsPlace p
     return box;
 }
 
-QPlainTextEdit* MakeTextArea(QWidget* parent, const char* name, TwipsPlace place) {
-    auto* area = new QPlainTextEdit(parent);
+TextArea* MakeTextArea(QWidget* parent, const char* name, TwipsPlace place) {
+    auto* area = new TextArea(parent);
     Place(area, name, place);
     // Tab moves the focus on, as in every other field.
     area->setTabChangesFocus(true);

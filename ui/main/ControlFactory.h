@@ -16,6 +16,7 @@ class QWidget;
 namespace brevalo::ui {
 
 class CheckBox;
+class TextArea;
 
 // A place in twips from the container's top-left corner.
 struct TwipsPlace {
@@ -36,8 +37,8 @@ QComboBox* MakeDropDown(QWidget* parent, const char* name,
                         std::initializer_list<std::string_view> items, TwipsPlace place);
 // The multi-line text box with both scroll bars and no wrapping (txtIntro).
 QPlainTextEdit* MakeMultiLineBox(QWidget* parent, const char* name, TwipsPlace place);
-// A plain-text area (txtInstall, txtRemit, ...).
-QPlainTextEdit* MakeTextArea(QWidget* parent, const char* name, TwipsPlace place);
+// A plain-text area (txtInstall, txtRemit, ...); it can wait to fill with a template's text.
+TextArea* MakeTextArea(QWidget* parent, const char* name, TwipsPlace place);
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
                         TwipsPlace place);
 

@@ -10,6 +10,7 @@
 #include "common/UserPrompts.h"
 #include "fileutil/ProgramDir.h"
 #include "readme/ReadMeSheet.h"
+#include "ui/common/TextArea.h"
 #include "ui/main/FocusOrder.h"
 
 class QAction;
@@ -111,20 +112,20 @@ private:
     CheckBox* m_chkIntro = nullptr;
     QPlainTextEdit* m_txtIntro = nullptr;
 
-    QPlainTextEdit* m_txtInstall = nullptr;
-    QPlainTextEdit* m_txtUnInstall = nullptr;
+    TextArea* m_txtInstall = nullptr;
+    TextArea* m_txtUnInstall = nullptr;
 
     QLabel* m_lblMoney = nullptr;
     QLineEdit* m_txtMoney = nullptr;
     CheckBox* m_chkVector = nullptr;
     QLineEdit* m_txtVector = nullptr;
     CheckBox* m_chkRemit = nullptr;
-    QPlainTextEdit* m_txtRemit = nullptr;
+    TextArea* m_txtRemit = nullptr;
     CheckBox* m_chkLetter = nullptr;
-    QPlainTextEdit* m_txtLetter = nullptr;
+    TextArea* m_txtLetter = nullptr;
 
     CheckBox* m_chkResponsibility = nullptr;
-    QPlainTextEdit* m_txtResponsibility = nullptr;
+    TextArea* m_txtResponsibility = nullptr;
 };
 
 // The local date from the system clock.

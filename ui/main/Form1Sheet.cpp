@@ -5,11 +5,13 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "fileutil/FileRelation.h"
 #include "settings/TemplateFile.h"
 #include "settings/mdl_INI.h"
 #include "ui/common/CheckBox.h"
+#include "ui/common/TextArea.h"
 #include "ui/common/TextConversion.h"
 #include "ui/main/Form1.h"
 
@@ -30,6 +32,11 @@ Choice TakeChoice(const QComboBox* list) {
 
 std::string TakeLines(const QPlainTextEdit* area) {
     return MultiLineFromQt(area->toPlainText());
+}
+
+// A template area may still hold its text undecoded; text() gives it all the same.
+std::string TakeLines(TextArea* area) {
+    return MultiLineFromQt(area->text());
 }
 
 }  // namespace
@@ -84,9 +91,10 @@ void Form1::ApplyUserDefaults() {
             box->setState(state);
         }
     };
-    const auto load = [this](QPlainTextEdit* area, TemplateFile file) {
-        if (const std::optional<std::string> content = LoadTemplate(m_folder, file)) {
-            area->setPlainText(MultiLineToQt(*content));
+    // The file is read now; its text goes into the area when the area first needs it.
+    const auto load = [this](TextArea* area, TemplateFile file) {
+        if (std::optional<std::string> bytes = LoadTemplateBytes(m_folder, file)) {
+            area->setPendingTemplate(std::move(*bytes));
         }
     };
     m_txtMaker->setText(text("MAKER"));

@@ -1,0 +1,115 @@
+#include "ui/common/TextArea.h"
+
+#include <QEvent>
+#include <QTextDocument>
+
+#include <utility>
+
+#include "settings/TemplateFile.h"
+#include "ui/common/TextConversion.h"
+
+namespace brevalo::ui {
+
+namespace {
+
+// Events through which a user, a painter or an input method meets the text.
+bool ExposesText(QEvent::Type type) {
+    switch (type) {
+        case QEvent::Paint:
+        case QEvent::FocusIn:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod:
+        case QEvent::InputMethodQuery:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::ContextMenu:
+        case QEvent::Wheel:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::TouchBegin:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
+    QAccessible::installActivationObserver(&m_watch);
+    // While text waits, the document stays empty; a change from outside replaces the text.
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { DocumentChanged(); });
+}
+
+TextArea::~TextArea() {
+    QAccessible::removeActivationObserver(&m_watch);
+}
+
+void TextArea::setPendingTemplate(std::string bytes) {
+    if (!document()->isEmpty()) {
+        clear();
+    }
+    m_pending = std::move(bytes);
+    if (isVisible() || QAccessible::isActive()) {
+        materialise();
+    }
+}
+
+void TextArea::materialise() {
+    if (!m_pending) {
+        return;
+    }
+    const std::string bytes = std::move(*m_pending);
+    m_pending.reset();
+    setPlainText(MultiLineToQt(DecodeTemplate(bytes)));
+}
+
+QString TextArea::text() {
+    materialise();
+    return toPlainText();
+}
+
+void TextArea::DocumentChanged() {
+    // Our own fill drops the waiting bytes before it sets the text, so this is someone else.
+    m_pending.reset();
+}
+
+bool TextArea::event(QEvent* event) {
+    if (m_pending && ExposesText(event->type())) {
+        materialise();
+    }
+    return QPlainTextEdit::event(event);
+}
+
+bool TextArea::viewportEvent(QEvent* event) {
+    if (m_pending && ExposesText(event->type())) {
+        materialise();
+    }
+    return QPlainTextEdit::viewportEvent(event);
+}
+
+void TextArea::showEvent(QShowEvent* event) {
+    materialise();
+    QPlainTextEdit::showEvent(event);
+}
+
+QVariant TextArea::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (m_pending) {
+        // Asked from outside the event loop too; the answer must describe the real text.
+        const_cast<TextArea*>(this)->materialise();
+    }
+    return QPlainTextEdit::inputMethodQuery(query);
+}
+
+void TextArea::AccessibilityWatch::accessibilityActiveChanged(bool active) {
+    if (active) {
+        m_area.materialise();
+    }
+}
+
+}  // namespace brevalo::ui

@@ -1,0 +1,56 @@
+#pragma once
+// A plain-text area that can be given a template file's bytes and fills itself with their
+// text only when the text is needed: when the area is shown, takes the focus or input, is
+// painted, is asked for its text through text(), or when assistive tools are active. Until
+// then the bytes wait undecoded, which keeps five large templates off the start-up.
+
+#include <QAccessible>
+#include <QPlainTextEdit>
+
+#include <optional>
+#include <string>
+
+namespace brevalo::ui {
+
+class TextArea : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TextArea(QWidget* parent = nullptr);
+    ~TextArea() override;
+
+    // The area's text becomes the text of these template bytes (as DecodeTemplate reads
+    // them), exactly as setPlainText would make it. A visible area fills at once.
+    void setPendingTemplate(std::string bytes);
+    bool hasPendingText() const { return m_pending.has_value(); }
+    // Puts waiting template text into the widget; nothing when none waits.
+    void materialise();
+    // The text the area holds, waiting template text included.
+    QString text();
+
+    // setPlainText and clear replace waiting text, as they replace any text. Code that edits
+    // the document in part (insertPlainText, a QTextCursor) calls materialise() first.
+
+protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+private:
+    // Assistive tools read the document directly, so the text must be there once they are on.
+    class AccessibilityWatch : public QAccessible::ActivationObserver {
+    public:
+        explicit AccessibilityWatch(TextArea& area) : m_area(area) {}
+        void accessibilityActiveChanged(bool active) override;
+
+    private:
+        TextArea& m_area;
+    };
+
+    void DocumentChanged();
+
+    std::optional<std::string> m_pending;
+    AccessibilityWatch m_watch{*this};
+};
+
+}  // namespace brevalo::ui
