@@ -162,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static constexpr std::array<std::string_view, 4> kSections = {"DEFAULT", "default", "Other",
                                                                   "DeFault"};
     const std::string_view section = input.PickValueInArray(kSections);
+    const std::string_view otherSection = input.PickValueInArray(kSections);
     const std::string key = input.ConsumeRandomLengthString(24);
     const std::string otherKey = input.ConsumeRandomLengthString(24);
     const std::string value = input.ConsumeRandomLengthString(96);
@@ -211,6 +212,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             brevalo::ini::FindValue(edited, section, otherKey)) {
             Fail("writing one key changed another key's value");
         }
+    }
+    // The same key in another section keeps what it had.
+    if (FoldName(otherSection) != FoldName(section) &&
+        brevalo::ini::FindValue(file, otherSection, key) !=
+            brevalo::ini::FindValue(edited, otherSection, key)) {
+        Fail("writing a key changed the same key in another section");
     }
     return 0;
 }
