@@ -26,6 +26,7 @@ public:
     void materialise();
     // The text the area holds, waiting template text included.
     QString text();
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
     // setPlainText and clear replace waiting text, as they replace any text. Code that edits
     // the document in part (insertPlainText, a QTextCursor) calls materialise() first.
@@ -34,7 +35,6 @@ protected:
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
     // Assistive tools read the document directly, so the text must be there once they are on.

@@ -1,0 +1,264 @@
+// The template areas: read at the reset, filled when their page is first shown or their
+// text is first needed.
+#include <QAccessible>
+#include <QInputMethodEvent>
+#include <QPlainTextEdit>
+
+#include <filesystem>
+#include <functional>
+
+#include "Form1Fixture.h"
+#include "readme/ReadMeLayout.h"
+#include "ui/common/TextArea.h"
+
+namespace brevalo::ui::testing {
+namespace {
+
+struct AreaCase {
+    TemplateFile file;
+    const char* name;
+    int tab;
+    const char* text;  // as written to the file (UTF-8 before encoding)
+};
+
+const AreaCase kAreas[] = {
+    {TemplateFile::Install, "txtInstall", 2, "解凍して\r\n実行します\nｾｯﾄｱｯﾌﾟ不要"},
+    {TemplateFile::UnInstall, "txtUnInstall", 2, "フォルダごと\r削除"},
+    {TemplateFile::Respons, "txtResponsibility", 4, "無保証です\r\n"},
+    {TemplateFile::Furikomi, "txtRemit", 3, "〇〇銀行\r\n普通 1234567"},
+    {TemplateFile::Kakitome, "txtLetter", 3, "住所\n氏名"},
+};
+
+// The text with CR LF line ends, as the sheet holds it.
+std::string SheetText(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+            out += "\r\n";
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The text as the widget shows it, one "\n" per line end.
+QString ShownText(std::string_view text) {
+    return QString::fromStdString(SheetText(text)).replace(QStringLiteral("\r\n"), "\n");
+}
+
+std::string* SheetField(ReadMeSheet& sheet, TemplateFile file) {
+    switch (file) {
+        case TemplateFile::Install:
+            return &sheet.txtInstall;
+        case TemplateFile::UnInstall:
+            return &sheet.txtUnInstall;
+        case TemplateFile::Respons:
+            return &sheet.txtResponsibility;
+        case TemplateFile::Furikomi:
+            return &sheet.txtRemit;
+        case TemplateFile::Kakitome:
+            return &sheet.txtLetter;
+    }
+    return nullptr;
+}
+
+class TextSink : public LineSink {
+public:
+    IoStatus Put(std::string_view line) override {
+        text.append(line).append("\r\n");
+        return std::nullopt;
+    }
+    std::string text;
+};
+
+class TemplateFillTest : public Form1Test {
+protected:
+    void WriteAllTemplates() {
+        WriteIniLines({"CUTLINE1=10", "CUTLINE2=12", "MAKER=", "DEVE=", "WWW=http://",
+                       "SUPPORT=http://", "MAIL="});
+        for (const AreaCase& a : kAreas) {
+            WriteTemplateText(a.file, a.text);
+        }
+    }
+    TextArea* Area(const char* name) const { return Find<TextArea>(name); }
+};
+
+TEST_F(TemplateFillTest, AreasWaitHiddenAndShowTheirTextWhenTheirPageIsSelected) {
+    WriteAllTemplates();
+    Open();
+    for (const AreaCase& a : kAreas) {
+        SCOPED_TRACE(a.name);
+        EXPECT_FALSE(Area(a.name)->isVisible());
+        EXPECT_TRUE(Area(a.name)->hasPendingText());
+    }
+    for (const AreaCase& a : kAreas) {
+        SCOPED_TRACE(a.name);
+        ClickTab(a.tab);
+        ASSERT_TRUE(Area(a.name)->isVisible());
+        EXPECT_FALSE(Area(a.name)->hasPendingText());
+        EXPECT_EQ(Area(a.name)->toPlainText(), ShownText(a.text));
+        EXPECT_EQ(Area(a.name)->textCursor().position(), 0) << "the caret starts at the top";
+    }
+}
+
+TEST_F(TemplateFillTest, TakeSheetAndSaveHoldTheTemplatesWithoutTheirPagesShown) {
+    WriteAllTemplates();
+    Open();
+    ReadMeSheet want = BlankAfterReset();
+    for (const AreaCase& a : kAreas) {
+        *SheetField(want, a.file) = SheetText(a.text);
+    }
+    ExpectSheet(window->TakeSheet(), want);
+
+    // A fresh window: Save is the first thing that reads the areas.
+    window.reset();
+    Open();
+    const std::string path = PathInFolder("ReadMe.txt");
+    prompts.ChooseNext(path);
+    QTest::mouseClick(Find("cmdSave"), Qt::LeftButton);
+    TextSink sink;
+    ASSERT_FALSE(ComposeReadMe(want, "10", "12", sink).has_value());
+    const std::string bytes = ReadBytes(path);
+    EXPECT_EQ(bytes, cp932::Encode(sink.text).bytes);
+    EXPECT_NE(bytes.find(cp932::Encode("解凍して\r\n実行します\r\nｾｯﾄｱｯﾌﾟ不要").bytes),
+              std::string::npos);
+    for (const AreaCase& a : kAreas) {
+        EXPECT_FALSE(Area(a.name)->isVisible()) << a.name;
+    }
+}
+
+TEST_F(TemplateFillTest, TypingAfterShowingAppendsToTheLoadedText) {
+    WriteAllTemplates();
+    Open();
+    ClickTab(2);
+    TextArea* area = Area("txtInstall");
+    QTest::mouseClick(area->viewport(), Qt::LeftButton);
+    QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
+    Type(area, QStringLiteral("\n追記 ok"));
+    EXPECT_EQ(window->TakeSheet().txtInstall, SheetText(kAreas[0].text) + "\r\n追記 ok");
+}
+
+// Whatever meets a hidden area's text finds the template in it.
+TEST_F(TemplateFillTest, AnythingThatMeetsAHiddenAreasTextFindsTheTemplate) {
+    const struct {
+        const char* what;
+        std::function<void(TextArea*)> act;
+        QString expected;  // the widget's own text afterwards
+        bool othersWait = true;
+    } cases[] = {
+        {"key press", [](TextArea* a) { QTest::keyClicks(a, QStringLiteral("x")); },
+         QStringLiteral("x") + ShownText(kAreas[0].text)},
+        {"input method commit",
+         [](TextArea* a) {
+             QInputMethodEvent event;
+             event.setCommitString(QStringLiteral("字"));
+             QApplication::sendEvent(a, &event);
+         },
+         QStringLiteral("字") + ShownText(kAreas[0].text)},
+        {"input method query",
+         [](TextArea* a) {
+             EXPECT_EQ(a->inputMethodQuery(Qt::ImSurroundingText).toString(),
+                       QStringLiteral("解凍して"));
+         },
+         ShownText(kAreas[0].text)},
+        {"painting", [](TextArea* a) { (void)a->grab(); }, ShownText(kAreas[0].text)},
+        {"assistive tools switched on",
+         [](TextArea*) {
+             QAccessible::setActive(true);
+             QAccessible::setActive(false);
+         },
+         ShownText(kAreas[0].text), false},
+    };
+    WriteAllTemplates();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open();
+        TextArea* area = Area("txtInstall");
+        ASSERT_FALSE(area->isVisible());
+        ASSERT_TRUE(area->hasPendingText());
+        c.act(area);
+        EXPECT_FALSE(area->hasPendingText());
+        EXPECT_EQ(area->toPlainText(), c.expected);
+        // Only assistive tools need every area filled.
+        EXPECT_EQ(Area("txtLetter")->hasPendingText(), c.othersWait);
+    }
+}
+
+TEST_F(TemplateFillTest, SettingOrClearingAHiddenAreaReplacesTheWaitingText) {
+    const struct {
+        const char* what;
+        std::function<void(QPlainTextEdit*)> act;
+        const char* expected;
+    } cases[] = {
+        {"setPlainText", [](QPlainTextEdit* a) { a->setPlainText(QStringLiteral("set")); }, "set"},
+        {"clear", [](QPlainTextEdit* a) { a->clear(); }, ""},
+    };
+    WriteAllTemplates();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open();
+        c.act(Find<QPlainTextEdit>("txtRemit"));
+        EXPECT_EQ(window->TakeSheet().txtRemit, c.expected);
+        ClickTab(3);
+        EXPECT_EQ(Area("txtRemit")->toPlainText(), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST_F(TemplateFillTest, TheNextResetReadsTheFileAfresh) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string& path)> change;
+        const char* expected;
+    } changes[] = {
+        {"new text",
+         [](const std::string& path) { WriteBytes(path, cp932::Encode("新しい手順").bytes); },
+         "新しい手順"},
+        {"file removed", [](const std::string& path) { std::filesystem::remove(path); }, ""},
+        {"a folder in its place",
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::filesystem::create_directory(path);
+         },
+         ""},
+    };
+    for (const auto& c : changes) {
+        for (const bool typedFirst : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (typedFirst ? ", typed into first" : ", waiting"));
+            std::filesystem::remove_all(TemplatePath(folder, TemplateFile::Install));
+            WriteAllTemplates();
+            Open();
+            if (typedFirst) {
+                ClickTab(2);
+                Find("txtInstall")->setFocus();
+                Type(Find("txtInstall"), QStringLiteral("typed"));
+                ClickTab(0);
+            }
+            c.change(TemplatePath(folder, TemplateFile::Install));
+            window->ResetSheet();
+            EXPECT_EQ(window->TakeSheet().txtInstall, c.expected);
+            ClickTab(2);
+            EXPECT_EQ(Area("txtInstall")->toPlainText(), QString::fromUtf8(c.expected));
+        }
+    }
+}
+
+TEST_F(TemplateFillTest, AFileChangedAfterTheResetDoesNotReachTheArea) {
+    WriteAllTemplates();
+    Open();
+    WriteTemplateText(TemplateFile::Install, "後から書き換え");
+    WriteTemplateText(TemplateFile::Furikomi, "後から書き換え");
+    std::filesystem::remove(TemplatePath(folder, TemplateFile::Kakitome));
+    EXPECT_EQ(window->TakeSheet().txtRemit, SheetText(kAreas[3].text));
+    ClickTab(2);
+    EXPECT_EQ(Area("txtInstall")->toPlainText(), ShownText(kAreas[0].text));
+    ClickTab(3);
+    EXPECT_EQ(Area("txtLetter")->toPlainText(), ShownText(kAreas[4].text));
+    EXPECT_EQ(window->TakeSheet().txtInstall, SheetText(kAreas[0].text));
+}
+
+}  // namespace
+}  // namespace brevalo::ui::testing
