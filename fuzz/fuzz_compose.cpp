@@ -166,6 +166,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (cut1 && cut2) {
         expectAt(header + 1, *cut2, "the body does not open with the second cut line");
         expectAt(total - 1, *cut2, "the last line is not the second cut line");
+        // The multi-line fields stand unchanged, each with one CR LF appended.
+        const std::size_t install = header + 3 + 2 * on(sheet.chkIntro);
+        if (on(sheet.chkIntro)) {
+            expectAt(header + 3, sheet.txtIntro + "\r\n", "the introduction is not as typed");
+        }
+        expectAt(install, sheet.txtInstall + "\r\n", "the install text is not as typed");
+        expectAt(install + 2, sheet.txtUnInstall + "\r\n", "the uninstall text is not as typed");
         if (!on(sheet.chkResponsibility)) {
             expectAt(total - 2, sheet.txtResponsibility, "the own copyright text is not last");
         }
