@@ -123,11 +123,11 @@ std::vector<Writer> Writers() {
             sheet.txtIntro = bigText;
             return !WriteReadMeFile(folder.dir + "ReadMe.txt", sheet, "40", "80").has_value();
         }});
-    writers.push_back(Writer{
-        "ini", "brevalo.ini", "; kept\r\n[DEFAULT]\r\nMAKER=old\r\nCUTLINE1=40\r\nCUTLINE2=80\r\n",
-        [](const ProgramFolder& folder) {
-            return !WriteIniChecked(folder, kIniSection, "MAKER", bigText).has_value();
-        }});
+    writers.push_back(Writer{"ini", "brevalo.ini",
+                             "; kept\r\n[DEFAULT]\r\nMAKER=old\r\nCUTLINE1=40\r\nCUTLINE2=80\r\n",
+                             [](const ProgramFolder& folder) {
+                                 return WriteIni(folder, kIniSection, "MAKER", bigText);
+                             }});
     writers.push_back(Writer{
         "template", "strINSTALL.sav", "old install text\r\n", [](const ProgramFolder& folder) {
             return !SaveTemplate(folder, TemplateFile::Install, bigText).has_value();
