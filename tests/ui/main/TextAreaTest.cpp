@@ -1,0 +1,85 @@
+// The template area on its own: once shown, it looks and acts as a plain-text area that
+// was given the text at once.
+#include <QApplication>
+#include <QFrame>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "codepage/Cp932.h"
+#include "settings/TemplateFile.h"
+#include "ui/common/TextArea.h"
+#include "ui/common/TextConversion.h"
+
+namespace brevalo::ui {
+namespace {
+
+// A hidden panel holding one area, as a page out of view holds it.
+struct Panel {
+    explicit Panel(QPlainTextEdit* a) : area(a) {
+        area->setParent(&frame);
+        area->setGeometry(10, 10, 300, 120);
+        frame.resize(320, 140);
+    }
+    QImage Shown() {
+        frame.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        return area->grab().toImage();
+    }
+    QFrame frame;
+    QPlainTextEdit* area;
+};
+
+TEST(TextArea, ShownItLooksLikeAnAreaFilledAtOnce) {
+    std::string text;
+    for (int line = 1; line <= 40; ++line) {
+        text += "第" + std::to_string(line) +
+                "行：解凍してできたフォルダをお好きな場所に置いてください\r\n";
+    }
+    const std::string bytes = cp932::Encode(text).bytes;
+
+    Panel eager(new QPlainTextEdit);
+    eager.area->setPlainText(MultiLineToQt(DecodeTemplate(bytes)));
+    auto* lazy = new TextArea;
+    Panel waiting(lazy);
+    lazy->setPendingTemplate(bytes);
+    ASSERT_TRUE(lazy->hasPendingText());
+    EXPECT_TRUE(lazy->toPlainText().isEmpty());
+
+    const QImage want = eager.Shown();
+    const QImage got = waiting.Shown();
+    EXPECT_FALSE(lazy->hasPendingText());
+    EXPECT_EQ(lazy->toPlainText(), eager.area->toPlainText());
+    EXPECT_EQ(lazy->verticalScrollBar()->maximum(), eager.area->verticalScrollBar()->maximum());
+    EXPECT_GT(lazy->verticalScrollBar()->maximum(), 0) << "the text is taller than the area";
+    EXPECT_EQ(lazy->textCursor().position(), eager.area->textCursor().position());
+    EXPECT_EQ(lazy->document()->isUndoAvailable(), eager.area->document()->isUndoAvailable());
+    EXPECT_EQ(got, want);
+    Panel empty(new QPlainTextEdit);
+    EXPECT_NE(empty.Shown(), want) << "the text is drawn";
+}
+
+TEST(TextArea, AVisibleAreaFillsAtOnceAndNewBytesReplaceTheText) {
+    auto* area = new TextArea;
+    Panel panel(area);
+    (void)panel.Shown();
+    area->setPlainText(QStringLiteral("typed"));
+    area->setPendingTemplate(cp932::Encode("一\r\n二").bytes);
+    EXPECT_FALSE(area->hasPendingText());
+    EXPECT_EQ(area->toPlainText(), QStringLiteral("一\n二"));
+
+    panel.frame.hide();
+    area->setPendingTemplate(cp932::Encode("三").bytes);
+    EXPECT_TRUE(area->hasPendingText());
+    EXPECT_EQ(area->text(), QStringLiteral("三"));
+    EXPECT_FALSE(area->hasPendingText());
+}
+
+}  // namespace
+}  // namespace brevalo::ui
