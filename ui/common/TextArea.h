@@ -28,8 +28,9 @@ public:
     QString text();
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
-    // setPlainText and clear replace waiting text, as they replace any text. Code that edits
-    // the document in part (insertPlainText, a QTextCursor) calls materialise() first.
+    // setPlainText and clear replace waiting text, as they replace any text; so does every
+    // other change made to the document while text waits. Code that edits the document in
+    // part (insertPlainText, a QTextCursor) or reads it directly calls materialise() first.
 
 protected:
     bool event(QEvent* event) override;
