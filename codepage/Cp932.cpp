@@ -34,10 +34,12 @@ class EncodeTable {
 public:
     static constexpr std::uint16_t kNotYet = 0xFFFF;
 
-    EncodeTable() : m_codes(0x10000, kNotYet) {}
-
     // codePoint is in the BMP, at least U+0080, not OutsideCp932.
     std::uint16_t CodeOf(char32_t codePoint) {
+        // Made on first use, so short ASCII texts such as settings keys cost nothing.
+        if (m_codes.empty()) {
+            m_codes.assign(0x10000, kNotYet);
+        }
         const std::uint16_t code = m_codes[codePoint];
         if (code != kNotYet) {
             return code;
@@ -90,10 +92,11 @@ class DecodeTable {
 public:
     static constexpr char16_t kNotYet = 0xFFFF;
 
-    DecodeTable() : m_chars(0x10000, kNotYet) {}
-
     // lead is a lead byte, trail a trail byte.
     char32_t CharOf(unsigned char lead, unsigned char trail) {
+        if (m_chars.empty()) {
+            m_chars.assign(0x10000, kNotYet);
+        }
         const std::size_t index = static_cast<std::size_t>(lead) << 8 | trail;
         if (m_chars[index] == kNotYet) {
             Fill(lead);

@@ -45,7 +45,12 @@ Expected<std::string, IoError> ReadWholeFile(const std::string& path) {
         return Failure(path, errno);
     }
     std::string bytes;
-    char chunk[16384];
+    // Sized from the file up front: templates can be megabytes.
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && info.st_size > 0) {
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    }
+    char chunk[65536];
     for (;;) {
         const ssize_t n = read(fd, chunk, sizeof chunk);
         if (n < 0) {

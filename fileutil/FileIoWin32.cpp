@@ -13,6 +13,7 @@
 #include "fileutil/FileIo.h"
 #include "fileutil/FileIoPlatform.h"
 #include "fileutil/PathText.h"
+#include "fileutil/WideTextWin32.h"
 
 namespace brevalo {
 
@@ -20,21 +21,6 @@ namespace {
 
 // ReadFile and WriteFile take a DWORD count; larger amounts go in steps of this size.
 constexpr DWORD kStep = 1u << 20;
-
-std::wstring Widen(std::string_view utf8) {
-    if (utf8.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(utf8.size());
-    const int length =
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
-    if (length <= 0) {
-        return {};
-    }
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), length);
-    return wide;
-}
 
 // The system's own words for an error code, in UTF-8, without the trailing line break.
 std::string Reason(DWORD code) {
@@ -44,14 +30,7 @@ std::string Reason(DWORD code) {
         nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::string reason;
     if (length > 0 && text != nullptr) {
-        const int wideLength = static_cast<int>(length);
-        const int size =
-            WideCharToMultiByte(CP_UTF8, 0, text, wideLength, nullptr, 0, nullptr, nullptr);
-        if (size > 0) {
-            reason.resize(static_cast<std::size_t>(size));
-            WideCharToMultiByte(CP_UTF8, 0, text, wideLength, reason.data(), size, nullptr,
-                                nullptr);
-        }
+        reason = NarrowToUtf8(text, static_cast<int>(length));
     }
     if (text != nullptr) {
         LocalFree(text);
@@ -84,7 +63,7 @@ constexpr DWORD kBadName = ERROR_INVALID_NAME;
 }  // namespace
 
 Expected<std::string, IoError> ReadWholeFile(const std::string& path) {
-    const std::wstring wide = Widen(path);
+    const std::wstring wide = WidenUtf8(path);
     if (wide.empty()) {
         return Failure(path, kBadName);
     }
@@ -122,7 +101,7 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
     if (name.empty()) {
         return Failure(target, ERROR_DIRECTORY);
     }
-    const std::wstring wideTarget = Widen(target);
+    const std::wstring wideTarget = WidenUtf8(target);
     if (wideTarget.empty()) {
         return Failure(target, kBadName);
     }
@@ -154,7 +133,7 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         const std::string path =
             base + std::to_string((seed + attempt * 7919u) % 1000000u) + ".tmp";
-        const std::wstring widePath = Widen(path);
+        const std::wstring widePath = WidenUtf8(path);
         HANDLE file =
             CreateFileW(widePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, carried, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
@@ -202,8 +181,8 @@ void CloseQuietly(const TempFile& temp) {
 
 // MOVEFILE_WRITE_THROUGH returns only once the move is on the disk.
 IoStatus ReplaceTarget(const TempFile& temp) {
-    const std::wstring from = Widen(temp.path);
-    const std::wstring to = Widen(temp.target);
+    const std::wstring from = WidenUtf8(temp.path);
+    const std::wstring to = WidenUtf8(temp.target);
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
         FALSE) {
         return ErrorFor(temp.target, GetLastError());
@@ -212,7 +191,7 @@ IoStatus ReplaceTarget(const TempFile& temp) {
 }
 
 void RemoveQuietly(const std::string& path) {
-    const std::wstring wide = Widen(path);
+    const std::wstring wide = WidenUtf8(path);
     if (!wide.empty()) {
         (void)DeleteFileW(wide.c_str());
     }

@@ -10,31 +10,14 @@
 
 #include "fileutil/FileRelation.h"
 #include "fileutil/PathText.h"
+#include "fileutil/WideTextWin32.h"
 
 namespace brevalo {
 
-namespace {
-
-// UTF-8 to the UTF-16 of the W calls; empty for text that is no valid UTF-8.
-std::wstring Widen(std::string_view utf8) {
-    if (utf8.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(utf8.size());
-    const int length =
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
-    if (length <= 0) {
-        return {};
-    }
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), length);
-    return wide;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool FileExistsAt(const std::string& path) {
-    const std::wstring wide = Widen(path);
+    const std::wstring wide = WidenUtf8(path);
     if (wide.empty()) {
         return false;
     }
@@ -50,8 +33,8 @@ bool IsListedFile(const std::string& path) {
     if (name.empty() || name.find_first_of("*?") != std::string_view::npos) {
         return false;
     }
-    const std::wstring wide = Widen(path);
-    const std::wstring wideName = Widen(name);
+    const std::wstring wide = WidenUtf8(path);
+    const std::wstring wideName = WidenUtf8(name);
     if (wide.empty() || wideName.empty()) {
         return false;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fileutil/ExecutablePath.h"
+#include "fileutil/WideTextWin32.h"
 
 namespace brevalo {
 
@@ -41,14 +42,10 @@ Expected<std::string, IoError> RunningExecutablePath() {
         }
         buffer.resize(buffer.size() * 2);
     }
-    const int wideLength = static_cast<int>(length);
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, buffer.data(), wideLength, nullptr, 0, nullptr, nullptr);
-    if (size <= 0) {
+    std::string path = NarrowToUtf8(buffer.data(), static_cast<int>(length));
+    if (path.empty()) {
         return Failure("path not convertible");
     }
-    std::string path(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, buffer.data(), wideLength, path.data(), size, nullptr, nullptr);
     return path;
 }
 
