@@ -11,7 +11,6 @@
 #include <QTabWidget>
 #include <QWindow>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +20,7 @@
 #include "osinfo/mdlDecideOS.h"
 #include "settings/TemplateFile.h"
 #include "settings/mdl_INI.h"
+#include "ui/common/CaptionFit.h"
 #include "ui/common/CheckBox.h"
 #include "ui/common/FieldEnabling.h"
 #include "ui/common/Pages.h"
@@ -65,21 +65,12 @@ QWidget* MakePanel(QWidget* parent, int index, int left, int top) {
     return panel;
 }
 
-// The design's label heights suit a 12-pixel font; a taller desktop font would cut the
-// text, so a label grows downwards to its text (never narrower or shorter than designed).
-void GrowToText(QLabel* label, bool widen = false) {
-    const QSize needed = label->sizeHint();
-    label->resize(widen ? std::max(label->width(), needed.width()) : label->width(),
-                  std::max(label->height(), needed.height()));
-}
-
 QLabel* MakeLabel(QWidget* parent, const char* name, std::string_view caption, bool centred,
                   QRect place) {
     auto* label = new QLabel(ToQt(caption), parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
     label->setGeometry(place);
-    GrowToText(label);
     return label;
 }
 
@@ -122,6 +113,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
     // Neither button is the default: Enter presses nothing, Escape cancels nothing.
     button->setAutoDefault(false);
     button->setDefault(false);
+    FitCaption(button);
     return button;
 }
 
@@ -236,6 +228,11 @@ void Form2::BuildDesign() {
     m_txtlblMoney2 =
         MakeTextArea(m_panels[4], "txtlblMoney2", "現金書留", TwipsRect(1800, 1320, 5775, 1095));
 
+    // The captions fit to the desktop font once each panel holds all its controls.
+    for (QWidget* panel : m_panels) {
+        FitCaptions(panel);
+    }
+
     m_cmdOK = MakeButton(this, "cmdOK", "OK", TwipsRect(360, 3360, 1335, 375));
     QLabel* caution =
         MakeLabel(this, "lblCaution", "CAUTION", false, TwipsRect(2280, 3360, 3975, 375));
@@ -309,10 +306,9 @@ void Form2::LoadDefaults() {
 
     auto* caution = findChild<QLabel*>(QStringLiteral("lblCaution"));
     caution->setText(MultiLineToQt(std::string(kCaution1) + "\r\n" + std::string(kCaution2)));
-    // The caution may also widen: the gap up to cmdCancel is free.
-    GrowToText(caution, true);
-
     FitOuterSize();
+    // In the dialog's final size, the caution may widen into the gap up to cmdCancel.
+    FitCaption(caution);
 }
 
 void Form2::StoreAndClose() {

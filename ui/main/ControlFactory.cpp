@@ -6,8 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <algorithm>
-
+#include "ui/common/CaptionFit.h"
 #include "ui/common/CheckBox.h"
 #include "ui/common/FieldEnabling.h"
 #include "ui/common/TextArea.h"
@@ -31,7 +30,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, Lab
     Place(label, name, place);
     label->setAlignment(align == LabelAlign::Centred ? (Qt::AlignHCenter | Qt::AlignTop)
                                                      : (Qt::AlignLeft | Qt::AlignTop));
-    GrowToCaption(label, 0);
     return label;
 }
 
@@ -85,22 +83,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     auto* button = new QPushButton(caption, parent);
     Place(button, name, place);
     button->setAutoDefault(false);
+    FitCaption(button);
     return button;
-}
-
-void GrowToCaption(QWidget* control, int rightLimitTwips) {
-    QRect place = control->geometry();
-    const QSize wanted = control->sizeHint();
-    if (wanted.height() > place.height()) {
-        const int centre = place.center().y();
-        place.setTop(centre - wanted.height() / 2);
-        place.setHeight(wanted.height());
-    }
-    const int widest = TwipsToPixels(rightLimitTwips) - place.left();
-    if (wanted.width() > place.width() && widest > place.width()) {
-        place.setWidth(std::min(wanted.width(), widest));
-    }
-    control->setGeometry(place);
 }
 
 void LabelField(QLabel* label, QWidget* field) {

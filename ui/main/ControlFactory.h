@@ -1,5 +1,7 @@
 #pragma once
 // Makes the main window's controls at their design places (in twips) with their names.
+// Labels and check boxes are fitted to their captions once their page is complete
+// (FitCaptions in ui/common/CaptionFit.h), when their neighbours are in place.
 
 #include <QString>
 
@@ -41,11 +43,6 @@ QPlainTextEdit* MakeMultiLineBox(QWidget* parent, const char* name, TwipsPlace p
 TextArea* MakeTextArea(QWidget* parent, const char* name, TwipsPlace place);
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
                         TwipsPlace place);
-
-// Lets a label or check box grow to its caption in the desktop font, which may be larger
-// than the design's: taller about its vertical centre, wider up to rightLimitTwips (a
-// limit at or left of the design's right edge keeps the design width).
-void GrowToCaption(QWidget* control, int rightLimitTwips);
 
 // The label names the field for the keyboard and for assistive tools.
 void LabelField(QLabel* label, QWidget* field);

@@ -1,9 +1,11 @@
-// The controls of the five pages, at their design places.
+// The controls of the five pages, at their design places; each page fits its captions
+// to the desktop font once all its controls are in place.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "ui/common/CaptionFit.h"
 #include "ui/common/CheckBox.h"
 #include "ui/common/FieldEnabling.h"
 #include "ui/main/ControlFactory.h"
@@ -76,13 +78,7 @@ void Form1::BuildPage1(QWidget* p) {
     m_txtMail = MakeTextBox(p, "txtMail", {1560, 4080, 5895, 270});
     LabelFieldByBox(m_chkMail, m_txtMail);
 
-    // The boxes on the left may widen up to the column of the fields.
-    for (QWidget* box : {static_cast<QWidget*>(m_chkRuntime), static_cast<QWidget*>(m_chkWWW),
-                         static_cast<QWidget*>(m_chkSupport), static_cast<QWidget*>(m_chkMail)}) {
-        GrowToCaption(box, 1545);
-    }
-    // 再配布 is sized to its caption.
-    GrowToCaption(findChild<QLabel*>(QStringLiteral("lblDistribute")), 4785);
+    FitCaptions(p);
 }
 
 void Form1::BuildPage2(QWidget* p) {
@@ -91,6 +87,7 @@ void Form1::BuildPage2(QWidget* p) {
     m_txtIntro = MakeMultiLineBox(p, "txtIntro", {120, 720, 7335, 3615});
     LabelFieldByBox(m_chkIntro, m_txtIntro);
     StartDisabled(m_txtIntro);
+    FitCaptions(p);
 }
 
 void Form1::BuildPage3(QWidget* p) {
@@ -102,6 +99,7 @@ void Form1::BuildPage3(QWidget* p) {
     LabelField(MakeLabel(p, "lblUnInstall", QStringLiteral("アンインストール方法"),
                          LabelAlign::Left, {120, 2400, 1620, 255}),
                m_txtUnInstall);
+    FitCaptions(p);
 }
 
 void Form1::BuildPage4(QWidget* p) {
@@ -123,11 +121,7 @@ void Form1::BuildPage4(QWidget* p) {
     m_txtLetter = MakeTextArea(p, "txtLetter", {1800, 2760, 5655, 1695});
     LabelFieldByBox(m_chkLetter, m_txtLetter);
 
-    for (QWidget* captioned :
-         {static_cast<QWidget*>(m_lblMoney), static_cast<QWidget*>(m_chkVector),
-          static_cast<QWidget*>(m_chkRemit), static_cast<QWidget*>(m_chkLetter)}) {
-        GrowToCaption(captioned, 1785);
-    }
+    FitCaptions(p);
 }
 
 void Form1::BuildPage5(QWidget* p) {
@@ -137,6 +131,7 @@ void Form1::BuildPage5(QWidget* p) {
     m_txtResponsibility = MakeTextArea(p, "txtResponsibility", {120, 720, 7335, 3735});
     LabelFieldByBox(m_chkResponsibility, m_txtResponsibility);
     StartDisabled(m_txtResponsibility);
+    FitCaptions(p);
 }
 
 }  // namespace brevalo::ui
