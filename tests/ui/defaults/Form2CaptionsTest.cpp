@@ -15,7 +15,7 @@
 namespace brevalo::ui::testing {
 namespace {
 
-class Form2CaptionsTest : public ::testing::Test {
+class Form2CaptionsTest : public ::testing::TestWithParam<int> {
 protected:
     Form2& Open() {
         EXPECT_TRUE(m_dir.isValid());
@@ -29,21 +29,25 @@ protected:
         return *m_dialog;
     }
 
+    DesktopFontSize m_font{GetParam()};
     QTemporaryDir m_dir;
     brevalo::testing::ScriptedPrompts m_prompts;
     std::unique_ptr<Form2> m_dialog;
 };
 
-TEST_F(Form2CaptionsTest, EveryCaptionShowsWholeBesideItsField) {
+TEST_P(Form2CaptionsTest, EveryCaptionShowsWholeBesideItsField) {
     ExpectAllCaptionsShowWhole(&Open());
 }
 
-TEST_F(Form2CaptionsTest, EveryTabShowsItsWholeCaption) {
+TEST_P(Form2CaptionsTest, EveryTabShowsItsWholeCaption) {
     Open();
     const auto* strip = m_dialog->findChild<QTabWidget*>(QStringLiteral("TabStrip1"));
     ASSERT_NE(strip, nullptr);
     ExpectTabCaptionsShowWhole(strip->tabBar());
 }
+
+INSTANTIATE_TEST_SUITE_P(DesktopFont, Form2CaptionsTest, ::testing::ValuesIn(kDesktopFontSizes),
+                         DesktopFontName);
 
 }  // namespace
 }  // namespace brevalo::ui::testing

@@ -20,6 +20,31 @@
 
 namespace brevalo::ui::testing {
 
+// The desktop font in another pixel size (0 keeps it) while a test runs.
+class DesktopFontSize {
+public:
+    explicit DesktopFontSize(int pixels) : m_saved(QApplication::font()) {
+        if (pixels > 0) {
+            QFont other = m_saved;
+            other.setPixelSize(pixels);
+            QApplication::setFont(other);
+        }
+    }
+    ~DesktopFontSize() { QApplication::setFont(m_saved); }
+    DesktopFontSize(const DesktopFontSize&) = delete;
+    DesktopFontSize& operator=(const DesktopFontSize&) = delete;
+
+private:
+    QFont m_saved;
+};
+
+// The desktop font as it is here, and one size smaller and larger: the design's room
+// takes each of them with at most a slightly smaller font.
+inline constexpr int kDesktopFontSizes[] = {0, 11, 13};
+inline std::string DesktopFontName(const ::testing::TestParamInfo<int>& info) {
+    return info.param == 0 ? std::string("AsIs") : "Px" + std::to_string(info.param);
+}
+
 inline std::string Name(const QWidget* widget) {
     return widget->objectName().isEmpty() ? std::string(widget->metaObject()->className())
                                           : widget->objectName().toStdString();

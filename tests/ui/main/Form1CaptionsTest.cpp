@@ -8,16 +8,22 @@
 namespace brevalo::ui::testing {
 namespace {
 
-using CaptionsTest = Form1Test;
+class CaptionsTest : public Form1Test, public ::testing::WithParamInterface<int> {
+protected:
+    DesktopFontSize m_font{GetParam()};
+};
 
-TEST_F(CaptionsTest, EveryCaptionShowsWholeBesideItsField) {
+TEST_P(CaptionsTest, EveryCaptionShowsWholeBesideItsField) {
     ExpectAllCaptionsShowWhole(&Open());
 }
 
-TEST_F(CaptionsTest, EveryTabShowsItsWholeCaption) {
+TEST_P(CaptionsTest, EveryTabShowsItsWholeCaption) {
     Open();
     ExpectTabCaptionsShowWhole(Find<QTabBar>("TabStrip1"));
 }
+
+INSTANTIATE_TEST_SUITE_P(DesktopFont, CaptionsTest, ::testing::ValuesIn(kDesktopFontSizes),
+                         DesktopFontName);
 
 }  // namespace
 }  // namespace brevalo::ui::testing
