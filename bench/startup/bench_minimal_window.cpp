@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QMainWindow window;
     auto* tabs = new QTabWidget(&window);
-    tabs->addTab(new QWidget(tabs), QStringLiteral("Page"));
+    tabs->addTab(new QWidget(tabs), QStringLiteral("必須項目"));
     window.setCentralWidget(tabs);
     window.setWindowTitle(QStringLiteral("bench_minimal_window"));
     window.resize(543, 427);
