@@ -22,6 +22,7 @@
 #include "settings/mdl_INI.h"
 #include "ui/common/CaptionFit.h"
 #include "ui/common/CheckBox.h"
+#include "ui/common/ControlFactory.h"
 #include "ui/common/FieldEnabling.h"
 #include "ui/common/Pages.h"
 #include "ui/common/TextConversion.h"
@@ -65,55 +66,28 @@ QWidget* MakePanel(QWidget* parent, int index, int left, int top) {
     return panel;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, std::string_view caption, bool centred,
-                  QRect place) {
-    auto* label = new QLabel(ToQt(caption), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
-    label->setGeometry(place);
-    return label;
-}
-
-QLineEdit* MakeTextBox(QWidget* parent, const char* name, std::string_view accessible,
-                       std::string_view text, QRect place) {
-    auto* box = new QLineEdit(ToQt(text), parent);
-    box->setObjectName(QString::fromLatin1(name));
+// The dialog's fields carry their names themselves; no label is their buddy.
+QLineEdit* MakeNamedBox(QWidget* parent, const char* name, std::string_view accessible,
+                        std::string_view text, TwipsPlace place) {
+    QLineEdit* box = MakeTextBox(parent, name, place);
     box->setAccessibleName(ToQt(accessible));
-    box->setGeometry(place);
-    SetBackColour(box, ColourRole::WindowBackground);
+    box->setText(ToQt(text));
     return box;
 }
 
-QPlainTextEdit* MakeTextArea(QWidget* parent, const char* name, std::string_view accessible,
-                             QRect place) {
-    auto* area = new QPlainTextEdit(parent);
-    area->setObjectName(QString::fromLatin1(name));
+QPlainTextEdit* MakeNamedArea(QWidget* parent, const char* name, std::string_view accessible,
+                              TwipsPlace place) {
+    QPlainTextEdit* area = MakePlainTextArea(parent, name, place);
     area->setAccessibleName(ToQt(accessible));
-    area->setGeometry(place);
-    // Tab walks the dialog's focus order instead of typing a tab character.
-    area->setTabChangesFocus(true);
-    SetBackColour(area, ColourRole::WindowBackground);
     return area;
 }
 
-CheckBox* MakeCheckBox(QWidget* parent, const char* name, std::string_view caption, QRect place) {
-    auto* box = new CheckBox(ToQt(caption), parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setAccessibleName(ToQt(caption));
-    box->setGeometry(place);
-    box->setState(1);
-    return box;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, QRect place) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAccessibleName(QString::fromLatin1(caption));
-    button->setGeometry(place);
+QPushButton* MakeDialogButton(QWidget* parent, const char* name, const QString& caption,
+                              TwipsPlace place) {
+    QPushButton* button = MakeButton(parent, name, caption, place);
+    button->setAccessibleName(caption);
     // Neither button is the default: Enter presses nothing, Escape cancels nothing.
-    button->setAutoDefault(false);
     button->setDefault(false);
-    FitCaption(button);
     return button;
 }
 
@@ -176,70 +150,67 @@ void Form2::BuildDesign() {
     m_panels[0]->raise();
 
     QWidget* page1 = m_panels[0];
-    MakeLabel(page1, "lblMaker", "作者", true, TwipsRect(360, 285, 1170, 180));
-    m_txtMaker = MakeTextBox(page1, "txtMaker", "作者", "", TwipsRect(1635, 240, 5895, 270));
-    MakeLabel(page1, "lblDeve", "開発OS", true, TwipsRect(360, 570, 1170, 180));
-    m_txtDeve = MakeTextBox(page1, "txtDeve", "開発OS", "", TwipsRect(1635, 525, 5895, 270));
-    m_chkWWW = MakeCheckBox(page1, "chkWWW", "ホームページ", TwipsRect(120, 810, 1395, 255));
-    m_txtWWW =
-        MakeTextBox(page1, "txtWWW", "ホームページ", "http://", TwipsRect(1635, 795, 5895, 270));
+    MakeLabel(page1, "lblMaker", ToQt("作者"), LabelAlign::Centred, {360, 285, 1170, 180});
+    m_txtMaker = MakeNamedBox(page1, "txtMaker", "作者", "", {1635, 240, 5895, 270});
+    MakeLabel(page1, "lblDeve", ToQt("開発OS"), LabelAlign::Centred, {360, 570, 1170, 180});
+    m_txtDeve = MakeNamedBox(page1, "txtDeve", "開発OS", "", {1635, 525, 5895, 270});
+    m_chkWWW = MakeCheckBox(page1, "chkWWW", ToQt("ホームページ"), 1, {120, 810, 1395, 255});
+    m_txtWWW = MakeNamedBox(page1, "txtWWW", "ホームページ", "http://", {1635, 795, 5895, 270});
     m_chkSupport =
-        MakeCheckBox(page1, "chkSupport", "サポートページ", TwipsRect(120, 1095, 1515, 255));
-    m_txtSupport = MakeTextBox(page1, "txtSupport", "サポートページ", "http://",
-                               TwipsRect(1635, 1080, 5895, 270));
-    m_chkMail = MakeCheckBox(page1, "chkMail", "メールアドレス", TwipsRect(120, 1380, 1395, 255));
-    m_txtMail =
-        MakeTextBox(page1, "txtMail", "メールアドレス", "", TwipsRect(1635, 1365, 5895, 270));
+        MakeCheckBox(page1, "chkSupport", ToQt("サポートページ"), 1, {120, 1095, 1515, 255});
+    m_txtSupport =
+        MakeNamedBox(page1, "txtSupport", "サポートページ", "http://", {1635, 1080, 5895, 270});
+    m_chkMail = MakeCheckBox(page1, "chkMail", ToQt("メールアドレス"), 1, {120, 1380, 1395, 255});
+    m_txtMail = MakeNamedBox(page1, "txtMail", "メールアドレス", "", {1635, 1365, 5895, 270});
     constexpr std::string_view kCutLine1 = "区切り（ ＿/ ）の数";
     constexpr std::string_view kCutLine2 = "区切り（ － ）の数";
-    MakeLabel(page1, "Label1", kCutLine1, false, TwipsRect(120, 1920, 1455, 180));
-    m_txtCutLine1 =
-        MakeTextBox(page1, "txtCutLine1", kCutLine1, "40", TwipsRect(1680, 1875, 1695, 270));
-    MakeLabel(page1, "Label2", kCutLine2, false, TwipsRect(4080, 1965, 1455, 180));
-    m_txtCutLine2 =
-        MakeTextBox(page1, "txtCutLine2", kCutLine2, "80", TwipsRect(5520, 1920, 1695, 270));
+    MakeLabel(page1, "Label1", ToQt(kCutLine1), LabelAlign::Left, {120, 1920, 1455, 180});
+    m_txtCutLine1 = MakeNamedBox(page1, "txtCutLine1", kCutLine1, "40", {1680, 1875, 1695, 270});
+    MakeLabel(page1, "Label2", ToQt(kCutLine2), LabelAlign::Left, {4080, 1965, 1455, 180});
+    m_txtCutLine2 = MakeNamedBox(page1, "txtCutLine2", kCutLine2, "80", {5520, 1920, 1695, 270});
     for (QLineEdit* cutLine : {m_txtCutLine1, m_txtCutLine2}) {
         cutLine->setMaxLength(3);
         // The nearest a desktop input method comes to starting in half-width alphanumerics.
         cutLine->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhPreferNumbers);
     }
 
-    MakeLabel(m_panels[1], "lblInstall", "インストール方法", false, TwipsRect(120, 120, 1305, 180));
-    m_txtInstall = MakeTextArea(m_panels[1], "txtInstall", "インストール方法",
-                                TwipsRect(120, 360, 7455, 2055));
+    MakeLabel(m_panels[1], "lblInstall", ToQt("インストール方法"), LabelAlign::Left,
+              {120, 120, 1305, 180});
+    m_txtInstall =
+        MakeNamedArea(m_panels[1], "txtInstall", "インストール方法", {120, 360, 7455, 2055});
 
-    MakeLabel(m_panels[2], "lblUnInstall", "アンインストール方法", false,
-              TwipsRect(120, 120, 1620, 255));
-    m_txtUnInstall = MakeTextArea(m_panels[2], "txtUnInstall", "アンインストール方法",
-                                  TwipsRect(120, 360, 7455, 2055));
+    MakeLabel(m_panels[2], "lblUnInstall", ToQt("アンインストール方法"), LabelAlign::Left,
+              {120, 120, 1620, 255});
+    m_txtUnInstall =
+        MakeNamedArea(m_panels[2], "txtUnInstall", "アンインストール方法", {120, 360, 7455, 2055});
 
     m_chkResponsibility =
-        MakeCheckBox(m_panels[3], "chkResponsibility", "著作権・免責を自動入力する",
-                     TwipsRect(120, 120, 2655, 255));
-    m_txtResponsibility = MakeTextArea(m_panels[3], "txtResponsibility", "著作権・免責",
-                                       TwipsRect(120, 360, 7455, 2055));
+        MakeCheckBox(m_panels[3], "chkResponsibility", ToQt("著作権・免責を自動入力する"), 1,
+                     {120, 120, 2655, 255});
+    m_txtResponsibility =
+        MakeNamedArea(m_panels[3], "txtResponsibility", "著作権・免責", {120, 360, 7455, 2055});
     m_txtResponsibility->setEnabled(false);
     SetBackColour(m_txtResponsibility, ColourRole::Menu);
 
-    MakeLabel(m_panels[4], "lblMoney1", "振込先", false, TwipsRect(600, 720, 540, 180));
-    m_txtlblMoney1 =
-        MakeTextArea(m_panels[4], "txtlblMoney1", "振込先", TwipsRect(1800, 240, 5775, 1095));
-    MakeLabel(m_panels[4], "lblMoney2", "現金書留", false, TwipsRect(600, 1800, 720, 180));
+    MakeLabel(m_panels[4], "lblMoney1", ToQt("振込先"), LabelAlign::Left, {600, 720, 540, 180});
+    m_txtlblMoney1 = MakeNamedArea(m_panels[4], "txtlblMoney1", "振込先", {1800, 240, 5775, 1095});
+    MakeLabel(m_panels[4], "lblMoney2", ToQt("現金書留"), LabelAlign::Left, {600, 1800, 720, 180});
     m_txtlblMoney2 =
-        MakeTextArea(m_panels[4], "txtlblMoney2", "現金書留", TwipsRect(1800, 1320, 5775, 1095));
+        MakeNamedArea(m_panels[4], "txtlblMoney2", "現金書留", {1800, 1320, 5775, 1095});
 
     // The captions fit to the desktop font once each panel holds all its controls.
     for (QWidget* panel : m_panels) {
         FitCaptions(panel);
     }
 
-    m_cmdOK = MakeButton(this, "cmdOK", "OK", TwipsRect(360, 3360, 1335, 375));
+    m_cmdOK = MakeDialogButton(this, "cmdOK", QStringLiteral("OK"), {360, 3360, 1335, 375});
     QLabel* caution =
-        MakeLabel(this, "lblCaution", "CAUTION", false, TwipsRect(2280, 3360, 3975, 375));
+        MakeLabel(this, "lblCaution", ToQt("CAUTION"), LabelAlign::Left, {2280, 3360, 3975, 375});
     QPalette red = caution->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     caution->setPalette(red);
-    m_cmdCancel = MakeButton(this, "cmdCancel", "Cancel", TwipsRect(6720, 3360, 1335, 375));
+    m_cmdCancel =
+        MakeDialogButton(this, "cmdCancel", QStringLiteral("Cancel"), {6720, 3360, 1335, 375});
 
     ConnectCheckRule(m_chkWWW, m_txtWWW, false);
     ConnectCheckRule(m_chkSupport, m_txtSupport, false);

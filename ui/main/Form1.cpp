@@ -15,10 +15,10 @@
 #include "fileutil/FileRelation.h"
 #include "readme/SaveReadMe.h"
 #include "ui/common/CheckBox.h"
+#include "ui/common/ControlFactory.h"
 #include "ui/common/Pages.h"
 #include "ui/common/Twips.h"
 #include "ui/defaults/Form2.h"
-#include "ui/main/ControlFactory.h"
 
 namespace brevalo::ui {
 

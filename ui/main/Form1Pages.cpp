@@ -7,8 +7,8 @@
 
 #include "ui/common/CaptionFit.h"
 #include "ui/common/CheckBox.h"
+#include "ui/common/ControlFactory.h"
 #include "ui/common/FieldEnabling.h"
-#include "ui/main/ControlFactory.h"
 #include "ui/main/Form1.h"
 
 namespace brevalo::ui {

@@ -1,5 +1,5 @@
 #pragma once
-// Makes the main window's controls at their design places (in twips) with their names.
+// Makes the windows' controls at their design places (in twips) with their names.
 // Labels and check boxes are fitted to their captions once their page is complete
 // (FitCaptions in ui/common/CaptionFit.h), when their neighbours are in place.
 
@@ -41,6 +41,9 @@ QComboBox* MakeDropDown(QWidget* parent, const char* name,
 QPlainTextEdit* MakeMultiLineBox(QWidget* parent, const char* name, TwipsPlace place);
 // A plain-text area (txtInstall, txtRemit, ...); it can wait to fill with a template's text.
 TextArea* MakeTextArea(QWidget* parent, const char* name, TwipsPlace place);
+// The same area for text that is filled at once (the defaults dialog's templates).
+QPlainTextEdit* MakePlainTextArea(QWidget* parent, const char* name, TwipsPlace place);
+// A button that Enter on another control does not press.
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
                         TwipsPlace place);
 

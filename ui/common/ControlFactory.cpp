@@ -1,4 +1,4 @@
-#include "ui/main/ControlFactory.h"
+#include "ui/common/ControlFactory.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -20,6 +20,16 @@ namespace {
 void Place(QWidget* widget, const char* name, TwipsPlace place) {
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(TwipsRect(place.left, place.top, place.width, place.height));
+}
+
+template <class Area>
+Area* MakeArea(QWidget* parent, const char* name, TwipsPlace place) {
+    auto* area = new Area(parent);
+    Place(area, name, place);
+    // Tab moves the focus on, as in every other field.
+    area->setTabChangesFocus(true);
+    SetBackColour(area, ColourRole::WindowBackground);
+    return area;
 }
 
 }  // namespace
@@ -70,12 +80,11 @@ QPlainTextEdit* MakeMultiLineBox(QWidget* parent, const char* name, TwipsPlace p
 }
 
 TextArea* MakeTextArea(QWidget* parent, const char* name, TwipsPlace place) {
-    auto* area = new TextArea(parent);
-    Place(area, name, place);
-    // Tab moves the focus on, as in every other field.
-    area->setTabChangesFocus(true);
-    SetBackColour(area, ColourRole::WindowBackground);
-    return area;
+    return MakeArea<TextArea>(parent, name, place);
+}
+
+QPlainTextEdit* MakePlainTextArea(QWidget* parent, const char* name, TwipsPlace place) {
+    return MakeArea<QPlainTextEdit>(parent, name, place);
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
