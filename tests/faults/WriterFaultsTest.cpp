@@ -2,7 +2,6 @@
 // writing process killed at a random moment, a file size limit, a directory that refuses new
 // files. After every fault the target holds exactly its old bytes or exactly all new ones.
 #include <dirent.h>
-#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -29,6 +28,7 @@
 #include "readme/SaveReadMe.h"
 #include "settings/TemplateFile.h"
 #include "settings/mdl_INI.h"
+#include "support/Unprivileged.h"
 
 namespace brevalo {
 namespace {
@@ -289,21 +289,16 @@ TEST_P(WriterFaults, ReadOnlyDirectoryFailsTheWriteAndKeepsTheOldFile) {
     ASSERT_EQ(chmod(target.c_str(), 0644), 0);
     ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
     // chmod does not stop root; the child then writes as an unprivileged user.
-    const int result = RunInChild([&] {
-        if (geteuid() == 0) {
-            const gid_t nogroup = 65534;
-            if (setgroups(1, &nogroup) != 0 || setgid(65534) != 0 || setuid(65534) != 0) {
-                return 3;
-            }
-        }
-        return writer.writeNew(FolderAt(dir.path())) ? 1 : 0;
+    const auto run = testsupport::RunInChildWithoutRoot(dir.path(), [&] {
+        return testsupport::ChildValues{writer.writeNew(FolderAt(dir.path())) ? "written"
+                                                                              : "refused"};
     });
     chmod(dir.path().c_str(), 0755);
-    if (result == 3) {
-        GTEST_SKIP() << "running as root and unable to drop to an unprivileged user, so a "
-                        "read-only directory cannot be made";
+    if (!run) {
+        GTEST_SKIP() << run.error();
     }
-    EXPECT_EQ(result, 0) << "the writer did not report the refused write";
+    ASSERT_EQ(run->size(), 1u);
+    EXPECT_EQ((*run)[0], "refused") << "the writer did not report the refused write";
     EXPECT_EQ(ReadBytes(target), writer.oldBytes);
     EXPECT_EQ(RemoveLeftovers(), 0u);
 }

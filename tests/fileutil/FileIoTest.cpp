@@ -7,6 +7,7 @@
 #include "fileutil/FileIo.h"
 #include "fileutil/TempFolder.h"
 #include "fileutil/WriteRefusal.h"
+#include "support/Unprivileged.h"
 
 namespace brevalo {
 namespace {
@@ -123,10 +124,23 @@ TEST(WriteFileAtomically, ReadOnlyTargetStaysUntouched) {
     TempFolder folder;
     folder.Write("locked.txt", "old");
     fs::permissions(folder.Path() / "locked.txt", fs::perms::owner_read, fs::perm_options::replace);
-    if (std::ofstream(folder.PathOf("locked.txt"), std::ios::app).good()) {
+    const std::string path = folder.PathOf("locked.txt");
+    const auto run = testsupport::RunWhereFilePermissionsApply(folder.Dir(), [&] {
+        if (std::ofstream(path, std::ios::app).good()) {
+            return testsupport::ChildValues{"not enforced"};
+        }
+        return testsupport::ChildValues{
+            "enforced", WriteFileAtomically(path, "new").has_value() ? "refused" : "written"};
+    });
+    if (!run) {
+        GTEST_SKIP() << run.error();
+    }
+    ASSERT_GE(run->size(), 1u);
+    if ((*run)[0] != "enforced") {
         GTEST_SKIP() << "permissions are not enforced for this user";
     }
-    EXPECT_TRUE(WriteFileAtomically(folder.PathOf("locked.txt"), "new").has_value());
+    ASSERT_EQ(run->size(), 2u);
+    EXPECT_EQ((*run)[1], "refused");
     EXPECT_EQ(folder.Read("locked.txt"), "old");
 }
 #endif

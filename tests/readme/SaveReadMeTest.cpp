@@ -13,6 +13,7 @@
 #include "readme/SaveMessages.h"
 #include "readme/SaveReadMe.h"
 #include "support/ScriptedPrompts.h"
+#include "support/Unprivileged.h"
 
 namespace brevalo {
 namespace {
@@ -283,15 +284,32 @@ TEST_F(SaveReadMeTest, ReadOnlyFileKeepsItsContent) {
     const std::string path = PathOf("readme.txt");
     WriteBytes(path, "old\r\n");
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    if (std::ofstream(path, std::ios::binary | std::ios::app).is_open()) {
-        GTEST_SKIP() << "this user may write to read-only files (root)";
-    }
     prompts.AllowNotices();
     prompts.ChooseNext(path).AnswerNext(Answer::Yes);
-    EXPECT_EQ(Save(), SaveOutcome::Failed);
-    ASSERT_EQ(prompts.notices.size(), 1u);
-    EXPECT_TRUE(Contains(prompts.notices[0].text, path)) << prompts.notices[0].text;
-    EXPECT_TRUE(Contains(prompts.notices[0].text, "元のファイルは変更されていません"));
+    // Reported back as: whether the file refuses writes, the outcome, the notices' texts.
+    const auto run = testsupport::RunWhereFilePermissionsApply(m_dir.string(), [&] {
+        if (std::ofstream(path, std::ios::binary | std::ios::app).is_open()) {
+            return testsupport::ChildValues{"not enforced"};
+        }
+        testsupport::ChildValues values{"enforced", std::to_string(static_cast<int>(Save()))};
+        for (const Notice& notice : prompts.notices) {
+            values.push_back(notice.text);
+        }
+        return values;
+    });
+    if (!run) {
+        GTEST_SKIP() << run.error();
+    }
+    ASSERT_GE(run->size(), 1u);
+    if ((*run)[0] != "enforced") {
+        GTEST_SKIP() << "this user may write to read-only files";
+    }
+    ASSERT_GE(run->size(), 2u);
+    EXPECT_EQ((*run)[1], std::to_string(static_cast<int>(SaveOutcome::Failed)));
+    const std::vector<std::string> notices(run->begin() + 2, run->end());
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(Contains(notices[0], path)) << notices[0];
+    EXPECT_TRUE(Contains(notices[0], "元のファイルは変更されていません"));
     EXPECT_EQ(ReadBytes(path), "old\r\n");
     EXPECT_EQ(Listing(), (std::set<std::string>{"Brevalo.ini", "readme.txt"}));
 }

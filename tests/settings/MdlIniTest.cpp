@@ -7,6 +7,7 @@
 #include "fileutil/TempFolder.h"
 #include "fileutil/WriteRefusal.h"
 #include "settings/mdl_INI.h"
+#include "support/Unprivileged.h"
 
 namespace brevalo {
 namespace {
@@ -213,11 +214,24 @@ TEST(WriteIni, FileThatCannotBeReadIsNotReplaced) {
     const auto path = folder.Path() / "Brevalo.ini";
     std::filesystem::permissions(path, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::replace);
-    if (std::ifstream(path).good()) {
+    const auto run = testsupport::RunWhereFilePermissionsApply(folder.Dir(), [&] {
+        if (std::ifstream(path).good()) {
+            return testsupport::ChildValues{"not enforced"};
+        }
+        return testsupport::ChildValues{
+            "enforced",
+            WriteIni(folder.Folder(), kIniSection, "MAKER", "new") ? "written" : "refused"};
+    });
+    if (!run) {
+        GTEST_SKIP() << run.error();
+    }
+    ASSERT_GE(run->size(), 1u);
+    if ((*run)[0] != "enforced") {
         GTEST_SKIP() << "permissions are not enforced for this user";
     }
     // One key written into an empty text would lose every other line.
-    EXPECT_FALSE(WriteIni(folder.Folder(), kIniSection, "MAKER", "new"));
+    ASSERT_EQ(run->size(), 2u);
+    EXPECT_EQ((*run)[1], "refused");
     std::filesystem::permissions(path, std::filesystem::perms::owner_read,
                                  std::filesystem::perm_options::add);
     EXPECT_EQ(folder.Read("Brevalo.ini"), kHandWritten);
