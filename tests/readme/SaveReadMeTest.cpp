@@ -302,7 +302,7 @@ TEST_F(SaveReadMeTest, ReadOnlyFileKeepsItsContent) {
     }
     ASSERT_GE(run->size(), 1u);
     if ((*run)[0] != "enforced") {
-        GTEST_SKIP() << "this user may write to read-only files";
+        GTEST_SKIP() << "this user may write to read-only files (as under wine run by root)";
     }
     ASSERT_GE(run->size(), 2u);
     EXPECT_EQ((*run)[1], std::to_string(static_cast<int>(SaveOutcome::Failed)));
