@@ -125,22 +125,17 @@ TEST(WriteFileAtomically, ReadOnlyTargetStaysUntouched) {
     folder.Write("locked.txt", "old");
     fs::permissions(folder.Path() / "locked.txt", fs::perms::owner_read, fs::perm_options::replace);
     const std::string path = folder.PathOf("locked.txt");
-    const auto run = testsupport::RunWhereFilePermissionsApply(folder.Dir(), [&] {
-        if (std::ofstream(path, std::ios::app).good()) {
-            return testsupport::ChildValues{"not enforced"};
-        }
-        return testsupport::ChildValues{
-            "enforced", WriteFileAtomically(path, "new").has_value() ? "refused" : "written"};
-    });
+    const auto run = testsupport::RunWhereAccessIsRefused(
+        folder.Dir(), [&] { return !std::ofstream(path, std::ios::app).good(); },
+        [&] {
+            return testsupport::ChildValues{
+                WriteFileAtomically(path, "new").has_value() ? "refused" : "written"};
+        });
     if (!run) {
         GTEST_SKIP() << run.error();
     }
-    ASSERT_GE(run->size(), 1u);
-    if ((*run)[0] != "enforced") {
-        GTEST_SKIP() << "permissions are not enforced for this user";
-    }
-    ASSERT_EQ(run->size(), 2u);
-    EXPECT_EQ((*run)[1], "refused");
+    ASSERT_EQ(run->size(), 1u);
+    EXPECT_EQ((*run)[0], "refused");
     EXPECT_EQ(folder.Read("locked.txt"), "old");
 }
 #endif

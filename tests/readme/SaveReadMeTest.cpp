@@ -286,27 +286,24 @@ TEST_F(SaveReadMeTest, ReadOnlyFileKeepsItsContent) {
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     prompts.AllowNotices();
     prompts.ChooseNext(path).AnswerNext(Answer::Yes);
-    // Reported back as: whether the file refuses writes, the outcome, the notices' texts.
-    const auto run = testsupport::RunWhereFilePermissionsApply(m_dir.string(), [&] {
-        if (std::ofstream(path, std::ios::binary | std::ios::app).is_open()) {
-            return testsupport::ChildValues{"not enforced"};
-        }
-        testsupport::ChildValues values{"enforced", std::to_string(static_cast<int>(Save()))};
-        for (const Notice& notice : prompts.notices) {
-            values.push_back(notice.text);
-        }
-        return values;
-    });
+    // Reported back as: the outcome, then the notices' texts.
+    const auto run = testsupport::RunWhereAccessIsRefused(
+        m_dir.string(),
+        [&] { return !std::ofstream(path, std::ios::binary | std::ios::app).is_open(); },
+        [&] {
+            testsupport::ChildValues values{std::to_string(static_cast<int>(Save()))};
+            for (const Notice& notice : prompts.notices) {
+                values.push_back(notice.text);
+            }
+            return values;
+        },
+        "this user may write to read-only files (as under wine run by root)");
     if (!run) {
         GTEST_SKIP() << run.error();
     }
     ASSERT_GE(run->size(), 1u);
-    if ((*run)[0] != "enforced") {
-        GTEST_SKIP() << "this user may write to read-only files (as under wine run by root)";
-    }
-    ASSERT_GE(run->size(), 2u);
-    EXPECT_EQ((*run)[1], std::to_string(static_cast<int>(SaveOutcome::Failed)));
-    const std::vector<std::string> notices(run->begin() + 2, run->end());
+    EXPECT_EQ((*run)[0], std::to_string(static_cast<int>(SaveOutcome::Failed)));
+    const std::vector<std::string> notices(run->begin() + 1, run->end());
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_TRUE(Contains(notices[0], path)) << notices[0];
     EXPECT_TRUE(Contains(notices[0], "元のファイルは変更されていません"));

@@ -214,24 +214,18 @@ TEST(WriteIni, FileThatCannotBeReadIsNotReplaced) {
     const auto path = folder.Path() / "Brevalo.ini";
     std::filesystem::permissions(path, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::replace);
-    const auto run = testsupport::RunWhereFilePermissionsApply(folder.Dir(), [&] {
-        if (std::ifstream(path).good()) {
-            return testsupport::ChildValues{"not enforced"};
-        }
-        return testsupport::ChildValues{
-            "enforced",
-            WriteIni(folder.Folder(), kIniSection, "MAKER", "new") ? "written" : "refused"};
-    });
+    const auto run = testsupport::RunWhereAccessIsRefused(
+        folder.Dir(), [&] { return !std::ifstream(path).good(); },
+        [&] {
+            return testsupport::ChildValues{
+                WriteIni(folder.Folder(), kIniSection, "MAKER", "new") ? "written" : "refused"};
+        });
     if (!run) {
         GTEST_SKIP() << run.error();
     }
-    ASSERT_GE(run->size(), 1u);
-    if ((*run)[0] != "enforced") {
-        GTEST_SKIP() << "permissions are not enforced for this user";
-    }
     // One key written into an empty text would lose every other line.
-    ASSERT_EQ(run->size(), 2u);
-    EXPECT_EQ((*run)[1], "refused");
+    ASSERT_EQ(run->size(), 1u);
+    EXPECT_EQ((*run)[0], "refused");
     std::filesystem::permissions(path, std::filesystem::perms::owner_read,
                                  std::filesystem::perm_options::add);
     EXPECT_EQ(folder.Read("Brevalo.ini"), kHandWritten);

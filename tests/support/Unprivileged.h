@@ -219,4 +219,28 @@ inline Expected<ChildValues, std::string> RunWhereFilePermissionsApply(const std
 
 #endif
 
+// Runs fn where the permission bits hold, but only once refused() shows, in the same place,
+// that they really refuse this user; otherwise the error says why the check cannot be made.
+inline Expected<ChildValues, std::string> RunWhereAccessIsRefused(
+    const std::string& folder, const std::function<bool()>& refused, const ChildRun& fn,
+    const std::string& notRefused = "permissions are not enforced for this user") {
+    const auto run = RunWhereFilePermissionsApply(folder, [&] {
+        if (!refused()) {
+            return ChildValues{};
+        }
+        ChildValues values{"enforced"};
+        for (std::string& value : fn()) {
+            values.push_back(std::move(value));
+        }
+        return values;
+    });
+    if (!run) {
+        return run;
+    }
+    if (run->empty()) {
+        return MakeUnexpected(notRefused);
+    }
+    return ChildValues(run->begin() + 1, run->end());
+}
+
 }  // namespace brevalo::testsupport
