@@ -1,0 +1,123 @@
+#pragma once
+// A defaults dialog over a temporary program folder, shown on the offscreen platform.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codepage/Cp932.h"
+#include "osinfo/mdlDecideOS.h"
+#include "settings/TemplateFile.h"
+#include "settings/mdl_INI.h"
+#include "support/ScriptedPrompts.h"
+#include "ui/common/CheckBox.h"
+#include "ui/common/FieldEnabling.h"
+#include "ui/common/TextConversion.h"
+#include "ui/common/Twips.h"
+#include "ui/defaults/Form2.h"
+
+// Readable QString values in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace brevalo::ui::testing {
+
+namespace fs = std::filesystem;
+
+inline std::optional<std::string> ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+inline std::string Cp932(const std::string& utf8) {
+    return cp932::Encode(utf8).bytes;
+}
+
+class Form2Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_folder.dir = m_dir.path().toStdString() + "/";
+        m_folder.baseName = "brevalo";
+    }
+    void TearDown() override { m_dialog.reset(); }
+
+    fs::path Dir() const { return fs::path(m_folder.dir); }
+    fs::path Ini() const { return Dir() / "brevalo.ini"; }
+    fs::path Template(TemplateFile file) const {
+        return Dir() / std::string(TemplateFileName(file));
+    }
+    void WriteIni(const std::string& utf8Lines) { WriteBytes(Ini(), Cp932(utf8Lines)); }
+
+    Form2& Open() {
+        m_dialog = std::make_unique<Form2>(
+            m_folder, m_prompts, [this] { ++m_closings; }, nullptr);
+        m_dialog->show();
+        QApplication::setActiveWindow(m_dialog.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
+        return *m_dialog;
+    }
+
+    template <typename W>
+    W* Get(const char* name) const {
+        W* widget = m_dialog->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QString Line(const char* name) const { return Get<QLineEdit>(name)->text(); }
+    QString Area(const char* name) const { return Get<QPlainTextEdit>(name)->toPlainText(); }
+    int State(const char* name) const { return Get<CheckBox>(name)->state(); }
+    void Click(const char* button) { QTest::mouseClick(Get<QPushButton>(button), Qt::LeftButton); }
+    std::string Stored(const char* key) const { return ReadIni(m_folder, kIniSection, key); }
+
+    // Every file of the folder with its bytes, to show that nothing was written.
+    std::vector<std::pair<std::string, std::string>> Snapshot() const {
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const auto& entry : fs::directory_iterator(Dir())) {
+            files.emplace_back(entry.path().filename().string(),
+                               ReadBytes(entry.path()).value_or("<dir>"));
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    QTemporaryDir m_dir;
+    ProgramFolder m_folder;
+    brevalo::testing::ScriptedPrompts m_prompts;
+    int m_closings = 0;
+    std::unique_ptr<Form2> m_dialog;
+};
+
+inline constexpr const char* kAreas[] = {"txtInstall", "txtUnInstall", "txtResponsibility",
+                                         "txtlblMoney1", "txtlblMoney2"};
+
+}  // namespace brevalo::ui::testing

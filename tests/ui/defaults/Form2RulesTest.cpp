@@ -1,0 +1,43 @@
+// The defaults dialog's boxes switch their fields; the separator counts are short.
+#include "Form2Fixture.h"
+
+namespace brevalo::ui::testing {
+namespace {
+
+TEST_F(Form2Test, ClickingTheBoxesSwitchesTheirFieldsAndKeepsTheText) {
+    Open();
+    auto* www = Get<QLineEdit>("txtWWW");
+    www->setText(QStringLiteral("http://example.jp/"));
+    QTest::mouseClick(Get<CheckBox>("chkWWW"), Qt::LeftButton);
+    EXPECT_EQ(State("chkWWW"), 0);
+    EXPECT_FALSE(www->isEnabled());
+    EXPECT_EQ(BackColourRole(www), ColourRole::ScrollBar);
+    QTest::mouseClick(Get<CheckBox>("chkWWW"), Qt::LeftButton);
+    EXPECT_EQ(State("chkWWW"), 1);
+    EXPECT_TRUE(www->isEnabled());
+    EXPECT_EQ(BackColourRole(www), ColourRole::WindowBackground);
+    EXPECT_EQ(www->text(), QStringLiteral("http://example.jp/"));
+
+    Get<QTabWidget>("TabStrip1")->setCurrentIndex(3);
+    auto* respons = Get<QPlainTextEdit>("txtResponsibility");
+    QTest::mouseClick(Get<CheckBox>("chkResponsibility"), Qt::LeftButton);
+    EXPECT_TRUE(respons->isEnabled());
+    QTest::mouseClick(Get<CheckBox>("chkResponsibility"), Qt::LeftButton);
+    EXPECT_FALSE(respons->isEnabled());
+    EXPECT_EQ(BackColourRole(respons), ColourRole::ScrollBar);
+}
+
+TEST_F(Form2Test, CutLineBoxesTakeAtMostThreeCharacters) {
+    Open();
+    for (const char* name : {"txtCutLine1", "txtCutLine2"}) {
+        auto* box = Get<QLineEdit>(name);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("12345"));
+        EXPECT_EQ(box->text(), QStringLiteral("123")) << name;
+        EXPECT_TRUE(box->inputMethodHints().testFlag(Qt::ImhPreferLatin)) << name;
+    }
+}
+
+}  // namespace
+}  // namespace brevalo::ui::testing
