@@ -40,6 +40,11 @@ public:
 
     void ResetSheet();
     ReadMeSheet TakeSheet() const;
+    // TakeSheet's inverse: the texts, then the choices, then the boxes, each choice and box
+    // running its rule when it changes, as a user's change would. Only the software-type
+    // rule touches a text (txtMoney), so that text ends as the rule left it when the type
+    // changes.
+    void PutSheet(const ReadMeSheet& sheet);
 
     // The commands, as the buttons and the menu entry run them.
     void NewSheet();

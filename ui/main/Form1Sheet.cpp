@@ -42,44 +42,49 @@ std::string TakeLines(TextArea* area) {
 }  // namespace
 
 void Form1::ResetSheet() {
-    m_txtSoftName->clear();
-    m_txtVersion->clear();
-    m_txtArcName->clear();
-    m_txtMaker->clear();
-    m_txtDeve->clear();
-    m_txtConfirm->clear();
-    m_txtRuntime->clear();
-    m_txtPublication->clear();
-    m_txtLastUpdate->setText(ToQt(FormatSheetDate(m_today())));
-    m_txtWWW->setText(QStringLiteral("http://"));
-    m_txtSupport->setText(QStringLiteral("http://"));
-    m_txtMail->clear();
-    m_txtIntro->clear();
-    m_txtInstall->clear();
-    m_txtUnInstall->clear();
-    m_txtMoney->setText(QStringLiteral("\\"));
-    m_txtVector->clear();
-    m_txtRemit->clear();
-    m_txtLetter->clear();
-    m_txtResponsibility->clear();
-    // Each assignment below runs its rule when it changes the control's value.
-    m_cmbSoftType->setCurrentIndex(0);
-    m_cmbReprinting->setCurrentIndex(0);
-    m_cmbDistribute->setCurrentIndex(0);
-    m_chkRuntime->setState(Checked);
-    m_chkWWW->setState(Checked);
-    m_chkSupport->setState(Checked);
-    m_chkMail->setState(Checked);
-    m_chkIntro->setState(Unchecked);
-    m_chkVector->setState(Unchecked);
-    m_chkRemit->setState(Unchecked);
-    m_chkLetter->setState(Unchecked);
-    m_chkResponsibility->setState(Checked);
+    PutSheet(BlankSheet(m_today()));
     ApplyOuterSize();
     setWindowTitle(Caption());
     if (IniExists(m_folder)) {
         ApplyUserDefaults();
     }
+}
+
+void Form1::PutSheet(const ReadMeSheet& sheet) {
+    m_txtSoftName->setText(ToQt(sheet.txtSoftName));
+    m_txtVersion->setText(ToQt(sheet.txtVersion));
+    m_txtArcName->setText(ToQt(sheet.txtArcName));
+    m_txtMaker->setText(ToQt(sheet.txtMaker));
+    m_txtDeve->setText(ToQt(sheet.txtDeve));
+    m_txtConfirm->setText(ToQt(sheet.txtConfirm));
+    m_txtRuntime->setText(ToQt(sheet.txtRuntime));
+    m_txtPublication->setText(ToQt(sheet.txtPublication));
+    m_txtLastUpdate->setText(ToQt(sheet.txtLastUpdate));
+    m_txtWWW->setText(ToQt(sheet.txtWWW));
+    m_txtSupport->setText(ToQt(sheet.txtSupport));
+    m_txtMail->setText(ToQt(sheet.txtMail));
+    m_txtIntro->setPlainText(MultiLineToQt(sheet.txtIntro));
+    m_txtInstall->setPlainText(MultiLineToQt(sheet.txtInstall));
+    m_txtUnInstall->setPlainText(MultiLineToQt(sheet.txtUnInstall));
+    m_txtMoney->setText(ToQt(sheet.txtMoney));
+    m_txtVector->setText(ToQt(sheet.txtVector));
+    m_txtRemit->setPlainText(MultiLineToQt(sheet.txtRemit));
+    m_txtLetter->setPlainText(MultiLineToQt(sheet.txtLetter));
+    m_txtResponsibility->setPlainText(MultiLineToQt(sheet.txtResponsibility));
+    // Each assignment below runs its rule when it changes the control's value; the
+    // software-type rule may rewrite txtMoney.
+    m_cmbSoftType->setCurrentIndex(sheet.cmbSoftType.index);
+    m_cmbReprinting->setCurrentIndex(sheet.cmbReprinting.index);
+    m_cmbDistribute->setCurrentIndex(sheet.cmbDistribute.index);
+    m_chkRuntime->setState(sheet.chkRuntime);
+    m_chkWWW->setState(sheet.chkWWW);
+    m_chkSupport->setState(sheet.chkSupport);
+    m_chkMail->setState(sheet.chkMail);
+    m_chkIntro->setState(sheet.chkIntro);
+    m_chkVector->setState(sheet.chkVector);
+    m_chkRemit->setState(sheet.chkRemit);
+    m_chkLetter->setState(sheet.chkLetter);
+    m_chkResponsibility->setState(sheet.chkResponsibility);
 }
 
 void Form1::ApplyUserDefaults() {

@@ -156,5 +156,56 @@ TEST_F(ResetTest, NewAnsweredNoChangesNothingAndYesResets) {
     EXPECT_TRUE(Find("frame3")->isVisible());
 }
 
+// Every field goes where TakeSheet finds it again, and the boxes and the type run their
+// rules: the fields end enabled as a user's clicks would leave them.
+TEST_F(ResetTest, PutSheetIsTakeSheetsInverse) {
+    Open();
+    ReadMeSheet sheet;
+    sheet.txtSoftName = "ﾂｰﾙ";
+    sheet.txtVersion = "1.3";
+    sheet.txtArcName = "tool13.lzh";
+    sheet.txtPublication = "2004/01/05";
+    sheet.txtLastUpdate = "2004/02/01";
+    sheet.txtMaker = "山田";
+    sheet.txtDeve = "Windows XP";
+    sheet.txtConfirm = "Windows 98";
+    sheet.chkRuntime = Unchecked;
+    sheet.txtRuntime = "VB6";
+    sheet.cmbSoftType = {2, "カンパウェア"};
+    sheet.cmbReprinting = {3, "後日でもいいので連絡ください"};
+    sheet.cmbDistribute = {1, "ダメです"};
+    sheet.chkWWW = Grayed;
+    sheet.txtWWW = "http://a.jp/";
+    sheet.chkSupport = Unchecked;
+    sheet.txtSupport = "http://a.jp/bbs";
+    sheet.chkMail = Checked;
+    sheet.txtMail = "a@a.jp";
+    sheet.chkIntro = Checked;
+    sheet.txtIntro = "一行目\r\n二行目\r\n";
+    sheet.txtInstall = "解凍";
+    sheet.txtUnInstall = "";
+    sheet.txtMoney = "いくらでもいいです";  // what the donationware rule writes
+    sheet.chkVector = Checked;
+    sheet.txtVector = "http://v.jp/";
+    sheet.chkRemit = Unchecked;
+    sheet.txtRemit = "口座";
+    sheet.chkLetter = Checked;
+    sheet.txtLetter = "住所\r\n氏名";
+    sheet.chkResponsibility = Unchecked;
+    sheet.txtResponsibility = "無保証";
+    window->PutSheet(sheet);
+    ExpectSheet(window->TakeSheet(), sheet);
+    const Expect fields[] = {
+        {"txtRuntime", false, kSB},       {"txtWWW", true, kWB},    {"txtSupport", false, kSB},
+        {"txtMail", true, kWB},           {"txtIntro", true, kWB},  {"txtMoney", true, kWB},
+        {"txtVector", true, kWB},         {"txtRemit", false, kSB}, {"txtLetter", true, kWB},
+        {"txtResponsibility", true, kWB},
+    };
+    for (const Expect& e : fields) {
+        EXPECT_EQ(Find(e.name)->isEnabled(), e.enabled) << e.name;
+        EXPECT_EQ(BackColourRole(Find(e.name)), e.role) << e.name;
+    }
+}
+
 }  // namespace
 }  // namespace brevalo::ui::testing
