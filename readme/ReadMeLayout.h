@@ -8,17 +8,10 @@
 
 #include "common/Expected.h"
 #include "common/IoError.h"
+#include "readme/CutLine.h"
 #include "readme/ReadMeSheet.h"
 
 namespace brevalo {
-
-enum class CutLineError { NotANumber, Overflow };
-
-// The separator line of count units, or why the count text is unusable.
-Expected<std::string, CutLineError> MakeCutLine(std::string_view countText, std::string_view unit);
-
-inline constexpr std::string_view kCutLine1Unit = "_/";
-inline constexpr std::string_view kCutLine2Unit = "-";
 
 // Receives the lines of a ReadMe one at a time (UTF-8, without the closing CR LF; a line
 // may itself hold CR LF pairs).

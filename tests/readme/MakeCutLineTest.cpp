@@ -3,7 +3,7 @@
 #include <string>
 #include <variant>
 
-#include "readme/ReadMeLayout.h"
+#include "readme/CutLine.h"
 
 namespace brevalo {
 namespace {

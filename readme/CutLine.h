@@ -1,0 +1,19 @@
+#pragma once
+// The separator lines that frame the header and the body of a ReadMe.
+
+#include <string>
+#include <string_view>
+
+#include "common/Expected.h"
+
+namespace brevalo {
+
+enum class CutLineError { NotANumber, Overflow };
+
+// The separator line of count units, or why the count text is unusable.
+Expected<std::string, CutLineError> MakeCutLine(std::string_view countText, std::string_view unit);
+
+inline constexpr std::string_view kCutLine1Unit = "_/";
+inline constexpr std::string_view kCutLine2Unit = "-";
+
+}  // namespace brevalo
