@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 namespace brevalo {
@@ -10,8 +9,5 @@ struct IoError {
     std::string path;
     std::string reason;
 };
-
-// Success is an empty optional; a failure carries its IoError.
-using IoStatus = std::optional<IoError>;
 
 }  // namespace brevalo

@@ -62,10 +62,10 @@ IoStatus AtomicFileWriter::Append(std::string_view bytes) {
     if (m_impl->state == Impl::State::Committed) {
         return IoError{m_impl->temp.target, "already committed"};
     }
-    if (auto error = fileio::WriteAll(m_impl->temp, bytes)) {
-        return m_impl->Fail(std::move(*error), true);
+    if (IoStatus written = fileio::WriteAll(m_impl->temp, bytes); written.failed()) {
+        return m_impl->Fail(std::move(written).error(), true);
     }
-    return std::nullopt;
+    return IoStatus::Success();
 }
 
 IoStatus AtomicFileWriter::Commit() {
@@ -76,16 +76,16 @@ IoStatus AtomicFileWriter::Commit() {
         return m_impl->failure;
     }
     if (m_impl->state == Impl::State::Committed) {
-        return std::nullopt;
+        return IoStatus::Success();
     }
-    if (auto error = fileio::FlushAndClose(m_impl->temp)) {
-        return m_impl->Fail(std::move(*error), false);
+    if (IoStatus flushed = fileio::FlushAndClose(m_impl->temp); flushed.failed()) {
+        return m_impl->Fail(std::move(flushed).error(), false);
     }
-    if (auto error = fileio::ReplaceTarget(m_impl->temp)) {
-        return m_impl->Fail(std::move(*error), false);
+    if (IoStatus replaced = fileio::ReplaceTarget(m_impl->temp); replaced.failed()) {
+        return m_impl->Fail(std::move(replaced).error(), false);
     }
     m_impl->state = Impl::State::Committed;
-    return std::nullopt;
+    return IoStatus::Success();
 }
 
 IoStatus WriteFileAtomically(const std::string& path, std::string_view bytes) {
@@ -93,8 +93,8 @@ IoStatus WriteFileAtomically(const std::string& path, std::string_view bytes) {
     if (!writer) {
         return writer.error();
     }
-    if (auto error = writer->Append(bytes)) {
-        return error;
+    if (IoStatus appended = writer->Append(bytes); appended.failed()) {
+        return appended;
     }
     return writer->Commit();
 }

@@ -7,6 +7,7 @@
 
 #include "common/Expected.h"
 #include "common/IoError.h"
+#include "common/IoStatus.h"
 
 namespace brevalo {
 

@@ -126,7 +126,7 @@ IoStatus WriteAll(const TempFile& temp, std::string_view bytes) {
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
-    return std::nullopt;
+    return IoStatus::Success();
 }
 
 IoStatus FlushAndClose(const TempFile& temp) {
@@ -139,7 +139,7 @@ IoStatus FlushAndClose(const TempFile& temp) {
     if (closeResult != 0) {
         return FailureStatus(temp.target, errno);
     }
-    return std::nullopt;
+    return IoStatus::Success();
 }
 
 void CloseQuietly(const TempFile& temp) {
@@ -160,7 +160,7 @@ IoStatus ReplaceTarget(const TempFile& temp) {
         (void)fsync(dirFd);
         close(dirFd);
     }
-    return std::nullopt;
+    return IoStatus::Success();
 }
 
 void RemoveQuietly(const std::string& path) {

@@ -159,7 +159,7 @@ IoStatus WriteAll(const TempFile& temp, std::string_view bytes) {
         }
         bytes.remove_prefix(written);
     }
-    return std::nullopt;
+    return IoStatus::Success();
 }
 
 IoStatus FlushAndClose(const TempFile& temp) {
@@ -172,7 +172,7 @@ IoStatus FlushAndClose(const TempFile& temp) {
     if (closed == FALSE) {
         return ErrorFor(temp.target, GetLastError());
     }
-    return std::nullopt;
+    return IoStatus::Success();
 }
 
 void CloseQuietly(const TempFile& temp) {
@@ -187,7 +187,7 @@ IoStatus ReplaceTarget(const TempFile& temp) {
         FALSE) {
         return ErrorFor(temp.target, GetLastError());
     }
-    return std::nullopt;
+    return IoStatus::Success();
 }
 
 void RemoveQuietly(const std::string& path) {

@@ -37,7 +37,7 @@ public:
             m_failed = true;
             return brevalo::IoError{"readme.txt", "disk full at line " + std::to_string(m_failAt)};
         }
-        return std::nullopt;
+        return brevalo::IoStatus::Success();
     }
 
     std::vector<std::string> lines;

@@ -32,8 +32,8 @@ public:
         if (Failed()) {
             return;
         }
-        if (IoStatus status = m_sink.Put(line)) {
-            m_failure = std::move(*status);
+        if (IoStatus status = m_sink.Put(line); status.failed()) {
+            m_failure = std::move(status).error();
         }
     }
 
@@ -165,7 +165,7 @@ public:
     IoStatus Put(std::string_view line) override {
         m_text.append(line);
         m_text.append(kCrLf);
-        return std::nullopt;
+        return IoStatus::Success();
     }
 
 private:

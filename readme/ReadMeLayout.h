@@ -8,6 +8,7 @@
 
 #include "common/Expected.h"
 #include "common/IoError.h"
+#include "common/IoStatus.h"
 #include "readme/CutLine.h"
 #include "readme/ReadMeSheet.h"
 

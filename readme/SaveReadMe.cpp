@@ -30,8 +30,8 @@ std::optional<ComposeFailure> WriteReadMeFile(const std::string& path, const Rea
     if (!content) {
         return content.error();
     }
-    if (IoStatus status = WriteReadMeFile(path, *content)) {
-        return std::move(*status);
+    if (IoStatus status = WriteReadMeFile(path, *content); status.failed()) {
+        return std::move(status).error();
     }
     return std::nullopt;
 }
@@ -72,9 +72,9 @@ SaveOutcome SaveReadMe(SaveContext& context) {
         prompts.Ask(UnmappableQuestion(content->unmappable)) != Answer::Yes) {
         return SaveOutcome::Cancelled;
     }
-    if (IoStatus status = WriteReadMeFile(path, *content)) {
+    if (IoStatus status = WriteReadMeFile(path, *content); status.failed()) {
         // The writer leaves the target alone on failure, so a confirmed old file is intact.
-        prompts.Tell(WriteFailureNotice(*status, replacing && FileExistsAt(path)));
+        prompts.Tell(WriteFailureNotice(status.error(), replacing && FileExistsAt(path)));
         return SaveOutcome::Failed;
     }
     return SaveOutcome::Saved;

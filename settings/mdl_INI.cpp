@@ -94,7 +94,7 @@ IoStatus WriteIniChecked(const ProgramFolder& folder, std::string_view section,
 
 bool WriteIni(const ProgramFolder& folder, std::string_view section, std::string_view key,
               std::string_view value) {
-    return !WriteIniChecked(folder, section, key, value).has_value();
+    return WriteIniChecked(folder, section, key, value).ok();
 }
 
 bool WriteIni(std::string_view section, std::string_view key, std::string_view value) {

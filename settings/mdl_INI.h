@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/IoError.h"
+#include "common/IoStatus.h"
 #include "fileutil/ProgramDir.h"
 
 namespace brevalo {

@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     const double encodeSeconds = Best([&] { content = brevalo::cp932::Encode(text); });
 
     const double writeSeconds = Best([&] {
-        if (brevalo::WriteReadMeFile(readmePath, content)) {
+        if (brevalo::WriteReadMeFile(readmePath, content).failed()) {
             std::fprintf(stderr, "write failed\n");
             std::exit(1);
         }

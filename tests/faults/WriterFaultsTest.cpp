@@ -128,10 +128,10 @@ std::vector<Writer> Writers() {
                              [](const ProgramFolder& folder) {
                                  return WriteIni(folder, kIniSection, "MAKER", bigText);
                              }});
-    writers.push_back(Writer{
-        "template", "strINSTALL.sav", "old install text\r\n", [](const ProgramFolder& folder) {
-            return !SaveTemplate(folder, TemplateFile::Install, bigText).has_value();
-        }});
+    writers.push_back(Writer{"template", "strINSTALL.sav", "old install text\r\n",
+                             [](const ProgramFolder& folder) {
+                                 return SaveTemplate(folder, TemplateFile::Install, bigText).ok();
+                             }});
     return writers;
 }
 
@@ -289,9 +289,8 @@ TEST_P(WriterFaults, ReadOnlyDirectoryFailsTheWriteAndKeepsTheOldFile) {
     ASSERT_EQ(chmod(target.c_str(), 0644), 0);
     ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
     // chmod does not stop root; the child then writes as an unprivileged user.
-    const auto run = testsupport::RunInChildWithoutRoot(dir.path(), [&] {
-        return testsupport::ChildValues{writer.writeNew(FolderAt(dir.path())) ? "written"
-                                                                              : "refused"};
+    const auto run = test::RunInChildWithoutRoot(dir.path(), [&] {
+        return test::ChildValues{writer.writeNew(FolderAt(dir.path())) ? "written" : "refused"};
     });
     chmod(dir.path().c_str(), 0755);
     if (!run) {

@@ -12,7 +12,7 @@
 namespace brevalo {
 namespace {
 
-using testsupport::TempFolder;
+using test::TempFolder;
 namespace fs = std::filesystem;
 
 const std::string kBinary("line\r\nnul\0byte\xFF\x81\x40 end", 22);
@@ -43,14 +43,14 @@ TEST(WriteFileAtomically, CreatesAndReplacesWholeLeavingNoTemporary) {
     TempFolder folder;
     const std::string path = folder.PathOf("out.txt");
 
-    EXPECT_EQ(WriteFileAtomically(path, kBinary), std::nullopt);
+    EXPECT_TRUE(WriteFileAtomically(path, kBinary).ok());
     EXPECT_EQ(folder.Read("out.txt"), kBinary);
 
     // Shorter content leaves nothing of the old one behind.
-    EXPECT_EQ(WriteFileAtomically(path, "new"), std::nullopt);
+    EXPECT_TRUE(WriteFileAtomically(path, "new").ok());
     EXPECT_EQ(folder.Read("out.txt"), "new");
 
-    EXPECT_EQ(WriteFileAtomically(path, ""), std::nullopt);
+    EXPECT_TRUE(WriteFileAtomically(path, "").ok());
     EXPECT_EQ(fs::file_size(fs::path(path)), 0u);
 
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
@@ -64,14 +64,14 @@ TEST(WriteFileAtomically, KeepsThePermissionBitsOfTheTarget) {
     const auto bits = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
     fs::permissions(path, bits, fs::perm_options::replace);
 
-    EXPECT_EQ(WriteFileAtomically(path.string(), "new"), std::nullopt);
+    EXPECT_TRUE(WriteFileAtomically(path.string(), "new").ok());
     EXPECT_EQ(fs::status(path).permissions(), bits);
 }
 
 TEST(WriteFileAtomically, NewFileIsNotPrivateToItsOwner) {
     // mkstemp alone would leave 0600; a new file must be readable as any other new file.
     TempFolder folder;
-    EXPECT_EQ(WriteFileAtomically(folder.PathOf("new.txt"), "x"), std::nullopt);
+    EXPECT_TRUE(WriteFileAtomically(folder.PathOf("new.txt"), "x").ok());
     folder.Write("plain.txt", "x");
     EXPECT_EQ(fs::status(folder.Path() / "new.txt").permissions(),
               fs::status(folder.Path() / "plain.txt").permissions());
@@ -79,21 +79,21 @@ TEST(WriteFileAtomically, NewFileIsNotPrivateToItsOwner) {
 #endif
 
 TEST(WriteFileAtomically, RefusedWriteLeavesTheOldFileAsItWas) {
-    using testsupport::Refusal;
+    using test::Refusal;
     bool shown = false;
     for (const Refusal refusal : {Refusal::ReadOnlyDirectory, Refusal::NameTooLong}) {
-        SCOPED_TRACE(testsupport::Describe(refusal));
+        SCOPED_TRACE(test::Describe(refusal));
         TempFolder folder;
-        const std::string name = testsupport::BaseNameFor(refusal, ".txt") + ".txt";
+        const std::string name = test::BaseNameFor(refusal, ".txt") + ".txt";
         folder.Write(name, kBinary);
-        if (folder.Read(name) != kBinary || !testsupport::ArrangeRefusal(folder, refusal, name)) {
+        if (folder.Read(name) != kBinary || !test::ArrangeRefusal(folder, refusal, name)) {
             continue;  // this system lets the write through; the other way may still work
         }
         shown = true;
         const IoStatus status = WriteFileAtomically(folder.PathOf(name), "replacement");
-        ASSERT_TRUE(status.has_value());
-        EXPECT_EQ(status->path, folder.PathOf(name));
-        EXPECT_FALSE(status->reason.empty());
+        ASSERT_TRUE(status.failed());
+        EXPECT_EQ(status.error().path, folder.PathOf(name));
+        EXPECT_FALSE(status.error().reason.empty());
         EXPECT_EQ(folder.Read(name), kBinary);
         EXPECT_EQ(folder.Names(), std::vector<std::string>{name});
     }
@@ -110,8 +110,8 @@ TEST(WriteFileAtomically, FailsWhereNoFileCanStand) {
     for (const char* target : targets) {
         SCOPED_TRACE(target);
         const IoStatus status = WriteFileAtomically(folder.PathOf(target), "x");
-        ASSERT_TRUE(status.has_value());
-        EXPECT_EQ(status->path, folder.PathOf(target));
+        ASSERT_TRUE(status.failed());
+        EXPECT_EQ(status.error().path, folder.PathOf(target));
     }
     EXPECT_TRUE(fs::is_directory(folder.Path() / "dir"));
     EXPECT_TRUE(fs::is_empty(folder.Path() / "dir"));
@@ -125,11 +125,11 @@ TEST(WriteFileAtomically, ReadOnlyTargetStaysUntouched) {
     folder.Write("locked.txt", "old");
     fs::permissions(folder.Path() / "locked.txt", fs::perms::owner_read, fs::perm_options::replace);
     const std::string path = folder.PathOf("locked.txt");
-    const auto run = testsupport::RunWhereAccessIsRefused(
+    const auto run = test::RunWhereAccessIsRefused(
         folder.Dir(), [&] { return !std::ofstream(path, std::ios::app).good(); },
         [&] {
-            return testsupport::ChildValues{
-                WriteFileAtomically(path, "new").has_value() ? "refused" : "written"};
+            return test::ChildValues{WriteFileAtomically(path, "new").failed() ? "refused"
+                                                                               : "written"};
         });
     if (!run) {
         GTEST_SKIP() << run.error();
@@ -145,11 +145,11 @@ TEST(AtomicFileWriter, PutsThePiecesInPlaceOnlyOnCommit) {
     folder.Write("out.txt", "old");
     auto writer = AtomicFileWriter::Create(folder.PathOf("out.txt"));
     ASSERT_TRUE(writer.has_value());
-    EXPECT_EQ(writer->Append("first\r\n"), std::nullopt);
-    EXPECT_EQ(writer->Append("second\r\n"), std::nullopt);
+    EXPECT_TRUE(writer->Append("first\r\n").ok());
+    EXPECT_TRUE(writer->Append("second\r\n").ok());
     EXPECT_EQ(folder.Read("out.txt"), "old");
 
-    EXPECT_EQ(writer->Commit(), std::nullopt);
+    EXPECT_TRUE(writer->Commit().ok());
     EXPECT_EQ(folder.Read("out.txt"), "first\r\nsecond\r\n");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
 }
@@ -160,15 +160,15 @@ TEST(AtomicFileWriter, AbandonedWriterLeavesTargetAndDirectoryAsTheyWere) {
     {
         auto writer = AtomicFileWriter::Create(folder.PathOf("out.txt"));
         ASSERT_TRUE(writer.has_value());
-        EXPECT_EQ(writer->Append("never committed"), std::nullopt);
+        EXPECT_TRUE(writer->Append("never committed").ok());
         // Moving hands the temporary over; only the last owner removes it.
         AtomicFileWriter moved(std::move(*writer));
-        EXPECT_EQ(moved.Append(" either"), std::nullopt);
+        EXPECT_TRUE(moved.Append(" either").ok());
     }
     {
         auto writer = AtomicFileWriter::Create(folder.PathOf("new.txt"));
         ASSERT_TRUE(writer.has_value());
-        EXPECT_EQ(writer->Append("x"), std::nullopt);
+        EXPECT_TRUE(writer->Append("x").ok());
     }
     EXPECT_EQ(folder.Read("out.txt"), "old");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});

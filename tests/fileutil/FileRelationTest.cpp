@@ -8,7 +8,7 @@
 namespace brevalo {
 namespace {
 
-using testsupport::TempFolder;
+using test::TempFolder;
 
 class FileRelation : public ::testing::Test {
 protected:

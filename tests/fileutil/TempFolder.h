@@ -15,7 +15,7 @@
 
 #include "fileutil/ProgramDir.h"
 
-namespace brevalo::testsupport {
+namespace brevalo::test {
 
 class TempFolder {
 public:
@@ -94,4 +94,4 @@ inline bool CanCreateFileIn(const std::filesystem::path& dir, const std::string&
     return true;
 }
 
-}  // namespace brevalo::testsupport
+}  // namespace brevalo::test

@@ -9,7 +9,7 @@
 
 #include "fileutil/TempFolder.h"
 
-namespace brevalo::testsupport {
+namespace brevalo::test {
 
 enum class Refusal { ReadOnlyDirectory, NameTooLong };
 
@@ -38,4 +38,4 @@ inline bool ArrangeRefusal(const TempFolder& folder, Refusal refusal, const std:
     return !CanCreateFileIn(folder.Path(), "." + name + ".XXXXXX");
 }
 
-}  // namespace brevalo::testsupport
+}  // namespace brevalo::test

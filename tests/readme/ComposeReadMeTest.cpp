@@ -24,7 +24,7 @@ public:
         if (m_failAt && lines.size() - 1 == *m_failAt) {
             return IoError{"readme.txt", "disk full"};
         }
-        return std::nullopt;
+        return IoStatus::Success();
     }
 
     std::vector<std::string> lines;

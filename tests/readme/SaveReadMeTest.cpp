@@ -19,7 +19,7 @@ namespace brevalo {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScriptedPrompts;
+using test::ScriptedPrompts;
 
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -287,11 +287,11 @@ TEST_F(SaveReadMeTest, ReadOnlyFileKeepsItsContent) {
     prompts.AllowNotices();
     prompts.ChooseNext(path).AnswerNext(Answer::Yes);
     // Reported back as: the outcome, then the notices' texts.
-    const auto run = testsupport::RunWhereAccessIsRefused(
+    const auto run = test::RunWhereAccessIsRefused(
         m_dir.string(),
         [&] { return !std::ofstream(path, std::ios::binary | std::ios::app).is_open(); },
         [&] {
-            testsupport::ChildValues values{std::to_string(static_cast<int>(Save()))};
+            test::ChildValues values{std::to_string(static_cast<int>(Save()))};
             for (const Notice& notice : prompts.notices) {
                 values.push_back(notice.text);
             }

@@ -12,7 +12,7 @@
 namespace brevalo {
 namespace {
 
-using testsupport::TempFolder;
+using test::TempFolder;
 
 // "山田太郎" in UTF-8 and in CP932.
 const std::string kYamada = "\xE5\xB1\xB1\xE7\x94\xB0\xE5\xA4\xAA\xE9\x83\x8E";
@@ -182,23 +182,22 @@ TEST(WriteIni, ValueStaysOnOneLineAndUnmappableCharactersBecomeQuestionMarks) {
 }
 
 TEST(WriteIni, RefusedWriteReturnsFalseAndLeavesTheOldFile) {
-    using testsupport::Refusal;
+    using test::Refusal;
     bool shown = false;
     for (const Refusal refusal : {Refusal::ReadOnlyDirectory, Refusal::NameTooLong}) {
-        SCOPED_TRACE(testsupport::Describe(refusal));
+        SCOPED_TRACE(test::Describe(refusal));
         TempFolder folder;
-        const ProgramFolder program = folder.Folder(testsupport::BaseNameFor(refusal, ".ini"));
+        const ProgramFolder program = folder.Folder(test::BaseNameFor(refusal, ".ini"));
         const std::string name = program.baseName + ".ini";
         folder.Write(name, kHandWritten);
-        if (folder.Read(name) != kHandWritten ||
-            !testsupport::ArrangeRefusal(folder, refusal, name)) {
+        if (folder.Read(name) != kHandWritten || !test::ArrangeRefusal(folder, refusal, name)) {
             continue;
         }
         shown = true;
         EXPECT_FALSE(WriteIni(program, kIniSection, "MAKER", "new"));
         const IoStatus status = WriteIniChecked(program, kIniSection, "DEVE", "new");
-        ASSERT_TRUE(status.has_value());
-        EXPECT_EQ(status->path, IniPath(program));
+        ASSERT_TRUE(status.failed());
+        EXPECT_EQ(status.error().path, IniPath(program));
         EXPECT_EQ(folder.Read(name), kHandWritten);
         EXPECT_EQ(folder.Names(), std::vector<std::string>{name});
     }
@@ -214,10 +213,10 @@ TEST(WriteIni, FileThatCannotBeReadIsNotReplaced) {
     const auto path = folder.Path() / "Brevalo.ini";
     std::filesystem::permissions(path, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::replace);
-    const auto run = testsupport::RunWhereAccessIsRefused(
+    const auto run = test::RunWhereAccessIsRefused(
         folder.Dir(), [&] { return !std::ifstream(path).good(); },
         [&] {
-            return testsupport::ChildValues{
+            return test::ChildValues{
                 WriteIni(folder.Folder(), kIniSection, "MAKER", "new") ? "written" : "refused"};
         });
     if (!run) {

@@ -10,7 +10,7 @@
 namespace brevalo {
 namespace {
 
-using testsupport::TempFolder;
+using test::TempFolder;
 
 TEST(TemplateBytes, BytesAsOnDiskAndTheirTextAsLoadTemplateReadsIt) {
     struct Case {

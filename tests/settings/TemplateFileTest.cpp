@@ -9,7 +9,7 @@
 namespace brevalo {
 namespace {
 
-using testsupport::TempFolder;
+using test::TempFolder;
 
 TEST(TemplateFile, NamesInTableOrder) {
     const char* expected[] = {"strINSTALL.sav", "strUNINSTALL.sav", "strRESPONS.sav",
@@ -34,7 +34,7 @@ TEST(TemplateFile, JapaneseTextRoundTripsWithCrLfOnDisk) {
     TempFolder folder;
     for (const TemplateFile file : kTemplateOrder) {
         SCOPED_TRACE(std::string(TemplateFileName(file)));
-        EXPECT_EQ(SaveTemplate(folder.Folder(), file, text), std::nullopt);
+        EXPECT_TRUE(SaveTemplate(folder.Folder(), file, text).ok());
         EXPECT_EQ(folder.Read(TemplateFileName(file)), onDisk);
         EXPECT_EQ(LoadTemplate(folder.Folder(), file), text);
     }
@@ -56,7 +56,7 @@ TEST(TemplateFile, EveryLineEndBecomesCrLf) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
-        EXPECT_EQ(SaveTemplate(folder.Folder(), TemplateFile::Install, c.text), std::nullopt);
+        EXPECT_TRUE(SaveTemplate(folder.Folder(), TemplateFile::Install, c.text).ok());
         EXPECT_EQ(folder.Read("strINSTALL.sav"), c.onDisk);
 
         // A file written elsewhere with the same line ends loads with CR LF.
@@ -68,7 +68,7 @@ TEST(TemplateFile, EveryLineEndBecomesCrLf) {
 TEST(TemplateFile, EmptyTextGivesAnEmptyFileThatReplacesTheOld) {
     TempFolder folder;
     folder.Write("strRESPONS.sav", "old text that is longer\r\n");
-    EXPECT_EQ(SaveTemplate(folder.Folder(), TemplateFile::Respons, ""), std::nullopt);
+    EXPECT_TRUE(SaveTemplate(folder.Folder(), TemplateFile::Respons, "").ok());
     EXPECT_EQ(std::filesystem::file_size(folder.Path() / "strRESPONS.sav"), 0u);
     EXPECT_EQ(LoadTemplate(folder.Folder(), TemplateFile::Respons), std::string());
 }
@@ -84,8 +84,8 @@ TEST(TemplateFile, SaveThatCannotWriteReportsThePath) {
     TempFolder folder;
     std::filesystem::create_directory(folder.Path() / "strKakitome.sav");
     const IoStatus status = SaveTemplate(folder.Folder(), TemplateFile::Kakitome, "x");
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(status->path, folder.PathOf("strKakitome.sav"));
+    ASSERT_TRUE(status.failed());
+    EXPECT_EQ(status.error().path, folder.PathOf("strKakitome.sav"));
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "strKakitome.sav"));
 }
 

@@ -11,7 +11,7 @@
 
 #include "common/UserPrompts.h"
 
-namespace brevalo::testing {
+namespace brevalo::test {
 
 class ScriptedPrompts : public UserPrompts {
 public:
@@ -74,4 +74,4 @@ private:
     bool m_noticesAllowed = false;
 };
 
-}  // namespace brevalo::testing
+}  // namespace brevalo::test

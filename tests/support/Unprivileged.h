@@ -25,7 +25,7 @@
 #include <filesystem>
 #endif
 
-namespace brevalo::testsupport {
+namespace brevalo::test {
 
 // What the code under test reported, as texts; a test picks its own meaning for each.
 using ChildValues = std::vector<std::string>;
@@ -243,4 +243,4 @@ inline Expected<ChildValues, std::string> RunWhereAccessIsRefused(
     return ChildValues(run->begin() + 1, run->end());
 }
 
-}  // namespace brevalo::testsupport
+}  // namespace brevalo::test

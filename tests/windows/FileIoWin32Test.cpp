@@ -9,7 +9,7 @@
 namespace brevalo {
 namespace {
 
-using testing::WinTempFolder;
+using test::WinTempFolder;
 
 // The names in a folder, without "." and "..".
 std::vector<std::wstring> Listing(const WinTempFolder& folder) {
@@ -49,9 +49,9 @@ std::string ReadWide(const std::wstring& path) {
 TEST(FileIoWin32Test, JapaneseNamesReachTheFileSystemAsTheyAre) {
     WinTempFolder folder;
     const std::wstring name = L"説明 ファイル①.txt";
-    const std::string path = testing::Utf8(folder.WideDir() + name);
+    const std::string path = test::Utf8(folder.WideDir() + name);
     const std::string bytes("\x90\xe0\x96\xbe\r\n", 6);
-    ASSERT_FALSE(WriteFileAtomically(path, bytes).has_value());
+    ASSERT_TRUE(WriteFileAtomically(path, bytes).ok());
     EXPECT_EQ(ReadWide(folder.WideDir() + name), bytes);
     const auto read = ReadWholeFile(path);
     ASSERT_TRUE(read.has_value());
@@ -66,7 +66,7 @@ TEST(FileIoWin32Test, ReplacesTheTargetAndLeavesNoTemporaryBehind) {
     for (std::size_t i = 0; i < big.size(); ++i) {
         big[i] = static_cast<char>(i * 7 + i / 4096);
     }
-    ASSERT_FALSE(WriteFileAtomically(path, big).has_value());
+    ASSERT_TRUE(WriteFileAtomically(path, big).ok());
     const auto read = ReadWholeFile(path);
     ASSERT_TRUE(read.has_value());
     EXPECT_TRUE(*read == big);
@@ -80,14 +80,14 @@ TEST(FileIoWin32Test, TemporaryIsAnOrdinaryFileBesideTheTargetThatNoPatternTakes
     const std::string path = folder.Dir() + "Brevalo.ini";
     auto writer = AtomicFileWriter::Create(path);
     ASSERT_TRUE(writer.has_value());
-    ASSERT_FALSE(writer->Append("[DEFAULT]\r\n").has_value());
+    ASSERT_TRUE(writer->Append("[DEFAULT]\r\n").ok());
     const std::vector<std::wstring> during = Listing(folder);
     ASSERT_EQ(during.size(), 1u);
     const std::wstring& temp = during.front();
     EXPECT_NE(temp, L"Brevalo.ini");
-    EXPECT_FALSE(temp.ends_with(L".ini")) << testing::Utf8(temp);
+    EXPECT_FALSE(temp.ends_with(L".ini")) << test::Utf8(temp);
     EXPECT_EQ(GetFileAttributesW((folder.WideDir() + temp).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
-    ASSERT_FALSE(writer->Commit().has_value());
+    ASSERT_TRUE(writer->Commit().ok());
     EXPECT_EQ(Listing(folder), std::vector<std::wstring>{L"Brevalo.ini"});
     EXPECT_EQ(ReadWide(folder.WideDir() + L"Brevalo.ini"), "[DEFAULT]\r\n");
 }
@@ -101,7 +101,7 @@ TEST(FileIoWin32Test, ReplacementKeepsTheMarksOfTheTarget) {
         SCOPED_TRACE(mark);
         WinTempFolder folder;
         const std::string path = folder.MakeFile(L"Brevalo.ini", "old", mark);
-        ASSERT_FALSE(WriteFileAtomically(path, "new").has_value());
+        ASSERT_TRUE(WriteFileAtomically(path, "new").ok());
         EXPECT_EQ(ReadWide(folder.WideDir() + L"Brevalo.ini"), "new");
         const DWORD after = GetFileAttributesW((folder.WideDir() + L"Brevalo.ini").c_str());
         EXPECT_EQ(after & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), mark);
@@ -125,9 +125,9 @@ TEST(FileIoWin32Test, RefusedTargetsStayAsTheyWere) {
         const std::string path = c.directory ? folder.MakeDir(L"target")
                                              : folder.MakeFile(L"target", "old", c.attributes);
         const IoStatus status = WriteFileAtomically(path, "new");
-        ASSERT_TRUE(status.has_value());
-        EXPECT_EQ(status->path, path);
-        EXPECT_FALSE(status->reason.empty());
+        ASSERT_TRUE(status.failed());
+        EXPECT_EQ(status.error().path, path);
+        EXPECT_FALSE(status.error().reason.empty());
         EXPECT_EQ(Listing(folder), std::vector<std::wstring>{L"target"});
         if (!c.directory) {
             EXPECT_EQ(ReadWide(folder.WideDir() + L"target"), "old");
@@ -143,8 +143,8 @@ TEST(FileIoWin32Test, TargetHeldOpenWithoutDeleteSharingFailsTheCommit) {
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const IoStatus status = WriteFileAtomically(path, "new");
     CloseHandle(held);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(status->path, path);
+    ASSERT_TRUE(status.failed());
+    EXPECT_EQ(status.error().path, path);
     EXPECT_EQ(ReadWide(folder.WideDir() + L"Brevalo.ini"), "old");
     EXPECT_EQ(Listing(folder), std::vector<std::wstring>{L"Brevalo.ini"});
 }
@@ -155,7 +155,7 @@ TEST(FileIoWin32Test, AbandonedWriterRemovesItsTemporary) {
     {
         auto writer = AtomicFileWriter::Create(path);
         ASSERT_TRUE(writer.has_value());
-        ASSERT_FALSE(writer->Append("half").has_value());
+        ASSERT_TRUE(writer->Append("half").ok());
     }
     EXPECT_EQ(Listing(folder), std::vector<std::wstring>{L"strINSTALL.sav"});
     EXPECT_EQ(ReadWide(folder.WideDir() + L"strINSTALL.sav"), "old");

@@ -8,7 +8,7 @@
 namespace brevalo {
 namespace {
 
-using testing::WinTempFolder;
+using test::WinTempFolder;
 
 struct Case {
     const char* what;
@@ -47,7 +47,7 @@ TEST(FileRelationWin32Test, OnlyOrdinaryFilesAreListed) {
         } else {
             folder.MakeFile(c.name, "x", c.attributes);
         }
-        const std::string path = testing::Utf8(folder.WideDir() + c.asked);
+        const std::string path = test::Utf8(folder.WideDir() + c.asked);
         EXPECT_EQ(FileExistsAt(path), c.exists);
         EXPECT_EQ(IsListedFile(path), c.listed);
     }

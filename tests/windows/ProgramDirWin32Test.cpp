@@ -37,8 +37,8 @@ TEST(ProgramDirWin32Test, IsTheFolderOfTheRunningProgramWithABackslash) {
     EXPECT_EQ(dir.find('/'), std::string::npos) << dir;
     const std::wstring expected = FolderFromCommandLine();
     ASSERT_FALSE(expected.empty());
-    EXPECT_TRUE(SameTextIgnoringCase(testing::Wide(dir), expected))
-        << dir << " vs " << testing::Utf8(expected);
+    EXPECT_TRUE(SameTextIgnoringCase(test::Wide(dir), expected))
+        << dir << " vs " << test::Utf8(expected);
     EXPECT_EQ(ProgramBaseName(), "windows_tests");
 }
 
@@ -101,7 +101,7 @@ std::string RunAndRead(const std::wstring& exe) {
 // A copy of the program under another name, in a folder with a Japanese name close to the
 // MAX_PATH limit (a program cannot be started from beyond it).
 TEST(ProgramDirWin32Test, CopyUnderAnotherNameFindsItsOwnFolderAndName) {
-    testing::WinTempFolder folder;
+    test::WinTempFolder folder;
     std::wstring deep = folder.WideDir();
     const std::wstring level = L"ツール フォルダ\\";
     while (deep.size() + level.size() + 40 < MAX_PATH) {
@@ -116,7 +116,7 @@ TEST(ProgramDirWin32Test, CopyUnderAnotherNameFindsItsOwnFolderAndName) {
     std::erase(out, '\r');
     const std::size_t lineEnd = out.find('\n');
     ASSERT_NE(lineEnd, std::string::npos) << out;
-    EXPECT_TRUE(SameTextIgnoringCase(testing::Wide(out.substr(0, lineEnd)), deep)) << out;
+    EXPECT_TRUE(SameTextIgnoringCase(test::Wide(out.substr(0, lineEnd)), deep)) << out;
     EXPECT_EQ(out.substr(lineEnd + 1), "改名 Probe\n");
 }
 

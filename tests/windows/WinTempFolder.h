@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-namespace brevalo::testing {
+namespace brevalo::test {
 
 inline std::string Utf8(const std::wstring& wide) {
     const std::u8string text = std::filesystem::path(wide).u8string();
@@ -92,4 +92,4 @@ private:
     std::filesystem::path m_path;
 };
 
-}  // namespace brevalo::testing
+}  // namespace brevalo::test

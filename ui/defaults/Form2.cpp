@@ -309,15 +309,15 @@ void Form2::StoreAndClose() {
         m_prompts.Tell(notice);
     };
     for (const auto& [key, value] : keys) {
-        if (IoStatus failed = WriteIniChecked(m_folder, kIniSection, key, value)) {
-            report(*failed);
+        if (IoStatus status = WriteIniChecked(m_folder, kIniSection, key, value); status.failed()) {
+            report(status.error());
             return;
         }
     }
     for (std::size_t i = 0; i < kTemplateOrder.size(); ++i) {
         const std::string text = MultiLineFromQt(boxes[i]->toPlainText());
-        if (IoStatus failed = SaveTemplate(m_folder, kTemplateOrder[i], text)) {
-            report(*failed);
+        if (IoStatus status = SaveTemplate(m_folder, kTemplateOrder[i], text); status.failed()) {
+            report(status.error());
             return;
         }
     }

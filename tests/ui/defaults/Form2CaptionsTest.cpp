@@ -12,7 +12,10 @@
 #include "ui/defaults/Form2.h"
 #include "ui/main/CaptionChecks.h"
 
-namespace brevalo::ui::testing {
+namespace brevalo::ui {
+
+using namespace brevalo::test;
+
 namespace {
 
 class Form2CaptionsTest : public ::testing::TestWithParam<int> {
@@ -31,7 +34,7 @@ protected:
 
     DesktopFontSize m_font{GetParam()};
     QTemporaryDir m_dir;
-    brevalo::testing::ScriptedPrompts m_prompts;
+    brevalo::test::ScriptedPrompts m_prompts;
     std::unique_ptr<Form2> m_dialog;
 };
 
@@ -50,4 +53,4 @@ INSTANTIATE_TEST_SUITE_P(DesktopFont, Form2CaptionsTest, ::testing::ValuesIn(kDe
                          DesktopFontName);
 
 }  // namespace
-}  // namespace brevalo::ui::testing
+}  // namespace brevalo::ui

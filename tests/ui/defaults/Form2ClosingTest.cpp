@@ -1,7 +1,10 @@
 // How the defaults dialog closes: the buttons, the close box, Enter, Escape and Space.
 #include "Form2Fixture.h"
 
-namespace brevalo::ui::testing {
+namespace brevalo::ui {
+
+using namespace brevalo::test;
+
 namespace {
 
 enum class CloseBy { Ok, Cancel, CloseBox };
@@ -80,4 +83,4 @@ TEST_F(Form2Test, SpacePressesTheFocusedButton) {
 }
 
 }  // namespace
-}  // namespace brevalo::ui::testing
+}  // namespace brevalo::ui

@@ -41,7 +41,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 }
 QT_END_NAMESPACE
 
-namespace brevalo::ui::testing {
+namespace brevalo::test {
 
 namespace fs = std::filesystem;
 
@@ -78,8 +78,8 @@ protected:
     }
     void WriteIni(const std::string& utf8Lines) { WriteBytes(Ini(), Cp932(utf8Lines)); }
 
-    Form2& Open() {
-        m_dialog = std::make_unique<Form2>(
+    ui::Form2& Open() {
+        m_dialog = std::make_unique<ui::Form2>(
             m_folder, m_prompts, [this] { ++m_closings; }, nullptr);
         m_dialog->show();
         QApplication::setActiveWindow(m_dialog.get());
@@ -95,7 +95,7 @@ protected:
     }
     QString Line(const char* name) const { return Get<QLineEdit>(name)->text(); }
     QString Area(const char* name) const { return Get<QPlainTextEdit>(name)->toPlainText(); }
-    int State(const char* name) const { return Get<CheckBox>(name)->state(); }
+    int State(const char* name) const { return Get<ui::CheckBox>(name)->state(); }
     void Click(const char* button) { QTest::mouseClick(Get<QPushButton>(button), Qt::LeftButton); }
     std::string Stored(const char* key) const { return ReadIni(m_folder, kIniSection, key); }
 
@@ -112,12 +112,12 @@ protected:
 
     QTemporaryDir m_dir;
     ProgramFolder m_folder;
-    brevalo::testing::ScriptedPrompts m_prompts;
+    ScriptedPrompts m_prompts;
     int m_closings = 0;
-    std::unique_ptr<Form2> m_dialog;
+    std::unique_ptr<ui::Form2> m_dialog;
 };
 
 inline constexpr const char* kAreas[] = {"txtInstall", "txtUnInstall", "txtResponsibility",
                                          "txtlblMoney1", "txtlblMoney2"};
 
-}  // namespace brevalo::ui::testing
+}  // namespace brevalo::test

@@ -1,7 +1,10 @@
 // The defaults dialog's pages and its focus order.
 #include "Form2Fixture.h"
 
-namespace brevalo::ui::testing {
+namespace brevalo::ui {
+
+using namespace brevalo::test;
+
 namespace {
 
 TEST_F(Form2Test, TabsBringTheirPageToTheDisplayPositionAndHideTheRest) {
@@ -65,4 +68,4 @@ TEST_F(Form2Test, FocusStartsOnTheTabStripAndTabFollowsTheDesignOrder) {
 }
 
 }  // namespace
-}  // namespace brevalo::ui::testing
+}  // namespace brevalo::ui

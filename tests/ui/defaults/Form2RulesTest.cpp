@@ -1,7 +1,10 @@
 // The defaults dialog's boxes switch their fields; the separator counts are short.
 #include "Form2Fixture.h"
 
-namespace brevalo::ui::testing {
+namespace brevalo::ui {
+
+using namespace brevalo::test;
+
 namespace {
 
 TEST_F(Form2Test, ClickingTheBoxesSwitchesTheirFieldsAndKeepsTheText) {
@@ -40,4 +43,4 @@ TEST_F(Form2Test, CutLineBoxesTakeAtMostThreeCharacters) {
 }
 
 }  // namespace
-}  // namespace brevalo::ui::testing
+}  // namespace brevalo::ui

@@ -1,7 +1,10 @@
 // What the defaults dialog shows as it opens and what OK stores.
 #include "Form2Fixture.h"
 
-namespace brevalo::ui::testing {
+namespace brevalo::ui {
+
+using namespace brevalo::test;
+
 namespace {
 
 TEST_F(Form2Test, FirstStartShowsTheDesignAndTheOsAndOkCreatesEveryFile) {
@@ -205,4 +208,4 @@ TEST_F(Form2Test, UnwritableSettingsFileIsReportedBeforeAnyTemplateIsSaved) {
 }
 
 }  // namespace
-}  // namespace brevalo::ui::testing
+}  // namespace brevalo::ui

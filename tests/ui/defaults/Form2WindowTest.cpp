@@ -1,7 +1,10 @@
 // The defaults dialog as a window: its kind, size, names and where it opens.
 #include "Form2Fixture.h"
 
-namespace brevalo::ui::testing {
+namespace brevalo::ui {
+
+using namespace brevalo::test;
+
 namespace {
 
 TEST_F(Form2Test, IsAFixedToolWindowOfTheDesignedOuterSizeWithNamedFields) {
@@ -75,4 +78,4 @@ TEST_F(Form2Test, OwnerNotShownYetCentresTheDialogOnTheScreen) {
 }
 
 }  // namespace
-}  // namespace brevalo::ui::testing
+}  // namespace brevalo::ui

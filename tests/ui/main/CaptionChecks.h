@@ -18,7 +18,7 @@
 #include <cmath>
 #include <string>
 
-namespace brevalo::ui::testing {
+namespace brevalo::test {
 
 // The desktop font in another pixel size (0 keeps it) while a test runs.
 class DesktopFontSize {
@@ -152,4 +152,4 @@ inline void ExpectTabCaptionsShowWhole(const QTabBar* strip) {
     }
 }
 
-}  // namespace brevalo::ui::testing
+}  // namespace brevalo::test

@@ -5,7 +5,10 @@
 #include "CaptionChecks.h"
 #include "Form1Fixture.h"
 
-namespace brevalo::ui::testing {
+namespace brevalo::ui {
+
+using namespace brevalo::test;
+
 namespace {
 
 class CaptionsTest : public Form1Test, public ::testing::WithParamInterface<int> {
@@ -26,4 +29,4 @@ INSTANTIATE_TEST_SUITE_P(DesktopFont, CaptionsTest, ::testing::ValuesIn(kDesktop
                          DesktopFontName);
 
 }  // namespace
-}  // namespace brevalo::ui::testing
+}  // namespace brevalo::ui

@@ -14,7 +14,10 @@
 #include "ui/common/CheckBox.h"
 #include "ui/defaults/Form2.h"
 
-namespace brevalo::ui::testing {
+namespace brevalo::ui {
+
+using namespace brevalo::test;
+
 namespace {
 
 class CommandsTest : public Form1Test {
@@ -28,7 +31,7 @@ class TextSink : public LineSink {
 public:
     IoStatus Put(std::string_view line) override {
         text.append(line).append("\r\n");
-        return std::nullopt;
+        return IoStatus::Success();
     }
     std::string text;
 };
@@ -248,4 +251,4 @@ TEST_F(CommandsTest, StartupWithoutSettingsFileShowsTheDialogFirst) {
 }
 
 }  // namespace
-}  // namespace brevalo::ui::testing
+}  // namespace brevalo::ui

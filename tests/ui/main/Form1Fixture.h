@@ -23,7 +23,7 @@
 #include "ui/common/Twips.h"
 #include "ui/main/Form1.h"
 
-namespace brevalo::ui::testing {
+namespace brevalo::test {
 
 inline constexpr LocalDate kToday{2004, 11, 30};
 
@@ -117,8 +117,8 @@ protected:
     std::string PathInFolder(const char* name) const { return folder.dir + name; }
 
     // Creates the window, resets it and shows it (the start-up without its dialog).
-    Form1& Open() {
-        window = std::make_unique<Form1>(folder, prompts, [] { return kToday; });
+    ui::Form1& Open() {
+        window = std::make_unique<ui::Form1>(folder, prompts, [] { return kToday; });
         window->ResetSheet();
         window->show();
         window->activateWindow();
@@ -172,8 +172,8 @@ protected:
 
     QTemporaryDir m_dir;
     ProgramFolder folder;
-    brevalo::testing::ScriptedPrompts prompts;
-    std::unique_ptr<Form1> window;
+    brevalo::test::ScriptedPrompts prompts;
+    std::unique_ptr<ui::Form1> window;
 };
 
-}  // namespace brevalo::ui::testing
+}  // namespace brevalo::test

@@ -8,7 +8,10 @@
 
 #include "Form1Fixture.h"
 
-namespace brevalo::ui::testing {
+namespace brevalo::ui {
+
+using namespace brevalo::test;
+
 namespace {
 
 using FocusTest = Form1Test;
@@ -141,4 +144,4 @@ TEST_F(FocusTest, TabSelectionShowsItsPageInFront) {
 }
 
 }  // namespace
-}  // namespace brevalo::ui::testing
+}  // namespace brevalo::ui

@@ -6,7 +6,10 @@
 #include "Form1Fixture.h"
 #include "ui/common/CheckBox.h"
 
-namespace brevalo::ui::testing {
+namespace brevalo::ui {
+
+using namespace brevalo::test;
+
 namespace {
 
 using ResetTest = Form1Test;
@@ -208,4 +211,4 @@ TEST_F(ResetTest, PutSheetIsTakeSheetsInverse) {
 }
 
 }  // namespace
-}  // namespace brevalo::ui::testing
+}  // namespace brevalo::ui

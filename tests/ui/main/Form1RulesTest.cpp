@@ -10,7 +10,10 @@
 #include "Form1Fixture.h"
 #include "ui/common/CheckBox.h"
 
-namespace brevalo::ui::testing {
+namespace brevalo::ui {
+
+using namespace brevalo::test;
+
 namespace {
 
 using R = ColourRole;
@@ -194,4 +197,4 @@ TEST_F(RulesTest, GrayedFromCodeLeavesTheFieldAsItWas) {
 }
 
 }  // namespace
-}  // namespace brevalo::ui::testing
+}  // namespace brevalo::ui

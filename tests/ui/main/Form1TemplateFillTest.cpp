@@ -11,7 +11,10 @@
 #include "readme/ReadMeLayout.h"
 #include "ui/common/TextArea.h"
 
-namespace brevalo::ui::testing {
+namespace brevalo::ui {
+
+using namespace brevalo::test;
+
 namespace {
 
 struct AreaCase {
@@ -70,7 +73,7 @@ class TextSink : public LineSink {
 public:
     IoStatus Put(std::string_view line) override {
         text.append(line).append("\r\n");
-        return std::nullopt;
+        return IoStatus::Success();
     }
     std::string text;
 };
@@ -261,4 +264,4 @@ TEST_F(TemplateFillTest, AFileChangedAfterTheResetDoesNotReachTheArea) {
 }
 
 }  // namespace
-}  // namespace brevalo::ui::testing
+}  // namespace brevalo::ui

@@ -9,7 +9,10 @@
 #include "Form1Fixture.h"
 #include "ui/common/Twips.h"
 
-namespace brevalo::ui::testing {
+namespace brevalo::ui {
+
+using namespace brevalo::test;
+
 namespace {
 
 using WindowTest = Form1Test;
@@ -186,4 +189,4 @@ TEST_F(WindowTest, EveryFieldCarriesTheNameOfItsCaption) {
 }
 
 }  // namespace
-}  // namespace brevalo::ui::testing
+}  // namespace brevalo::ui
