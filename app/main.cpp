@@ -2,12 +2,17 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "app/TextLocale.h"
 #include "fileutil/ProgramDir.h"
+#include "ui/common/QtTranslation.h"
 #include "ui/common/QtUserPrompts.h"
 #include "ui/main/Form1.h"
 
 int main(int argc, char** argv) {
+    brevalo::app::UseUtf8TextLocale();
     QApplication app(argc, argv);
+    // Qt's own buttons and dialogs speak Japanese, as every caption of the program does.
+    brevalo::ui::InstallQtTranslation(app);
     QApplication::setApplicationName(QStringLiteral("Brevalo"));
     QApplication::setApplicationVersion(QStringLiteral(BREVALO_VERSION_TEXT));
     QIcon icon;

@@ -5,6 +5,15 @@
 # left in the screenshot directory.
 # Usage: program_under_xvfb.sh <brevalo> <x11_close_window> <screenshot dir>
 set -euo pipefail
+# The tools match Japanese captions, which needs a UTF-8 locale whatever the caller's is;
+# the program itself runs in the caller's locale (see below).
+caller_unset=()
+caller_set=()
+for v in LANG LC_ALL LC_CTYPE LC_MESSAGES; do
+    if [ -n "${!v+x}" ]; then caller_set+=("$v=${!v}"); else caller_unset+=(-u "$v"); fi
+done
+caller_locale=(env "${caller_unset[@]}" "${caller_set[@]}")
+export LC_ALL=C.UTF-8
 program=$1
 closer=$2
 shots=$3
@@ -74,7 +83,7 @@ if [ -n "${ASAN_OPTIONS:-}" ]; then
     export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
 fi
 
-"$work/brevalo" >"$work/brevalo.log" 2>&1 &
+"${caller_locale[@]}" "$work/brevalo" >"$work/brevalo.log" 2>&1 &
 app_pid=$!
 
 dialog=$(find_window '^標準設定$') || true

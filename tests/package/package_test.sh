@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Usage: package_test.sh <cpack> <CPackConfig.cmake> <version>
 set -euo pipefail
+# xdotool matches the Japanese caption only in a UTF-8 locale, whatever the caller's is.
+export LC_ALL=C.UTF-8
 cpack="$1"
 config="$2"
 version="$3"

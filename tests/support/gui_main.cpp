@@ -1,15 +1,19 @@
-// Runs GoogleTest inside a QApplication, on the offscreen platform unless one is chosen.
+// Runs GoogleTest inside a QApplication, on the offscreen platform unless one is chosen, with
+// Qt's own texts in Japanese as the program has them.
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "ui/common/QtTranslation.h"
+
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    brevalo::ui::InstallQtTranslation(app);  // the dialogs' tests show that it took
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
