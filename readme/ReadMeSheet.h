@@ -20,6 +20,8 @@ inline bool IsChecked(int state) {
 struct Choice {
     int index = -1;
     std::string text;
+
+    bool operator==(const Choice&) const = default;
 };
 
 // The index of cmbSoftType.
@@ -80,6 +82,8 @@ struct ReadMeSheet {
     std::string txtLetter;
     int chkResponsibility = Checked;
     std::string txtResponsibility;
+
+    bool operator==(const ReadMeSheet&) const = default;
 };
 
 // The blank sheet for the given date, before any stored default is poured in.

@@ -1,0 +1,59 @@
+#include "readme/OpenReadMe.h"
+
+#include <utility>
+
+#include "fileutil/FileIo.h"
+
+namespace brevalo {
+
+namespace {
+
+constexpr std::string_view kErrorCaption = "ReadMeを開けません";
+
+}  // namespace
+
+Question OpenQuestion() {
+    return Question{"開く", "保存したReadMeを開きます。\r\n今の内容は消えますが、よろしいですか？",
+                    Answer::Yes};
+}
+
+bool HoldsTypedText(const ReadMeSheet& sheet) {
+    for (const std::string* field :
+         {&sheet.txtSoftName, &sheet.txtVersion, &sheet.txtArcName, &sheet.txtPublication,
+          &sheet.txtConfirm, &sheet.txtRuntime, &sheet.txtIntro, &sheet.txtVector}) {
+        if (!field->empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Notice ReadFailureNotice(const IoError& error) {
+    return Notice{Notice::Kind::Error, std::string(kErrorCaption),
+                  "ReadMeを読み込めませんでした。\r\nファイル: " + error.path +
+                      "\r\n理由: " + error.reason + "\r\n今の内容はそのまま残っています。"};
+}
+
+Notice ParseFailureNotice(std::string_view path, const ReadMeParseFailure& failure) {
+    return Notice{Notice::Kind::Error, std::string(kErrorCaption),
+                  "このファイルはBrevaloで保存したReadMeとして読めませんでした。\r\nファイル: " +
+                      std::string(path) + "\r\n" + std::to_string(failure.line) + "行目には" +
+                      failure.expected + "が来るはずですが、" + failure.found +
+                      "。\r\n今の内容はそのまま残っています。"};
+}
+
+std::optional<ReadMeFields> LoadReadMe(const std::string& path, UserPrompts& prompts) {
+    Expected<std::string, IoError> bytes = ReadWholeFile(path);
+    if (!bytes) {
+        prompts.Tell(ReadFailureNotice(bytes.error()));
+        return std::nullopt;
+    }
+    Expected<ReadMeFields, ReadMeParseFailure> fields = ParseReadMe(*bytes);
+    if (!fields) {
+        prompts.Tell(ParseFailureNotice(path, fields.error()));
+        return std::nullopt;
+    }
+    return std::move(*fields);
+}
+
+}  // namespace brevalo
