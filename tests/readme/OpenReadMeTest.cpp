@@ -27,9 +27,9 @@ std::string Cp932(std::string_view utf8) {
 }
 
 TEST(LoadReadMe, ASavedReadMeGivesItsFieldsWithoutAMessage) {
-    testsupport::TempFolder folder;
+    test::TempFolder folder;
     folder.Write("readme.txt", Cp932(Joined(WorkedExampleLines())));
-    testing::ScriptedPrompts prompts;
+    test::ScriptedPrompts prompts;
     const std::optional<ReadMeFields> fields = LoadReadMe(folder.PathOf("readme.txt"), prompts);
     ASSERT_TRUE(fields.has_value());
     EXPECT_EQ(fields->values.txtSoftName, "ぶれば郎");
@@ -37,9 +37,9 @@ TEST(LoadReadMe, ASavedReadMeGivesItsFieldsWithoutAMessage) {
 }
 
 TEST(LoadReadMe, AFileThatCannotBeReadIsNamedWithTheReason) {
-    testsupport::TempFolder folder;
+    test::TempFolder folder;
     const std::string path = folder.PathOf("missing.txt");
-    testing::ScriptedPrompts prompts;
+    test::ScriptedPrompts prompts;
     prompts.AllowNotices();
     EXPECT_FALSE(LoadReadMe(path, prompts).has_value());
     ASSERT_EQ(prompts.notices.size(), 1u);
@@ -51,11 +51,11 @@ TEST(LoadReadMe, AFileThatCannotBeReadIsNamedWithTheReason) {
 }
 
 TEST(LoadReadMe, TheMessageOfAnEditedHeading) {
-    testsupport::TempFolder folder;
+    test::TempFolder folder;
     std::vector<std::string> lines = WorkedExampleLines();
     lines[22] = "【インストール方法】";
     folder.Write("old.txt", Cp932(Joined(lines)));
-    testing::ScriptedPrompts prompts;
+    test::ScriptedPrompts prompts;
     prompts.AllowNotices();
     EXPECT_FALSE(LoadReadMe(folder.PathOf("old.txt"), prompts).has_value());
     ASSERT_EQ(prompts.notices.size(), 1u);
@@ -135,10 +135,10 @@ TEST(LoadReadMe, AFileThatIsNoReadMeIsRefusedWithItsLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testsupport::TempFolder folder;
+        test::TempFolder folder;
         folder.Write("readme.txt", c.bytes);
         const std::string path = folder.PathOf("readme.txt");
-        testing::ScriptedPrompts prompts;
+        test::ScriptedPrompts prompts;
         prompts.AllowNotices();
         EXPECT_FALSE(LoadReadMe(path, prompts).has_value());
         ASSERT_EQ(prompts.notices.size(), 1u);
