@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "codepage/Cp932Common.h"
@@ -14,7 +16,7 @@
 // per call (256 code points, or the 188 pairs of one lead byte), the first time the text
 // needs one, and then looks characters up. A Japanese text touches a few dozen rows, so
 // this costs little even for a short text, and long texts run at table speed. The rows
-// live only as long as the call.
+// live only as long as the call, or the Encoder that looked them up.
 
 namespace brevalo::cp932 {
 
@@ -135,22 +137,95 @@ private:
 
 }  // namespace
 
-EncodeResult Encode(std::string_view utf8) {
+struct Encoder::Impl {
+    EncodeTable encode;
+    std::optional<DecodeTable> decodeTable;  // opened only for bytes that are reencoded
+    detail::UnmappableList unmappable;
+    // Whether a pair of bytes decodes and encodes back to itself: indexed by
+    // lead * 256 + trail, 0 until its lead byte was looked at, then kSame or kOther.
+    std::vector<std::uint8_t> pairs;
+    // The same for the single bytes of half-width katakana, indexed by byte - 0xA1.
+    std::array<std::uint8_t, 0xDF - 0xA1 + 1> katakana{};
+
+    static constexpr std::uint8_t kSame = 1;
+    static constexpr std::uint8_t kOther = 2;
+
+    // The CP932 code of a character of at least U+0080, as Encode writes it; 0 for none.
+    std::uint16_t CodeOf(char32_t codePoint) {
+        if (detail::OutsideCp932(codePoint)) {
+            return 0;
+        }
+        const char32_t neighbour = detail::WindowsNeighbour(codePoint);
+        return neighbour < 0x80 ? static_cast<std::uint16_t>(neighbour) : encode.CodeOf(neighbour);
+    }
+
+    // Writes one character as Encode writes it and returns the number of bytes (1 or 2).
+    std::size_t Put(char32_t codePoint, char* out) {
+        const std::uint16_t code =
+            codePoint < 0x80 ? static_cast<std::uint16_t>(codePoint) : CodeOf(codePoint);
+        if (code == 0 && codePoint != 0) {
+            out[0] = '?';
+            unmappable.Add(codePoint);
+            return 1;
+        }
+        if (code < 0x100) {
+            out[0] = static_cast<char>(code);
+            return 1;
+        }
+        out[0] = static_cast<char>(code >> 8);
+        out[1] = static_cast<char>(code & 0xFF);
+        return 2;
+    }
+
+    DecodeTable& Decoding() {
+        if (!decodeTable) {
+            decodeTable.emplace();
+        }
+        return *decodeTable;
+    }
+
+    bool PairIsSame(unsigned char lead, unsigned char trail) {
+        if (pairs.empty()) {
+            pairs.assign(0x10000, 0);
+        }
+        const std::size_t index = static_cast<std::size_t>(lead) << 8 | trail;
+        if (pairs[index] == 0) {
+            for (unsigned t = 0x40; t <= 0xFC; ++t) {
+                const char32_t c = Decoding().CharOf(lead, static_cast<unsigned char>(t));
+                const std::size_t at = static_cast<std::size_t>(lead) << 8 | t;
+                pairs[at] = c >= 0x80 && CodeOf(c) == at ? kSame : kOther;
+            }
+        }
+        return pairs[index] == kSame;
+    }
+
+    bool KatakanaIsSame(unsigned char b) {
+        std::uint8_t& known = katakana[b - 0xA1u];
+        if (known == 0) {
+            known = CodeOf(detail::kHalfWidthKatakanaFirst + (b - 0xA1u)) == b ? kSame : kOther;
+        }
+        return known == kSame;
+    }
+};
+
+Encoder::Encoder() : m_impl(std::make_unique<Impl>()) {}
+Encoder::~Encoder() = default;
+
+void Encoder::Append(std::string_view utf8, std::string& out) {
     // No character takes more bytes in CP932 than in UTF-8, and "?" takes one byte for
     // every bad sequence of at least one byte.
-    EncodeResult result;
-    result.bytes.resize(utf8.size());
-    char* const out = result.bytes.data();
+    const std::size_t base = out.size();
+    out.resize(base + utf8.size());
+    char* const to = out.data() + base;
     std::size_t written = 0;
-    detail::UnmappableList unmappable;
-    EncodeTable table;
+    Impl& impl = *m_impl;
 
     const std::size_t size = utf8.size();
     std::size_t at = 0;
     while (at < size) {
         if (ByteAt(utf8, at) < 0x80) {
             const std::size_t ascii = detail::AsciiPrefixLength(utf8.data() + at, size - at);
-            std::memcpy(out + written, utf8.data() + at, ascii);
+            std::memcpy(to + written, utf8.data() + at, ascii);
             written += ascii;
             at += ascii;
             continue;
@@ -165,15 +240,15 @@ EncodeResult Encode(std::string_view utf8) {
             const char32_t c = (b0 & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
             if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80 && c > 0x301C &&
                 !detail::OutsideCp932(c)) {
-                const std::uint16_t code = table.CodeOf(c);
+                const std::uint16_t code = impl.encode.CodeOf(c);
                 if (code >= 0x100) {
-                    out[written++] = static_cast<char>(code >> 8);
-                    out[written++] = static_cast<char>(code & 0xFF);
+                    to[written++] = static_cast<char>(code >> 8);
+                    to[written++] = static_cast<char>(code & 0xFF);
                     at += 3;
                     continue;
                 }
                 if (code != 0) {  // half-width katakana
-                    out[written++] = static_cast<char>(code);
+                    to[written++] = static_cast<char>(code);
                     at += 3;
                     continue;
                 }
@@ -181,24 +256,75 @@ EncodeResult Encode(std::string_view utf8) {
         }
         const detail::Utf8Step step = detail::NextUtf8(utf8, at);
         at += step.length;
-        std::uint16_t code = 0;
-        if (step.wellFormed && !detail::OutsideCp932(step.codePoint)) {
-            const char32_t neighbour = detail::WindowsNeighbour(step.codePoint);
-            code =
-                neighbour < 0x80 ? static_cast<std::uint16_t>(neighbour) : table.CodeOf(neighbour);
+        written += impl.Put(step.wellFormed ? step.codePoint : detail::kReplacement, to + written);
+    }
+    out.resize(base + written);
+}
+
+std::size_t Encoder::AppendReencoded(std::string_view bytes, bool more, std::string& out) {
+    // A single byte may come out as two; everything else keeps or shrinks its length.
+    const std::size_t base = out.size();
+    out.resize(base + 2 * bytes.size());
+    char* const to = out.data() + base;
+    std::size_t written = 0;
+    Impl& impl = *m_impl;
+
+    const std::size_t size = bytes.size();
+    std::size_t at = 0;
+    while (at < size) {
+        // The bytes that decode and encode to themselves go over as they are.
+        std::size_t run = at;
+        while (run < size) {
+            const unsigned char b = ByteAt(bytes, run);
+            if (b < 0x80) {
+                run += detail::AsciiPrefixLength(bytes.data() + run, size - run);
+            } else if (detail::IsHalfWidthKatakanaByte(b) && impl.KatakanaIsSame(b)) {
+                run += 1;
+            } else if (detail::IsLeadByte(b) && run + 1 < size &&
+                       detail::IsTrailByte(ByteAt(bytes, run + 1)) &&
+                       impl.PairIsSame(b, ByteAt(bytes, run + 1))) {
+                run += 2;
+            } else {
+                break;
+            }
         }
-        if (code == 0) {
-            out[written++] = '?';
-            unmappable.Add(step.codePoint);
-        } else if (code < 0x100) {
-            out[written++] = static_cast<char>(code);
+        std::memcpy(to + written, bytes.data() + at, run - at);
+        written += run - at;
+        at = run;
+        if (at == size) {
+            break;
+        }
+        // One character read the way Decode reads it, written the way Encode writes it.
+        const unsigned char b = ByteAt(bytes, at);
+        if (detail::IsHalfWidthKatakanaByte(b)) {
+            written += impl.Put(detail::kHalfWidthKatakanaFirst + (b - 0xA1u), to + written);
+            at += 1;
+        } else if (detail::IsLeadByte(b) && at + 1 == size && more) {
+            break;  // its trail byte comes with the next piece
+        } else if (detail::IsLeadByte(b) && at + 1 < size &&
+                   detail::IsTrailByte(ByteAt(bytes, at + 1))) {
+            const unsigned char trail = ByteAt(bytes, at + 1);
+            const char32_t c = impl.Decoding().CharOf(b, trail);
+            written += impl.Put(c != 0 ? c : detail::kReplacement, to + written);
+            at += c != 0 || trail >= 0x80 ? 2 : 1;
         } else {
-            out[written++] = static_cast<char>(code >> 8);
-            out[written++] = static_cast<char>(code & 0xFF);
+            written += impl.Put(detail::kReplacement, to + written);
+            at += 1;
         }
     }
-    result.bytes.resize(written);
-    result.unmappable = unmappable.Take();
+    out.resize(base + written);
+    return at;
+}
+
+std::vector<char32_t> Encoder::TakeUnmappable() {
+    return m_impl->unmappable.Take();
+}
+
+EncodeResult Encode(std::string_view utf8) {
+    Encoder encoder;
+    EncodeResult result;
+    encoder.Append(utf8, result.bytes);
+    result.unmappable = encoder.TakeUnmappable();
     return result;
 }
 

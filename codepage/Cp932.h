@@ -2,6 +2,7 @@
 // Conversion between UTF-8 text and CP932 bytes (Shift_JIS as Windows defines it).
 // Goes through the platform's converter: iconv "CP932" on POSIX, code page 932 on Windows.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,8 +10,8 @@
 namespace brevalo::cp932 {
 
 struct EncodeResult {
-    std::string bytes;                   // CP932; "?" in place of each character it cannot hold
-    std::vector<char32_t> unmappable;    // those characters, each once, in order of first use
+    std::string bytes;                 // CP932; "?" in place of each character it cannot hold
+    std::vector<char32_t> unmappable;  // those characters, each once, in order of first use
 };
 
 // Encodes a whole UTF-8 text. Invalid UTF-8 sequences count as unmappable (U+FFFD).
@@ -18,6 +19,35 @@ struct EncodeResult {
 // (U+301C, U+2212, U+2016, U+00A2, U+00A3, U+00AC, U+2014, ...) map to the bytes a
 // Windows reader expects.
 EncodeResult Encode(std::string_view utf8);
+
+// Encodes a text that comes in pieces, as Encode does the pieces joined, and writes CP932
+// bytes that decode and encode back to themselves without making their text. The rows of
+// the code page it looked up stay with it, so long texts in many pieces cost no more than
+// in one. One object serves one thread.
+class Encoder {
+public:
+    Encoder();
+    ~Encoder();
+    Encoder(const Encoder&) = delete;
+    Encoder& operator=(const Encoder&) = delete;
+
+    // Appends the CP932 bytes of UTF-8 text. A character cut between two pieces counts
+    // as invalid, so each piece holds whole characters.
+    void Append(std::string_view utf8, std::string& out);
+
+    // Appends what Append(Decode(bytes)) would, without making the text: a character
+    // that comes back as its own bytes is copied. Returns how many bytes it took: all of
+    // them, except that with `more` (the bytes go on in the next piece) a lead byte at the
+    // end waits for its trail byte.
+    std::size_t AppendReencoded(std::string_view bytes, bool more, std::string& out);
+
+    // The characters written as "?" so far, each once, in order of first use.
+    std::vector<char32_t> TakeUnmappable();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
 
 // Decodes whole CP932 bytes to UTF-8. Bytes that are not CP932 become U+FFFD.
 std::string Decode(std::string_view bytes);

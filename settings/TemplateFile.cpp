@@ -71,6 +71,38 @@ std::string DecodeTemplate(std::string_view bytes) {
     return WithCrLf(cp932::Decode(bytes));
 }
 
+std::size_t AppendTemplateAsCp932(std::string_view bytes, bool more, cp932::Encoder& encoder,
+                                  std::string& out) {
+    // WithCrLf's rule on the bytes: CR and LF are single bytes in CP932, never part of a
+    // pair, so the runs between the line ends that change reencode on their own. A
+    // "\r\n" already in place stays inside a run.
+    std::size_t at = 0;
+    const std::size_t size = bytes.size();
+    while (at < size) {
+        std::size_t end = at;
+        while (end < size) {
+            const char c = bytes[end];
+            if (c == '\n' || (c == '\r' && (end + 1 == size || bytes[end + 1] != '\n'))) {
+                break;
+            }
+            end += c == '\r' ? 2 : 1;
+        }
+        const bool runGoesOn = end == size && more;
+        const std::size_t took =
+            encoder.AppendReencoded(bytes.substr(at, end - at), runGoesOn, out);
+        at += took;
+        if (at < end || end == size) {
+            return at;  // a lead byte waits for its trail
+        }
+        if (bytes[end] == '\r' && end + 1 == size && more) {
+            return at;  // a CR waits to see whether LF follows
+        }
+        out.append("\r\n");
+        at = end + 1;
+    }
+    return at;
+}
+
 IoStatus SaveTemplate(const ProgramFolder& folder, TemplateFile file, std::string_view text) {
     return WriteFileAtomically(TemplatePath(folder, file), cp932::Encode(WithCrLf(text)).bytes);
 }

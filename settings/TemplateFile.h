@@ -2,10 +2,12 @@
 // The five template files beside the executable.
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "codepage/Cp932.h"
 #include "common/IoStatus.h"
 #include "fileutil/ProgramDir.h"
 
@@ -31,6 +33,14 @@ std::optional<std::string> LoadTemplate(const ProgramFolder& folder, TemplateFil
 // exactly what LoadTemplate gives for a file holding those bytes.
 std::optional<std::string> LoadTemplateBytes(const ProgramFolder& folder, TemplateFile file);
 std::string DecodeTemplate(std::string_view bytes);
+
+// Appends to `out` the CP932 of DecodeTemplate(bytes) (as cp932::Encode writes it) without
+// making the text: the template's own bytes with every line end turned into CR LF, and any
+// byte that would not come back as itself written as the text would be. Takes the bytes in
+// pieces and returns how many it took: all of them, except that with `more` (the template
+// goes on in the next piece) a CR or a lead byte at the end waits for the byte after it.
+std::size_t AppendTemplateAsCp932(std::string_view bytes, bool more, cp932::Encoder& encoder,
+                                  std::string& out);
 
 // Writes the whole text as CP932 with CR LF line ends ("\r\n", "\n" and a lone "\r" in text
 // all count as line breaks), replacing the file crash-safely. Characters CP932 cannot hold

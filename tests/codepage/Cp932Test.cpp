@@ -408,6 +408,88 @@ TEST(Cp932LongText, ThreefoldGrowth) {
     EXPECT_TRUE(Decode(bad) == replacements);
 }
 
+// Every lead byte with every following byte, and every single byte, each in a context that
+// ends it: the input that shows where reencoding could part from decoding and encoding.
+std::string EveryShortSequence() {
+    std::string bytes;
+    for (unsigned first = 0; first <= 0xFF; ++first) {
+        bytes += static_cast<char>(first);
+        bytes += 'A';
+        if (first >= 0x80) {
+            for (unsigned second = 0; second <= 0xFF; ++second) {
+                bytes += static_cast<char>(first);
+                bytes += static_cast<char>(second);
+                bytes += '\n';
+            }
+        }
+    }
+    return bytes;
+}
+
+// Reencodes in pieces of at most `piece` bytes (at least 2, so that each step takes some).
+std::string ReencodeInPieces(Encoder& encoder, std::string_view bytes, std::size_t piece) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t length = std::min(piece, bytes.size() - at);
+        const bool more = at + length < bytes.size();
+        at += encoder.AppendReencoded(bytes.substr(at, length), more, out);
+    }
+    return out;
+}
+
+TEST(Encoder, ReencodingGivesWhatDecodingAndEncodingGive) {
+    std::string bytes = EveryShortSequence();
+    // And a Japanese text, whose characters mostly go over as they are.
+    const std::string japanese =
+        Encode("【　作　　者　】山田ﾊﾟｿｺﾝ①ⅰ\u301C～￢\\100 解凍してください。\r\n").bytes;
+    for (int i = 0; i < 50; ++i) {
+        bytes += japanese;
+    }
+    // NEC and IBM rows decode to the same characters; the code Encode picks is written.
+    const std::string_view twins = "\xED\x40\xFA\x5C\x87\x90\x81\xE0\xEE\xEF\xFA\x40";
+    ASSERT_NE(Hex(Encode(Decode(twins)).bytes), Hex(twins));
+    bytes += twins;
+    const EncodeResult expected = Encode(Decode(bytes));
+    ASSERT_GT(expected.unmappable.size(), 0u);
+
+    for (const std::size_t piece :
+         {bytes.size(), std::size_t{65536}, std::size_t{2}, std::size_t{3}, std::size_t{5}}) {
+        SCOPED_TRACE(piece);
+        Encoder encoder;
+        const std::string got = ReencodeInPieces(encoder, bytes, piece);
+        ASSERT_EQ(got.size(), expected.bytes.size());
+        EXPECT_TRUE(got == expected.bytes);
+        EXPECT_EQ(encoder.TakeUnmappable(), expected.unmappable);
+    }
+    Encoder encoder;
+    std::string out;
+    EXPECT_EQ(encoder.AppendReencoded(japanese, false, out), japanese.size());
+    EXPECT_EQ(Hex(out), Hex(japanese)) << "a text in Windows' own codes goes over unchanged";
+    EXPECT_EQ(encoder.AppendReencoded("A\x88", true, out), 1u) << "the lead byte waits";
+}
+
+TEST(Encoder, TextInPiecesGivesWhatTheWholeTextGives) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        text += "第" + std::to_string(i) + "行：ｾｯﾄｱｯﾌﾟ\u00E9\U0001F600\u301C、plain ascii\r\n";
+    }
+    const EncodeResult whole = Encode(text);
+    Encoder encoder;
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = std::min(text.size(), at + 1000);
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+            ++end;  // a piece ends between characters
+        }
+        encoder.Append(std::string_view(text).substr(at, end - at), out);
+        at = end;
+    }
+    EXPECT_TRUE(out == whole.bytes);
+    EXPECT_EQ(encoder.TakeUnmappable(), whole.unmappable);
+}
+
 // No state is shared between calls: threads converting at once get what one thread gets.
 TEST(Cp932Threads, ConcurrentCallsGiveTheSameResults) {
     std::string text;

@@ -1,8 +1,14 @@
-// Reading a template's bytes now and decoding them later gives what LoadTemplate gives.
+// Reading a template's bytes now and decoding them later gives what LoadTemplate gives;
+// writing them as CP932 gives what encoding that text gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "codepage/Cp932.h"
 
 #include "fileutil/TempFolder.h"
 #include "settings/TemplateFile.h"
@@ -40,6 +46,60 @@ TEST(TemplateBytes, BytesAsOnDiskAndTheirTextAsLoadTemplateReadsIt) {
         EXPECT_EQ(*bytes, c.onDisk);
         EXPECT_EQ(DecodeTemplate(*bytes), c.text);
         EXPECT_EQ(LoadTemplate(folder.Folder(), TemplateFile::Respons), c.text);
+    }
+}
+
+// Piece by piece, as a streaming writer hands the bytes over (pieces of at least 2 bytes).
+std::string AsCp932InPieces(std::string_view bytes, std::size_t piece) {
+    cp932::Encoder encoder;
+    std::string out;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t length = std::min(piece, bytes.size() - at);
+        at += AppendTemplateAsCp932(bytes.substr(at, length), at + length < bytes.size(), encoder,
+                                    out);
+    }
+    return out;
+}
+
+TEST(TemplateBytes, WrittenAsCp932TheyAreTheEncodedTextOfTheTemplate) {
+    std::vector<std::string> cases = {
+        "",
+        "\r",
+        "\n",
+        "\r\n",
+        "\r\r\n",
+        "\n\r",
+        "a\rb\nc\r\nd",
+        "\x88\r\n",
+        "\x88\r",
+        "\x88\n",
+        "\x88",
+        "\x88\xEA\r",
+        "\x81\r\n\x40",
+        "\xED\x40\r\xB6\n\x80\xFF",
+        std::string("\0\r", 2),
+    };
+    // Bytes drawn at random from the kinds that matter: line ends, lead and trail bytes,
+    // ASCII, half-width katakana, bytes that are no CP932.
+    const std::string kinds = "\r\n\x88\xEA\x81\x40\x7F\xFC\xED\xFA\x5C\xB6\x80\xA0\xFF a";
+    std::uint32_t seed = 7;
+    std::string mixed;
+    for (int i = 0; i < 200000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        mixed += kinds[(seed >> 16) % kinds.size()];
+    }
+    cases.push_back(mixed);
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes.size() < 20 ? bytes : "mixed");
+        const std::string expected = cp932::Encode(DecodeTemplate(bytes)).bytes;
+        for (const std::size_t piece : {bytes.size() + 1, std::size_t{2}, std::size_t{3},
+                                        std::size_t{7}, std::size_t{65536}}) {
+            SCOPED_TRACE(piece);
+            const std::string got = AsCp932InPieces(bytes, piece);
+            ASSERT_EQ(got.size(), expected.size());
+            EXPECT_TRUE(got == expected);
+        }
     }
 }
 
