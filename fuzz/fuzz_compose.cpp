@@ -115,14 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     RecordingSink sink(failAt);
-    const auto failure = brevalo::ComposeReadMe(sheet, cut1Text, cut2Text, sink);
+    const brevalo::ComposeStatus status = brevalo::ComposeReadMe(sheet, cut1Text, cut2Text, sink);
     const std::vector<std::string>& lines = sink.lines;
 
     if (failAt < reachable) {
-        if (!failure || !std::holds_alternative<brevalo::IoError>(*failure)) {
+        if (status.ok() || !std::holds_alternative<brevalo::IoError>(status.failure())) {
             Fail("a sink failure was not returned");
         }
-        const auto& error = std::get<brevalo::IoError>(*failure);
+        const auto& error = std::get<brevalo::IoError>(status.failure());
         if (error.path != "readme.txt" ||
             error.reason != "disk full at line " + std::to_string(failAt)) {
             Fail("the sink's failure came back changed");
@@ -131,10 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail("lines were handed over after the sink failed");
         }
     } else if (cutFailure) {
-        if (!failure || !std::holds_alternative<brevalo::CutLineFailure>(*failure)) {
+        if (status.ok() || !std::holds_alternative<brevalo::CutLineFailure>(status.failure())) {
             Fail("an unusable count was not returned");
         }
-        const auto& cutLine = std::get<brevalo::CutLineFailure>(*failure);
+        const auto& cutLine = std::get<brevalo::CutLineFailure>(status.failure());
         const brevalo::CutLineError expected =
             *cutFailure == brevalo::CutLineKey::CutLine1 ? cut1.error() : cut2.error();
         if (cutLine.key != *cutFailure || cutLine.error != expected) {
@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail("the lines before an unusable count are not exactly rows 1 to 18");
         }
     } else {
-        if (failure) {
+        if (status.failed()) {
             Fail("a run with usable counts and a working sink failed");
         }
         if (lines.size() != total) {

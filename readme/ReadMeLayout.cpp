@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "readme/ReadMeWording.h"
+#include "settings/TemplateFile.h"
 
 namespace brevalo {
 
@@ -18,41 +19,49 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
-// Hands lines to the sink and remembers the first failure; every later call is skipped.
-// One buffer serves all composed lines, so big fields are copied once, into it.
+// One part of a line: a text, or a multi-line field that may still be its template's bytes.
+struct Part {
+    Part(std::string_view value) : text(value) {}
+    Part(const char* value) : text(value) {}
+    Part(const std::string& value) : text(value) {}
+    Part(const std::string& value, const TemplateBytes& bytes)
+        : text(value), templateBytes(bytes.get()) {}
+
+    std::string_view text;
+    const std::string* templateBytes = nullptr;
+};
+
+// Hands lines to the sink part by part and remembers the first failure; every later call
+// is skipped.
 class Composer {
 public:
-    Composer(LineSink& sink, std::string_view cutLine1, std::string_view cutLine2)
+    Composer(PieceSink& sink, std::string_view cutLine1, std::string_view cutLine2)
         : m_sink(sink), m_cutLine1(cutLine1), m_cutLine2(cutLine2) {}
 
     bool Failed() const { return m_failure.has_value(); }
-    std::optional<ComposeFailure> TakeFailure() { return std::move(m_failure); }
-
-    void Put(std::string_view line) {
-        if (Failed()) {
-            return;
+    ComposeStatus TakeStatus() {
+        if (!m_failure) {
+            return ComposeStatus::Success();
         }
-        if (IoStatus status = m_sink.Put(line); status.failed()) {
-            m_failure = std::move(status).error();
+        return std::visit([](auto&& failure) { return ComposeStatus(std::move(failure)); },
+                          std::move(*m_failure));
+    }
+
+    // One line of these parts.
+    void Put(std::initializer_list<Part> parts) {
+        for (const Part& part : parts) {
+            if (Failed()) {
+                return;
+            }
+            Check(part.templateBytes != nullptr ? m_sink.PutTemplate(*part.templateBytes)
+                                                : m_sink.PutText(part.text));
+        }
+        if (!Failed()) {
+            Check(m_sink.EndLine());
         }
     }
 
-    void Put(std::string_view a, std::string_view b) { PutJoined({a, b}); }
-    void Put(std::string_view a, std::string_view b, std::string_view c) { PutJoined({a, b, c}); }
-
-    void PutWithCrLf(std::string_view text) { PutJoined({text, kCrLf}); }
-
-    // The parts joined into one line.
-    void PutJoined(std::initializer_list<std::string_view> parts) {
-        if (Failed()) {
-            return;
-        }
-        m_buffer.clear();
-        for (std::string_view part : parts) {
-            m_buffer.append(part);
-        }
-        Put(std::string_view(m_buffer));
-    }
+    void PutWithCrLf(Part field) { Put({field, kCrLf}); }
 
     void PutCutLine(CutLineKey key) {
         if (Failed()) {
@@ -65,95 +74,163 @@ public:
             m_failure = CutLineFailure{key, line.error()};
             return;
         }
-        Put(*line);
+        Put({*line});
     }
 
 private:
-    LineSink& m_sink;
+    void Check(IoStatus status) {
+        if (status.failed()) {
+            m_failure = std::move(status).error();
+        }
+    }
+
+    PieceSink& m_sink;
     std::string_view m_cutLine1;
     std::string_view m_cutLine2;
-    std::string m_buffer;
     std::optional<ComposeFailure> m_failure;
 };
 
+// Joins the parts of each line for a LineSink. A line of one text part goes over as it is;
+// the others are joined in one buffer that serves every line.
+class JoiningSink : public PieceSink {
+public:
+    explicit JoiningSink(LineSink& lines) : m_lines(lines) {}
+
+    IoStatus PutText(std::string_view text) override {
+        if (m_parts == 0) {
+            m_single = text;
+        } else {
+            Join(text);
+        }
+        ++m_parts;
+        return IoStatus::Success();
+    }
+    IoStatus PutTemplate(std::string_view bytes) override {
+        Join(DecodeTemplate(bytes));
+        ++m_parts;
+        return IoStatus::Success();
+    }
+    IoStatus EndLine() override {
+        const std::string_view line = m_joined ? std::string_view(m_buffer) : m_single;
+        IoStatus status = m_lines.Put(line);
+        m_parts = 0;
+        m_joined = false;
+        m_single = {};
+        m_buffer.clear();
+        return status;
+    }
+
+private:
+    void Join(std::string_view text) {
+        if (!m_joined) {
+            m_buffer.assign(m_single);
+            m_joined = true;
+        }
+        m_buffer.append(text);
+    }
+
+    LineSink& m_lines;
+    std::size_t m_parts = 0;
+    bool m_joined = false;
+    std::string_view m_single;
+    std::string m_buffer;
+};
+
 void ComposePayment(const ReadMeSheet& sheet, Composer& out) {
-    out.Put(kPaymentHeading);
-    out.Put(kMoneyHeading);
-    out.Put(sheet.txtMoney);
-    out.Put(std::string_view());
+    out.Put({kPaymentHeading});
+    out.Put({kMoneyHeading});
+    out.Put({sheet.txtMoney});
+    out.Put({std::string_view()});
     if (IsChecked(sheet.chkVector)) {
-        out.Put(kVectorHeading);
-        out.PutJoined({kVectorOpen, sheet.txtVector, kVectorClose, kCrLf});
+        out.Put({kVectorHeading});
+        out.Put({kVectorOpen, sheet.txtVector, kVectorClose, kCrLf});
     }
     if (IsChecked(sheet.chkRemit)) {
-        out.Put(kRemitHeading);
-        out.PutWithCrLf(sheet.txtRemit);
+        out.Put({kRemitHeading});
+        out.PutWithCrLf({sheet.txtRemit, sheet.waiting.txtRemit});
     }
     if (IsChecked(sheet.chkLetter)) {
-        out.Put(kLetterHeading);
-        out.Put(kLetterNote);
-        out.PutWithCrLf(sheet.txtLetter);
+        out.Put({kLetterHeading});
+        out.Put({kLetterNote});
+        out.PutWithCrLf({sheet.txtLetter, sheet.waiting.txtLetter});
     }
 }
 
 }  // namespace
 
-std::optional<ComposeFailure> ComposeReadMe(const ReadMeSheet& sheet, std::string_view cutLine1,
-                                            std::string_view cutLine2, LineSink& sink) {
+ComposeStatus ComposeReadMe(const ReadMeSheet& sheet, std::string_view cutLine1,
+                            std::string_view cutLine2, PieceSink& sink) {
     Composer out(sink, cutLine1, cutLine2);
 
     out.PutCutLine(CutLineKey::CutLine1);
-    out.Put(kSoftNameHeading, sheet.txtSoftName);
-    out.Put(kVersionHeading, sheet.txtVersion);
-    out.Put(kArcNameHeading, sheet.txtArcName);
-    out.Put(kMakerHeading, sheet.txtMaker);
-    out.Put(kDeveHeading, sheet.txtDeve);
-    out.Put(kConfirmHeading, sheet.txtConfirm);
-    out.Put(kSoftTypeHeading, sheet.cmbSoftType.text);
-    out.Put(kPublicationHeading, sheet.txtPublication);
-    out.Put(kLastUpdateHeading, sheet.txtLastUpdate);
-    out.Put(kReprintingHeading, sheet.cmbReprinting.text);
-    out.Put(kDistributeHeading, sheet.cmbDistribute.text);
+    out.Put({kSoftNameHeading, sheet.txtSoftName});
+    out.Put({kVersionHeading, sheet.txtVersion});
+    out.Put({kArcNameHeading, sheet.txtArcName});
+    out.Put({kMakerHeading, sheet.txtMaker});
+    out.Put({kDeveHeading, sheet.txtDeve});
+    out.Put({kConfirmHeading, sheet.txtConfirm});
+    out.Put({kSoftTypeHeading, sheet.cmbSoftType.text});
+    out.Put({kPublicationHeading, sheet.txtPublication});
+    out.Put({kLastUpdateHeading, sheet.txtLastUpdate});
+    out.Put({kReprintingHeading, sheet.cmbReprinting.text});
+    out.Put({kDistributeHeading, sheet.cmbDistribute.text});
     if (IsChecked(sheet.chkRuntime)) {
-        out.Put(kRuntimeHeading, sheet.txtRuntime);
+        out.Put({kRuntimeHeading, sheet.txtRuntime});
     }
     if (IsChecked(sheet.chkWWW)) {
-        out.Put(kWWWHeading, sheet.txtWWW);
+        out.Put({kWWWHeading, sheet.txtWWW});
     }
     if (IsChecked(sheet.chkSupport)) {
-        out.Put(kSupportHeading, sheet.txtSupport);
+        out.Put({kSupportHeading, sheet.txtSupport});
     }
     if (IsChecked(sheet.chkMail)) {
-        out.Put(kMailHeading, sheet.txtMail);
+        out.Put({kMailHeading, sheet.txtMail});
     }
     out.PutCutLine(CutLineKey::CutLine1);
-    out.Put(std::string_view());
+    out.Put({std::string_view()});
 
     out.PutCutLine(CutLineKey::CutLine2);
     if (IsChecked(sheet.chkIntro)) {
-        out.Put(kIntroHeading);
+        out.Put({kIntroHeading});
         out.PutWithCrLf(sheet.txtIntro);
     }
-    out.Put(kInstallHeading);
-    out.PutWithCrLf(sheet.txtInstall);
-    out.Put(kUnInstallHeading);
-    out.PutWithCrLf(sheet.txtUnInstall);
+    out.Put({kInstallHeading});
+    out.PutWithCrLf({sheet.txtInstall, sheet.waiting.txtInstall});
+    out.Put({kUnInstallHeading});
+    out.PutWithCrLf({sheet.txtUnInstall, sheet.waiting.txtUnInstall});
     if (AsksForMoney(sheet.cmbSoftType.index) && !out.Failed()) {
         ComposePayment(sheet, out);
     }
     if (IsChecked(sheet.chkResponsibility)) {
-        out.Put(kResponsibilityHeading);
-        out.Put(kCopyrightBefore, sheet.txtMaker, kCopyrightAfter);
+        out.Put({kResponsibilityHeading});
+        out.Put({kCopyrightBefore, sheet.txtMaker, kCopyrightAfter});
         for (std::string_view line : kResponsibilityLines) {
-            out.Put(line);
+            out.Put({line});
         }
     } else {
-        out.Put(kOwnResponsibilityHeading);
-        out.Put(sheet.txtResponsibility);
+        out.Put({kOwnResponsibilityHeading});
+        out.Put({Part(sheet.txtResponsibility, sheet.waiting.txtResponsibility)});
     }
     out.PutCutLine(CutLineKey::CutLine2);
 
-    return out.TakeFailure();
+    return out.TakeStatus();
+}
+
+ComposeStatus ComposeReadMe(const ReadMeSheet& sheet, std::string_view cutLine1,
+                            std::string_view cutLine2, LineSink& sink) {
+    JoiningSink joining(sink);
+    return ComposeReadMe(sheet, cutLine1, cutLine2, joining);
+}
+
+std::optional<CutLineFailure> CheckCutLines(std::string_view cutLine1, std::string_view cutLine2) {
+    // Row 1 uses CUTLINE1 before row 19 uses CUTLINE2.
+    if (auto line = MakeCutLine(cutLine1, kCutLine1Unit); !line) {
+        return CutLineFailure{CutLineKey::CutLine1, line.error()};
+    }
+    if (auto line = MakeCutLine(cutLine2, kCutLine2Unit); !line) {
+        return CutLineFailure{CutLineKey::CutLine2, line.error()};
+    }
+    return std::nullopt;
 }
 
 namespace {
@@ -179,10 +256,10 @@ Expected<std::string, CutLineFailure> ComposeReadMeText(const ReadMeSheet& sheet
                                                         std::string_view cutLine2) {
     std::string text;
     TextSink sink(text);
-    std::optional<ComposeFailure> failure = ComposeReadMe(sheet, cutLine1, cutLine2, sink);
-    if (failure) {
+    ComposeStatus status = ComposeReadMe(sheet, cutLine1, cutLine2, sink);
+    if (status.failed()) {
         // The sink cannot fail, so only a cut line can.
-        return MakeUnexpected(std::get<CutLineFailure>(*failure));
+        return MakeUnexpected(std::get<CutLineFailure>(status.failure()));
     }
     return text;
 }

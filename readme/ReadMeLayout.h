@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "common/Expected.h"
@@ -32,11 +33,50 @@ struct CutLineFailure {
 
 using ComposeFailure = std::variant<CutLineFailure, IoError>;
 
-// Hands every line of the ReadMe to the sink in layout order. Returns nothing on success,
-// or the first failure: an unusable count at the first cut line that uses it (after the
-// lines before it were handed over), or the sink's own failure, unchanged.
-std::optional<ComposeFailure> ComposeReadMe(const ReadMeSheet& sheet, std::string_view cutLine1,
-                                            std::string_view cutLine2, LineSink& sink);
+// The outcome of composing: success, or the first failure. Like IoStatus, it says which
+// way it went through ok() and failed(), never through a conversion to bool.
+class [[nodiscard]] ComposeStatus {
+public:
+    static ComposeStatus Success() { return ComposeStatus(); }
+    ComposeStatus(CutLineFailure failure) : m_failure(failure) {}
+    ComposeStatus(IoError error) : m_failure(std::move(error)) {}
+
+    bool ok() const { return !m_failure.has_value(); }
+    bool failed() const { return m_failure.has_value(); }
+
+    // The failure of a failed status; calling it on success is a fault.
+    const ComposeFailure& failure() const& { return *m_failure; }
+    ComposeFailure&& failure() && { return std::move(*m_failure); }
+
+private:
+    ComposeStatus() = default;
+
+    std::optional<ComposeFailure> m_failure;
+};
+
+// Hands every line of the ReadMe to the sink in layout order. Returns success or the first
+// failure: an unusable count at the first cut line that uses it (after the lines before it
+// were handed over), or the sink's own failure, unchanged.
+ComposeStatus ComposeReadMe(const ReadMeSheet& sheet, std::string_view cutLine1,
+                            std::string_view cutLine2, LineSink& sink);
+
+// Receives the ReadMe in pieces, for a writer that never holds a whole line: the parts of
+// each line in order, then the line's end. A part is UTF-8 text, or the bytes of a template
+// file standing for the text DecodeTemplate makes of them.
+class PieceSink {
+public:
+    virtual ~PieceSink() = default;
+    virtual IoStatus PutText(std::string_view text) = 0;
+    virtual IoStatus PutTemplate(std::string_view bytes) = 0;
+    virtual IoStatus EndLine() = 0;
+};
+
+// The same lines as above, each in its parts; a big field is one part, never copied.
+ComposeStatus ComposeReadMe(const ReadMeSheet& sheet, std::string_view cutLine1,
+                            std::string_view cutLine2, PieceSink& sink);
+
+// The failure the counts give before anything is composed, as ComposeReadMe would meet it.
+std::optional<CutLineFailure> CheckCutLines(std::string_view cutLine1, std::string_view cutLine2);
 
 // The whole ReadMe as one UTF-8 text: every line of ComposeReadMe followed by "\r\n".
 Expected<std::string, CutLineFailure> ComposeReadMeText(const ReadMeSheet& sheet,

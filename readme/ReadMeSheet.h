@@ -4,6 +4,7 @@
 // texts separate their lines with "\r\n".
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,23 @@ struct LocalDate {
 // "yyyy/mm/dd", e.g. 2004/01/05.
 std::string FormatSheetDate(LocalDate date);
 
+// A template file's bytes as they were read, shared and never changed.
+using TemplateBytes = std::shared_ptr<const std::string>;
+
+// The multi-line fields that a template area can still hold as its file's bytes, not yet
+// made into text (see ui/common/TextArea). Set only in a sheet taken for Save: such a
+// field's text is what DecodeTemplate makes of the bytes, and the field itself is empty.
+struct WaitingTemplates {
+    TemplateBytes txtInstall;
+    TemplateBytes txtUnInstall;
+    TemplateBytes txtRemit;
+    TemplateBytes txtLetter;
+    TemplateBytes txtResponsibility;
+
+    // The same bytes, not merely equal ones.
+    bool operator==(const WaitingTemplates&) const = default;
+};
+
 struct ReadMeSheet {
     std::string txtSoftName;
     std::string txtVersion;
@@ -82,6 +100,7 @@ struct ReadMeSheet {
     std::string txtLetter;
     int chkResponsibility = Checked;
     std::string txtResponsibility;
+    WaitingTemplates waiting;
 
     bool operator==(const ReadMeSheet&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "readme/SaveReadMe.h"
 
 #include <utility>
+#include <variant>
 
 #include "fileutil/FileIo.h"
 #include "fileutil/FileRelation.h"
@@ -8,33 +9,6 @@
 #include "settings/mdl_INI.h"
 
 namespace brevalo {
-
-Expected<cp932::EncodeResult, CutLineFailure> EncodeReadMe(const ReadMeSheet& sheet,
-                                                           std::string_view cutLine1,
-                                                           std::string_view cutLine2) {
-    Expected<std::string, CutLineFailure> text = ComposeReadMeText(sheet, cutLine1, cutLine2);
-    if (!text) {
-        return MakeUnexpected(text.error());
-    }
-    return cp932::Encode(*text);
-}
-
-IoStatus WriteReadMeFile(const std::string& path, const cp932::EncodeResult& content) {
-    return WriteFileAtomically(path, content.bytes);
-}
-
-std::optional<ComposeFailure> WriteReadMeFile(const std::string& path, const ReadMeSheet& sheet,
-                                              std::string_view cutLine1,
-                                              std::string_view cutLine2) {
-    Expected<cp932::EncodeResult, CutLineFailure> content = EncodeReadMe(sheet, cutLine1, cutLine2);
-    if (!content) {
-        return content.error();
-    }
-    if (IoStatus status = WriteReadMeFile(path, *content); status.failed()) {
-        return std::move(status).error();
-    }
-    return std::nullopt;
-}
 
 SaveOutcome SaveReadMe(SaveContext& context) {
     UserPrompts& prompts = context.prompts;
@@ -59,21 +33,27 @@ SaveOutcome SaveReadMe(SaveContext& context) {
 
     const std::string cutLine1 = ReadIni(context.folder, kIniSection, "CUTLINE1");
     const std::string cutLine2 = ReadIni(context.folder, kIniSection, "CUTLINE2");
-    Expected<cp932::EncodeResult, CutLineFailure> content =
-        EncodeReadMe(context.takeSheet(), cutLine1, cutLine2);
-    if (!content) {
-        const CutLineFailure& failure = content.error();
-        prompts.Tell(CutLineNotice(failure,
-                                   failure.key == CutLineKey::CutLine1 ? cutLine1 : cutLine2,
-                                   IniExists(context.folder)));
+    // The ReadMe goes into a file beside the path as it is composed; only once the user
+    // has seen what cannot be written does it take the path's place.
+    Expected<WrittenReadMe, ComposeFailure> written =
+        WriteReadMeBeside(path, context.takeSheet(), cutLine1, cutLine2);
+    if (!written) {
+        if (const auto* failure = std::get_if<CutLineFailure>(&written.error())) {
+            prompts.Tell(CutLineNotice(*failure,
+                                       failure->key == CutLineKey::CutLine1 ? cutLine1 : cutLine2,
+                                       IniExists(context.folder)));
+        } else {
+            // The writer leaves the target alone on failure, so a confirmed old file is intact.
+            prompts.Tell(WriteFailureNotice(std::get<IoError>(written.error()),
+                                            replacing && FileExistsAt(path)));
+        }
         return SaveOutcome::Failed;
     }
-    if (!content->unmappable.empty() &&
-        prompts.Ask(UnmappableQuestion(content->unmappable)) != Answer::Yes) {
+    if (!written->unmappable.empty() &&
+        prompts.Ask(UnmappableQuestion(written->unmappable)) != Answer::Yes) {
         return SaveOutcome::Cancelled;
     }
-    if (IoStatus status = WriteReadMeFile(path, *content); status.failed()) {
-        // The writer leaves the target alone on failure, so a confirmed old file is intact.
+    if (IoStatus status = written->file.Commit(); status.failed()) {
         prompts.Tell(WriteFailureNotice(status.error(), replacing && FileExistsAt(path)));
         return SaveOutcome::Failed;
     }

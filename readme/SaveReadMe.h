@@ -11,6 +11,7 @@
 #include "common/Expected.h"
 #include "common/UserPrompts.h"
 #include "fileutil/ProgramDir.h"
+#include "readme/ReadMeFile.h"
 #include "readme/ReadMeLayout.h"
 #include "readme/ReadMeSheet.h"
 
@@ -29,20 +30,5 @@ struct SaveContext {
 enum class SaveOutcome { Cancelled, Saved, Failed };
 
 SaveOutcome SaveReadMe(SaveContext& context);
-
-// The ReadMe's file content: CP932 bytes with "?" for each character CP932 cannot hold,
-// and those characters.
-Expected<cp932::EncodeResult, CutLineFailure> EncodeReadMe(const ReadMeSheet& sheet,
-                                                           std::string_view cutLine1,
-                                                           std::string_view cutLine2);
-
-// Puts the content at path, replacing a file there only once all of it is written; on
-// failure the path keeps what it held and no partial file is left.
-IoStatus WriteReadMeFile(const std::string& path, const cp932::EncodeResult& content);
-
-// Writes the ReadMe of the sheet to path without asking anything: characters CP932 cannot
-// hold become "?". Returns the first failure.
-std::optional<ComposeFailure> WriteReadMeFile(const std::string& path, const ReadMeSheet& sheet,
-                                              std::string_view cutLine1, std::string_view cutLine2);
 
 }  // namespace brevalo

@@ -1,31 +1,43 @@
 // Composes, encodes and writes a ReadMe whose five template texts hold tens of MB of
-// Japanese text, and times each step beside the system's iconv on the same text.
+// Japanese text, as a whole process, beside the system's iconv converting the same text
+// and cp copying the result, each also a whole process.
 //
-//   bench_compose [megabytes of text, default 40]
+//   bench_compose [megabytes of text, default 40 [rounds, default 7]]
+//
+// The three processes run one after the other in each round. Each ratio is the median of
+// the per-round ratios. Brevalo's process reads the five texts from files, composes the
+// ReadMe and writes it crash-safely (flushed to the disk, as Save does); iconv reads the
+// composed UTF-8 text and writes its CP932; cp copies Brevalo's result. Peak memory is the
+// process's ru_maxrss. Run inside the process (after the same reads): the in-memory
+// encoding and the streaming write, best of the rounds.
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "codepage/Cp932.h"
+#include "fileutil/FileIo.h"
+#include "readme/ReadMeFile.h"
 #include "readme/ReadMeLayout.h"
 #include "readme/ReadMeSheet.h"
-#include "readme/SaveReadMe.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-constexpr int kRounds = 3;
 
 // Lines of mixed Japanese text as authors write it: kanji and kana, half-width katakana,
 // ASCII words and numbers, full-width punctuation.
@@ -53,7 +65,10 @@ std::string MakeText(std::size_t bytes, std::uint32_t seed) {
     return text;
 }
 
-brevalo::ReadMeSheet MakeSheet(std::size_t totalBytes) {
+const char* const kFieldFiles[] = {"install.txt", "uninstall.txt", "remit.txt", "letter.txt",
+                                   "respons.txt"};
+
+brevalo::ReadMeSheet MakeSheet() {
     brevalo::ReadMeSheet sheet;
     sheet.txtSoftName = "ベンチマーク";
     sheet.txtVersion = "1.2.1";
@@ -68,117 +83,166 @@ brevalo::ReadMeSheet MakeSheet(std::size_t totalBytes) {
     sheet.chkRemit = brevalo::Checked;
     sheet.chkLetter = brevalo::Checked;
     sheet.chkResponsibility = brevalo::Unchecked;
-    const std::size_t each = totalBytes / 5;
-    sheet.txtInstall = MakeText(each, 1);
-    sheet.txtUnInstall = MakeText(each, 2);
-    sheet.txtRemit = MakeText(each, 3);
-    sheet.txtLetter = MakeText(each, 4);
-    sheet.txtResponsibility = MakeText(each, 5);
     return sheet;
 }
 
-// Best of a few rounds, in seconds.
-double Best(const std::function<void()>& step) {
-    double best = 1e30;
-    for (int round = 0; round < kRounds; ++round) {
-        const auto start = Clock::now();
-        step();
-        const std::chrono::duration<double> took = Clock::now() - start;
-        best = std::min(best, took.count());
+std::string* Field(brevalo::ReadMeSheet& sheet, std::size_t i) {
+    std::string* fields[] = {&sheet.txtInstall, &sheet.txtUnInstall, &sheet.txtRemit,
+                             &sheet.txtLetter, &sheet.txtResponsibility};
+    return fields[i];
+}
+
+// The sheet with its five texts read from the folder.
+brevalo::ReadMeSheet ReadSheet(const fs::path& dir) {
+    brevalo::ReadMeSheet sheet = MakeSheet();
+    for (std::size_t i = 0; i < 5; ++i) {
+        auto text = brevalo::ReadWholeFile((dir / kFieldFiles[i]).string());
+        if (!text) {
+            std::fprintf(stderr, "cannot read %s\n", kFieldFiles[i]);
+            std::exit(1);
+        }
+        *Field(sheet, i) = std::move(*text);
     }
-    return best;
+    return sheet;
 }
 
-void Report(const char* what, double megabytes, double seconds) {
-    std::printf("%-28s %8.1f ms  %8.1f MB/s\n", what, seconds * 1000.0, megabytes / seconds);
+// The whole-process side of Brevalo: read, compose, encode, write.
+int WriteProcess(const fs::path& dir) {
+    const brevalo::ReadMeSheet sheet = ReadSheet(dir);
+    return brevalo::WriteReadMeFile((dir / "readme.txt").string(), sheet, "40", "80").ok() ? 0 : 1;
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
+struct Run {
+    double ms = 0;
+    long maxRssKb = 0;
+};
+
+Run RunProcess(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const auto end = Clock::now();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed\n", argv[0].c_str());
+        std::exit(1);
+    }
+    return {std::chrono::duration<double, std::milli>(end - start).count(), usage.ru_maxrss};
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double requested = argc > 1 ? std::atof(argv[1]) : 40.0;
-    const auto totalBytes = static_cast<std::size_t>(std::max(requested, 0.001) * 1e6);
-    const brevalo::ReadMeSheet sheet = MakeSheet(totalBytes);
-
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("bench_compose_" + std::to_string(Clock::now().time_since_epoch().count() % 1000000007));
-    std::filesystem::create_directories(dir);
-    const std::string readmePath = (dir / "readme.txt").string();
-
-    std::string text;
-    const double composeSeconds = Best([&] {
-        auto composed = brevalo::ComposeReadMeText(sheet, "40", "80");
-        if (!composed) {
-            std::fprintf(stderr, "compose failed\n");
-            std::exit(1);
-        }
-        text = std::move(*composed);
-    });
-    const double megabytes = static_cast<double>(text.size()) / 1e6;
-
-    brevalo::cp932::EncodeResult content;
-    const double encodeSeconds = Best([&] { content = brevalo::cp932::Encode(text); });
-
-    const double writeSeconds = Best([&] {
-        if (brevalo::WriteReadMeFile(readmePath, content).failed()) {
-            std::fprintf(stderr, "write failed\n");
-            std::exit(1);
-        }
-    });
-
-    std::string decoded;
-    const double decodeSeconds = Best([&] { decoded = brevalo::cp932::Decode(content.bytes); });
-
-    // The system's iconv on the same text, as a process writing its output to a file.
-    const std::filesystem::path textPath = dir / "text.utf8";
-    const std::filesystem::path iconvPath = dir / "iconv.cp932";
-    {
-        std::ofstream out(textPath, std::ios::binary);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (argc == 3 && std::strcmp(argv[1], "--write") == 0) {
+        return WriteProcess(argv[2]);
     }
-    const std::string command =
-        "iconv -f UTF-8 -t CP932 '" + textPath.string() + "' > '" + iconvPath.string() + "'";
-    const double iconvSeconds = Best([&] {
-        if (std::system(command.c_str()) != 0) {
-            std::fprintf(stderr, "iconv failed\n");
-            std::exit(1);
-        }
-    });
-    const std::string decodeCommand = "iconv -f CP932 -t UTF-8 '" + iconvPath.string() + "' > '" +
-                                      (dir / "iconv.utf8").string() + "'";
-    const double iconvDecodeSeconds = Best([&] {
-        if (std::system(decodeCommand.c_str()) != 0) {
-            std::fprintf(stderr, "iconv failed\n");
-            std::exit(1);
-        }
-    });
+    const double requested = argc > 1 ? std::atof(argv[1]) : 40.0;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    const auto totalBytes = static_cast<std::size_t>(std::max(requested, 0.001) * 1e6);
 
-    const bool sameAsIconv = ReadFile(iconvPath) == content.bytes;
-    const bool fileAsEncoded = ReadFile(readmePath) == content.bytes;
-    const bool roundTrip = decoded == text;
+    const fs::path dir =
+        fs::temp_directory_path() /
+        ("bench_compose_" + std::to_string(Clock::now().time_since_epoch().count() % 1000000007));
+    fs::create_directories(dir);
+    for (std::size_t i = 0; i < 5; ++i) {
+        WriteFile(dir / kFieldFiles[i],
+                  MakeText(totalBytes / 5, static_cast<std::uint32_t>(i + 1)));
+    }
+    const brevalo::ReadMeSheet sheet = ReadSheet(dir);
+    const auto text = brevalo::ComposeReadMeText(sheet, "40", "80");
+    if (!text) {
+        std::fprintf(stderr, "compose failed\n");
+        return 1;
+    }
+    WriteFile(dir / "text.utf8", *text);
+    const double megabytes = static_cast<double>(text->size()) / 1e6;
 
+    // In the process: the encoding alone, and the streaming write as Save does it.
+    double encodeMs = 1e30;
+    double writeMs = 1e30;
+    brevalo::cp932::EncodeResult encoded;
+    for (int round = 0; round < 3; ++round) {
+        auto start = Clock::now();
+        auto content = brevalo::EncodeReadMe(sheet, "40", "80");
+        encodeMs = std::min(
+            encodeMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        encoded = std::move(*content);
+        start = Clock::now();
+        if (brevalo::WriteReadMeFile((dir / "inproc.txt").string(), sheet, "40", "80").failed()) {
+            std::fprintf(stderr, "write failed\n");
+            return 1;
+        }
+        writeMs = std::min(writeMs,
+                           std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    const std::string readme = (dir / "readme.txt").string();
+    std::vector<double> ours, iconv, cp, vsIconv, vsCp;
+    long peakKb = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const Run a = RunProcess({self, "--write", dir.string()});
+        const Run b = RunProcess({"iconv", "-f", "UTF-8", "-t", "CP932", "-o",
+                                  (dir / "iconv.cp932").string(), (dir / "text.utf8").string()});
+        const Run c = RunProcess({"cp", readme, (dir / "copy.txt").string()});
+        ours.push_back(a.ms);
+        iconv.push_back(b.ms);
+        cp.push_back(c.ms);
+        vsIconv.push_back(b.ms / a.ms);  // throughput of ours over iconv's
+        vsCp.push_back(a.ms / c.ms);
+        peakKb = std::max(peakKb, a.maxRssKb);
+        std::printf("round %d: brevalo %7.1f ms (%ld kB)  iconv %7.1f ms  cp %6.1f ms\n", round + 1,
+                    a.ms, a.maxRssKb, b.ms, c.ms);
+    }
+
+    const std::string written = ReadFile(readme);
+    const bool sameAsIconv = ReadFile(dir / "iconv.cp932") == written;
+    const bool sameInProcess = written == encoded.bytes && ReadFile(dir / "inproc.txt") == written;
     std::printf(
-        "ReadMe text: %.1f MB UTF-8, %.1f MB CP932, %zu unmappable; MB/s of the UTF-8 "
-        "text, best of %d\n",
-        megabytes, static_cast<double>(content.bytes.size()) / 1e6, content.unmappable.size(),
-        kRounds);
-    Report("compose", megabytes, composeSeconds);
-    Report("encode", megabytes, encodeSeconds);
-    Report("write", megabytes, writeSeconds);
-    Report("total", megabytes, composeSeconds + encodeSeconds + writeSeconds);
-    Report("iconv UTF-8 -> CP932 process", megabytes, iconvSeconds);
-    Report("decode", megabytes, decodeSeconds);
-    Report("iconv CP932 -> UTF-8 process", megabytes, iconvDecodeSeconds);
-    std::printf("bytes equal iconv's: %s, file equals encoded: %s, decode round trip: %s\n",
-                sameAsIconv ? "yes" : "NO", fileAsEncoded ? "yes" : "NO", roundTrip ? "yes" : "NO");
+        "\nReadMe text: %.1f MB UTF-8, %.1f MB CP932; %d rounds, medians (ratios: median of "
+        "per-round ratios)\n",
+        megabytes, static_cast<double>(written.size()) / 1e6, rounds);
+    std::printf("brevalo process: compose+encode+write %8.1f ms  %7.1f MB/s\n", Median(ours),
+                megabytes / Median(ours) * 1000.0);
+    std::printf("iconv -f UTF-8 -t CP932 process      %8.1f ms  %7.1f MB/s\n", Median(iconv),
+                megabytes / Median(iconv) * 1000.0);
+    std::printf("cp of the result                     %8.1f ms\n", Median(cp));
+    std::printf("throughput over iconv's     %6.2f x  (goal >= 1.5)\n", Median(vsIconv));
+    std::printf("time over cp's              %6.2f x  (goal <= 3)\n", Median(vsCp));
+    std::printf("peak memory over the text   %6.2f x  (goal <= 1.5; %ld kB)\n",
+                static_cast<double>(peakKb) * 1024.0 / static_cast<double>(text->size()), peakKb);
+    std::printf("in the process, best of 3: encode to memory %.1f ms, streaming write %.1f ms\n",
+                encodeMs, writeMs);
+    std::printf("bytes equal iconv's: %s, in-process results equal: %s\n",
+                sameAsIconv ? "yes" : "NO", sameInProcess ? "yes" : "NO");
 
     std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-    return sameAsIconv && fileAsEncoded && roundTrip ? 0 : 1;
+    fs::remove_all(dir, ignored);
+    return sameAsIconv && sameInProcess ? 0 : 1;
 }

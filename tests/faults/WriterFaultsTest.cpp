@@ -121,7 +121,7 @@ std::vector<Writer> Writers() {
             sheet.txtSoftName = "Brevalo";
             sheet.chkIntro = Checked;
             sheet.txtIntro = bigText;
-            return !WriteReadMeFile(folder.dir + "ReadMe.txt", sheet, "40", "80").has_value();
+            return WriteReadMeFile(folder.dir + "ReadMe.txt", sheet, "40", "80").ok();
         }});
     writers.push_back(Writer{"ini", "brevalo.ini",
                              "; kept\r\n[DEFAULT]\r\nMAKER=old\r\nCUTLINE1=40\r\nCUTLINE2=80\r\n",

@@ -37,8 +37,8 @@ private:
 std::vector<std::string> Compose(const ReadMeSheet& sheet, std::string_view cut1 = "3",
                                  std::string_view cut2 = "4") {
     RecordingSink sink;
-    const std::optional<ComposeFailure> failure = ComposeReadMe(sheet, cut1, cut2, sink);
-    EXPECT_FALSE(failure.has_value());
+    const ComposeStatus status = ComposeReadMe(sheet, cut1, cut2, sink);
+    EXPECT_TRUE(status.ok());
     return sink.lines;
 }
 
@@ -68,7 +68,7 @@ TEST(ComposeReadMe, WorkedExampleByteForByte) {
 
     const ReadMeSheet sheet = WorkedExampleSheet();
     RecordingSink sink;
-    EXPECT_FALSE(ComposeReadMe(sheet, "40", "80", sink).has_value());
+    EXPECT_TRUE(ComposeReadMe(sheet, "40", "80", sink).ok());
     EXPECT_EQ(JoinWithCrLf(sink.lines), expected);
 
     const Expected<std::string, CutLineFailure> text = ComposeReadMeText(sheet, "40", "80");
@@ -233,14 +233,14 @@ TEST(ComposeReadMe, PaymentBlockWithNothingChecked) {
 TEST(ComposeReadMe, SinkFailureEndsAtOnceAndComesBackUnchanged) {
     const ReadMeSheet sheet = WorkedExampleSheet();
     RecordingSink all;
-    ASSERT_FALSE(ComposeReadMe(sheet, "40", "80", all).has_value());
+    ASSERT_TRUE(ComposeReadMe(sheet, "40", "80", all).ok());
     for (std::size_t failAt : {std::size_t{0}, std::size_t{1}, std::size_t{16}, std::size_t{18},
                                std::size_t{30}, all.lines.size() - 1}) {
         SCOPED_TRACE("failing at line " + std::to_string(failAt));
         RecordingSink sink(failAt);
-        const std::optional<ComposeFailure> failure = ComposeReadMe(sheet, "40", "80", sink);
-        ASSERT_TRUE(failure.has_value());
-        const IoError* error = std::get_if<IoError>(&*failure);
+        const ComposeStatus status = ComposeReadMe(sheet, "40", "80", sink);
+        ASSERT_TRUE(status.failed());
+        const IoError* error = std::get_if<IoError>(&status.failure());
         ASSERT_NE(error, nullptr);
         EXPECT_EQ(error->path, "readme.txt");
         EXPECT_EQ(error->reason, "disk full");
@@ -267,16 +267,21 @@ TEST(ComposeReadMe, UnusableCountsStopAtTheirFirstCutLine) {
     };
     const ReadMeSheet sheet = WorkedExampleSheet();
     RecordingSink all;
-    ASSERT_FALSE(ComposeReadMe(sheet, "40", "80", all).has_value());
+    ASSERT_TRUE(ComposeReadMe(sheet, "40", "80", all).ok());
+    EXPECT_FALSE(CheckCutLines("40", "80").has_value());
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("cut lines \"") + c.cut1 + "\", \"" + c.cut2 + "\"");
         RecordingSink sink;
-        const std::optional<ComposeFailure> failure = ComposeReadMe(sheet, c.cut1, c.cut2, sink);
-        ASSERT_TRUE(failure.has_value());
-        const CutLineFailure* cut = std::get_if<CutLineFailure>(&*failure);
+        const ComposeStatus status = ComposeReadMe(sheet, c.cut1, c.cut2, sink);
+        ASSERT_TRUE(status.failed());
+        const CutLineFailure* cut = std::get_if<CutLineFailure>(&status.failure());
         ASSERT_NE(cut, nullptr);
         EXPECT_EQ(cut->key, c.key);
         EXPECT_EQ(cut->error, c.error);
+        const std::optional<CutLineFailure> checked = CheckCutLines(c.cut1, c.cut2);
+        ASSERT_TRUE(checked.has_value());
+        EXPECT_EQ(checked->key, c.key);
+        EXPECT_EQ(checked->error, c.error);
         ASSERT_EQ(sink.lines.size(), c.linesHandedOver);
         EXPECT_TRUE(std::equal(sink.lines.begin(), sink.lines.end(), all.lines.begin()));
 

@@ -346,13 +346,13 @@ TEST(UnmappableQuestion, ListsTwentyCharactersAndCountsTheRest) {
 
 TEST_F(SaveReadMeTest, WriteReadMeFileNeedsNoPrompts) {
     const std::string path = PathOf("readme.txt");
-    const std::optional<ComposeFailure> bad = WriteReadMeFile(path, sheet, "40", "x");
-    ASSERT_TRUE(bad.has_value());
-    ASSERT_TRUE(std::holds_alternative<CutLineFailure>(*bad));
-    EXPECT_EQ(std::get<CutLineFailure>(*bad).key, CutLineKey::CutLine2);
+    const ComposeStatus bad = WriteReadMeFile(path, sheet, "40", "x");
+    ASSERT_TRUE(bad.failed());
+    ASSERT_TRUE(std::holds_alternative<CutLineFailure>(bad.failure()));
+    EXPECT_EQ(std::get<CutLineFailure>(bad.failure()).key, CutLineKey::CutLine2);
     EXPECT_TRUE(fs::is_empty(m_dir));
 
-    EXPECT_FALSE(WriteReadMeFile(path, sheet, "40", "80").has_value());
+    EXPECT_TRUE(WriteReadMeFile(path, sheet, "40", "80").ok());
     EXPECT_EQ(ReadBytes(path), ExpectedBytes());
     EXPECT_TRUE(prompts.questions.empty() && prompts.saveRequests.empty());
 }

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QTextDocument>
 
+#include <memory>
+
 #include <utility>
 
 #include "settings/TemplateFile.h"
@@ -54,7 +56,7 @@ void TextArea::setPendingTemplate(std::string bytes) {
     if (!document()->isEmpty()) {
         clear();
     }
-    m_pending = std::move(bytes);
+    m_pending = std::make_shared<const std::string>(std::move(bytes));
     if (isVisible() || QAccessible::isActive()) {
         materialise();
     }
@@ -64,14 +66,18 @@ void TextArea::materialise() {
     if (!m_pending) {
         return;
     }
-    const std::string bytes = std::move(*m_pending);
+    const TemplateBytes bytes = std::move(m_pending);
     m_pending.reset();
-    setPlainText(MultiLineToQt(DecodeTemplate(bytes)));
+    setPlainText(MultiLineToQt(DecodeTemplate(*bytes)));
 }
 
-QString TextArea::text() {
-    materialise();
-    return toPlainText();
+QString TextArea::text() const {
+    return m_pending ? MultiLineToQt(DecodeTemplate(*m_pending)) : toPlainText();
+}
+
+std::string TextArea::sheetText() const {
+    // Waiting bytes give the text straight away, without filling the widget to read it back.
+    return m_pending ? DecodeTemplate(*m_pending) : MultiLineFromQt(toPlainText());
 }
 
 void TextArea::DocumentChanged() {

@@ -7,8 +7,9 @@
 #include <QAccessible>
 #include <QPlainTextEdit>
 
-#include <optional>
 #include <string>
+
+#include "readme/ReadMeSheet.h"
 
 namespace brevalo::ui {
 
@@ -21,11 +22,15 @@ public:
     // The area's text becomes the text of these template bytes (as DecodeTemplate reads
     // them), exactly as setPlainText would make it. A visible area fills at once.
     void setPendingTemplate(std::string bytes);
-    bool hasPendingText() const { return m_pending.has_value(); }
+    bool hasPendingText() const { return m_pending != nullptr; }
+    // The template bytes that wait, or nothing: what Save takes instead of the text.
+    const TemplateBytes& pendingBytes() const { return m_pending; }
     // Puts waiting template text into the widget; nothing when none waits.
     void materialise();
-    // The text the area holds, waiting template text included.
-    QString text();
+    // The text the area holds, waiting template text included; the area stays as it is.
+    QString text() const;
+    // The same with "\r\n" line breaks, as a sheet holds it.
+    std::string sheetText() const;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
     // setPlainText and clear replace waiting text, as they replace any text; so does every
@@ -50,7 +55,7 @@ private:
 
     void DocumentChanged();
 
-    std::optional<std::string> m_pending;
+    TemplateBytes m_pending;
     AccessibilityWatch m_watch{*this};
 };
 

@@ -172,7 +172,7 @@ void Form1::NewSheet() {
 }
 
 void Form1::Save() {
-    SaveContext context{m_folder, m_prompts, [this] { return TakeSheet(); }, m_lastPath};
+    SaveContext context{m_folder, m_prompts, [this] { return TakeSheetForSave(); }, m_lastPath};
     (void)SaveReadMe(context);  // the command reports its own failures
 }
 

@@ -40,6 +40,9 @@ public:
 
     void ResetSheet();
     ReadMeSheet TakeSheet() const;
+    // The sheet as Save takes it: a template area that was never shown or changed hands
+    // over its file's bytes (ReadMeSheet::waiting) instead of its text.
+    ReadMeSheet TakeSheetForSave() const;
     // TakeSheet's inverse: the texts, then the choices, then the boxes, each choice and box
     // running its rule when it changes, as a user's change would. Only the software-type
     // rule touches a text (txtMoney), so that text ends as the rule left it when the type
@@ -71,6 +74,7 @@ private:
     void ConnectRules();
     void ApplyFocusOrder(const FocusOrder& order);
 
+    void TakeFields(ReadMeSheet& sheet) const;
     void ApplyUserDefaults();
     void ApplyOuterSize();
     void CentreOnScreen();

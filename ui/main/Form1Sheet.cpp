@@ -34,9 +34,9 @@ std::string TakeLines(const QPlainTextEdit* area) {
     return MultiLineFromQt(area->toPlainText());
 }
 
-// A template area may still hold its text undecoded; text() gives it all the same.
-std::string TakeLines(TextArea* area) {
-    return MultiLineFromQt(area->text());
+// A template area may still hold its text undecoded; sheetText() gives it all the same.
+std::string TakeLines(const TextArea* area) {
+    return area->sheetText();
 }
 
 }  // namespace
@@ -118,8 +118,32 @@ void Form1::ApplyUserDefaults() {
     load(m_txtLetter, TemplateFile::Kakitome);
 }
 
+ReadMeSheet Form1::TakeSheetForSave() const {
+    // A template area that still waits hands over its bytes, which Save writes as they are.
+    ReadMeSheet sheet;
+    WaitingTemplates& waiting = sheet.waiting;
+    for (auto [area, bytes] :
+         {std::pair{m_txtInstall, &waiting.txtInstall},
+          std::pair{m_txtUnInstall, &waiting.txtUnInstall},
+          std::pair{m_txtRemit, &waiting.txtRemit}, std::pair{m_txtLetter, &waiting.txtLetter},
+          std::pair{m_txtResponsibility, &waiting.txtResponsibility}}) {
+        *bytes = area->pendingBytes();
+    }
+    TakeFields(sheet);
+    return sheet;
+}
+
 ReadMeSheet Form1::TakeSheet() const {
     ReadMeSheet sheet;
+    TakeFields(sheet);
+    return sheet;
+}
+
+void Form1::TakeFields(ReadMeSheet& sheet) const {
+    // A field that waits as template bytes is left empty.
+    const auto lines = [](const TextArea* area, const TemplateBytes& waiting) {
+        return waiting ? std::string() : TakeLines(area);
+    };
     sheet.txtSoftName = FromQt(m_txtSoftName->text());
     sheet.txtVersion = FromQt(m_txtVersion->text());
     sheet.txtArcName = FromQt(m_txtArcName->text());
@@ -141,18 +165,17 @@ ReadMeSheet Form1::TakeSheet() const {
     sheet.txtMail = FromQt(m_txtMail->text());
     sheet.chkIntro = m_chkIntro->state();
     sheet.txtIntro = TakeLines(m_txtIntro);
-    sheet.txtInstall = TakeLines(m_txtInstall);
-    sheet.txtUnInstall = TakeLines(m_txtUnInstall);
+    sheet.txtInstall = lines(m_txtInstall, sheet.waiting.txtInstall);
+    sheet.txtUnInstall = lines(m_txtUnInstall, sheet.waiting.txtUnInstall);
     sheet.txtMoney = FromQt(m_txtMoney->text());
     sheet.chkVector = m_chkVector->state();
     sheet.txtVector = FromQt(m_txtVector->text());
     sheet.chkRemit = m_chkRemit->state();
-    sheet.txtRemit = TakeLines(m_txtRemit);
+    sheet.txtRemit = lines(m_txtRemit, sheet.waiting.txtRemit);
     sheet.chkLetter = m_chkLetter->state();
-    sheet.txtLetter = TakeLines(m_txtLetter);
+    sheet.txtLetter = lines(m_txtLetter, sheet.waiting.txtLetter);
     sheet.chkResponsibility = m_chkResponsibility->state();
-    sheet.txtResponsibility = TakeLines(m_txtResponsibility);
-    return sheet;
+    sheet.txtResponsibility = lines(m_txtResponsibility, sheet.waiting.txtResponsibility);
 }
 
 }  // namespace brevalo::ui

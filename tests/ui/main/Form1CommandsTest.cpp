@@ -26,20 +26,10 @@ protected:
     bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 };
 
-// Collects the lines as the file holds them: each followed by CR LF.
-class TextSink : public LineSink {
-public:
-    IoStatus Put(std::string_view line) override {
-        text.append(line).append("\r\n");
-        return IoStatus::Success();
-    }
-    std::string text;
-};
-
 std::string ExpectedBytes(const ReadMeSheet& sheet, std::string_view cut1, std::string_view cut2) {
-    TextSink sink;
-    EXPECT_FALSE(ComposeReadMe(sheet, cut1, cut2, sink).has_value());
-    return cp932::Encode(sink.text).bytes;
+    const auto content = EncodeReadMe(sheet, cut1, cut2);
+    EXPECT_TRUE(content.has_value());
+    return content ? content->bytes : std::string();
 }
 
 TEST_F(CommandsTest, CancelledDialogWritesNothing) {

@@ -1,14 +1,18 @@
 // The template areas: read at the reset, filled when their page is first shown or their
 // text is first needed.
 #include <QAccessible>
+#include <QComboBox>
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 #include "Form1Fixture.h"
-#include "readme/ReadMeLayout.h"
+#include "readme/ReadMeFile.h"
 #include "ui/common/TextArea.h"
 
 namespace brevalo::ui {
@@ -69,15 +73,6 @@ std::string* SheetField(ReadMeSheet& sheet, TemplateFile file) {
     return nullptr;
 }
 
-class TextSink : public LineSink {
-public:
-    IoStatus Put(std::string_view line) override {
-        text.append(line).append("\r\n");
-        return IoStatus::Success();
-    }
-    std::string text;
-};
-
 class TemplateFillTest : public Form1Test {
 protected:
     void WriteAllTemplates() {
@@ -123,15 +118,79 @@ TEST_F(TemplateFillTest, TakeSheetAndSaveHoldTheTemplatesWithoutTheirPagesShown)
     const std::string path = PathInFolder("ReadMe.txt");
     prompts.ChooseNext(path);
     QTest::mouseClick(Find("cmdSave"), Qt::LeftButton);
-    TextSink sink;
-    ASSERT_FALSE(ComposeReadMe(want, "10", "12", sink).has_value());
+    const auto content = EncodeReadMe(want, "10", "12");
+    ASSERT_TRUE(content.has_value());
     const std::string bytes = ReadBytes(path);
-    EXPECT_EQ(bytes, cp932::Encode(sink.text).bytes);
+    EXPECT_EQ(bytes, content->bytes);
     EXPECT_NE(bytes.find(cp932::Encode("解凍して\r\n実行します\r\nｾｯﾄｱｯﾌﾟ不要").bytes),
               std::string::npos);
     for (const AreaCase& a : kAreas) {
         EXPECT_FALSE(Area(a.name)->isVisible()) << a.name;
     }
+}
+
+// A template of about `size` bytes with everything a file may hold: kanji, kana and
+// half-width katakana, every kind of line end, NEC and IBM codes of one character, bytes
+// that are no CP932, a lead byte without its trail, NUL.
+std::string OddTemplate(std::size_t size, std::uint32_t seed) {
+    const std::string pieces[] = {
+        cp932::Encode("解凍してできたフォルダをお好きな場所に置いてください。ｾｯﾄｱｯﾌﾟ").bytes,
+        "\r\n",
+        "\n",
+        "\r",
+        "\xED\x40\xFA\x5C\x87\x90",
+        "\x80\xFF\xA0",
+        "\x88\r\n",
+        std::string("a\0b", 3),
+        "plain ASCII words "};
+    std::string bytes;
+    while (bytes.size() < size) {
+        seed = seed * 1103515245u + 12345u;
+        bytes += pieces[(seed >> 16) % std::size(pieces)];
+    }
+    return bytes;
+}
+
+// Save takes a template area that was never shown as its file's bytes and writes them
+// without making the text; showing the pages first makes the text. Both give the same
+// file, byte for byte, and it is the ReadMe of the sheet as the window shows it.
+TEST_F(TemplateFillTest, SavedUnseenOrShownFirstTheFileIsTheSame) {
+    WriteIniLines({"CUTLINE1=40", "CUTLINE2=80", "chkRESPONS=0"});
+    std::uint32_t seed = 1;
+    for (const AreaCase& a : kAreas) {
+        WriteBytes(TemplatePath(folder, a.file), OddTemplate(1'500'000, seed++));
+    }
+    const auto save = [this](const char* name, bool showPagesFirst) {
+        Open();
+        Find<QComboBox>("cmbSoftType")->setCurrentIndex(1);
+        for (const char* box : {"chkRemit", "chkLetter"}) {
+            QTest::mouseClick(Find(box), Qt::LeftButton);
+        }
+        if (showPagesFirst) {
+            for (const int tab : {2, 3, 4}) {
+                ClickTab(tab);
+            }
+        }
+        const std::string path = PathInFolder(name);
+        // The bytes that are no CP932 are shown as U+FFFD, which is asked about.
+        prompts.ChooseNext(path).AnswerNext(Answer::Yes);
+        window->Save();
+        for (const AreaCase& a : kAreas) {
+            EXPECT_EQ(Area(a.name)->hasPendingText(), !showPagesFirst)
+                << a.name << ": Save leaves an unseen area waiting";
+        }
+        EXPECT_EQ(prompts.questions.size(), 1u);
+        prompts.questions.clear();
+        return ReadBytes(path);
+    };
+    const std::string unseen = save("unseen.txt", false);
+    const auto fromText = EncodeReadMe(window->TakeSheet(), "40", "80");
+    ASSERT_TRUE(fromText.has_value());
+    const std::string shown = save("shown.txt", true);
+    ASSERT_GT(unseen.size(), 5u * 1'000'000);
+    EXPECT_TRUE(unseen == shown);
+    EXPECT_TRUE(unseen == fromText->bytes);
+    EXPECT_EQ(fromText->unmappable, std::vector<char32_t>{U'\uFFFD'});
 }
 
 TEST_F(TemplateFillTest, TypingAfterShowingAppendsToTheLoadedText) {

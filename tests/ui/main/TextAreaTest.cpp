@@ -78,7 +78,8 @@ TEST(TextArea, AVisibleAreaFillsAtOnceAndNewBytesReplaceTheText) {
     area->setPendingTemplate(cp932::Encode("三").bytes);
     EXPECT_TRUE(area->hasPendingText());
     EXPECT_EQ(area->text(), QStringLiteral("三"));
-    EXPECT_FALSE(area->hasPendingText());
+    EXPECT_EQ(area->sheetText(), "三");
+    EXPECT_TRUE(area->hasPendingText()) << "reading the text leaves the area waiting";
 }
 
 }  // namespace

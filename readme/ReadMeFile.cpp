@@ -1,0 +1,134 @@
+#include "readme/ReadMeFile.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+#include "settings/TemplateFile.h"
+
+namespace brevalo {
+
+namespace {
+
+// Big fields are encoded in pieces of this many bytes, and the bytes go to the file once
+// about as many have gathered: small enough to stay in the cache, large enough that the
+// calls cost nothing.
+constexpr std::size_t kPiece = 64 * 1024;
+
+bool IsUtf8Continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Encodes the pieces of the ReadMe into a buffer, which it hands to the file (when there
+// is one) whenever a piece's worth has gathered.
+class EncodingSink : public PieceSink {
+public:
+    explicit EncodingSink(AtomicFileWriter* file) : m_file(file) {}
+
+    IoStatus PutText(std::string_view text) override {
+        while (!text.empty()) {
+            std::size_t length = std::min(kPiece, text.size());
+            while (length < text.size() && IsUtf8Continuation(text[length])) {
+                ++length;  // a piece ends between two characters
+            }
+            m_encoder.Append(text.substr(0, length), m_bytes);
+            text.remove_prefix(length);
+            if (IoStatus status = Flush(kPiece); status.failed()) {
+                return status;
+            }
+        }
+        return IoStatus::Success();
+    }
+
+    IoStatus PutTemplate(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const std::size_t length = std::min(kPiece, bytes.size());
+            // A full piece always gives up all but its last byte.
+            bytes.remove_prefix(AppendTemplateAsCp932(bytes.substr(0, length),
+                                                      length < bytes.size(), m_encoder, m_bytes));
+            if (IoStatus status = Flush(kPiece); status.failed()) {
+                return status;
+            }
+        }
+        return IoStatus::Success();
+    }
+
+    IoStatus EndLine() override {
+        m_bytes.append("\r\n");
+        return Flush(kPiece);
+    }
+
+    // Hands over what is left.
+    IoStatus Finish() { return Flush(1); }
+
+    std::string& Bytes() { return m_bytes; }
+    std::vector<char32_t> TakeUnmappable() { return m_encoder.TakeUnmappable(); }
+
+private:
+    IoStatus Flush(std::size_t atLeast) {
+        if (m_file == nullptr || m_bytes.size() < atLeast) {
+            return IoStatus::Success();
+        }
+        IoStatus status = m_file->Append(m_bytes);
+        m_bytes.clear();
+        return status;
+    }
+
+    AtomicFileWriter* m_file;
+    cp932::Encoder m_encoder;
+    std::string m_bytes;
+};
+
+}  // namespace
+
+Expected<cp932::EncodeResult, CutLineFailure> EncodeReadMe(const ReadMeSheet& sheet,
+                                                           std::string_view cutLine1,
+                                                           std::string_view cutLine2) {
+    EncodingSink sink(nullptr);
+    ComposeStatus status = ComposeReadMe(sheet, cutLine1, cutLine2, sink);
+    if (status.failed()) {
+        // The sink cannot fail without a file, so only a cut line can.
+        return MakeUnexpected(std::get<CutLineFailure>(status.failure()));
+    }
+    return cp932::EncodeResult{std::move(sink.Bytes()), sink.TakeUnmappable()};
+}
+
+Expected<WrittenReadMe, ComposeFailure> WriteReadMeBeside(const std::string& path,
+                                                          const ReadMeSheet& sheet,
+                                                          std::string_view cutLine1,
+                                                          std::string_view cutLine2) {
+    if (std::optional<CutLineFailure> failure = CheckCutLines(cutLine1, cutLine2)) {
+        return MakeUnexpected(ComposeFailure(*failure));
+    }
+    Expected<AtomicFileWriter, IoError> file = AtomicFileWriter::Create(path);
+    if (!file) {
+        return MakeUnexpected(ComposeFailure(file.error()));
+    }
+    EncodingSink sink(&*file);
+    ComposeStatus status = ComposeReadMe(sheet, cutLine1, cutLine2, sink);
+    if (status.ok()) {
+        if (IoStatus finished = sink.Finish(); finished.failed()) {
+            status = std::move(finished).error();
+        }
+    }
+    if (status.failed()) {
+        return MakeUnexpected(std::move(status).failure());  // the writer removes its file
+    }
+    return WrittenReadMe{std::move(*file), sink.TakeUnmappable()};
+}
+
+ComposeStatus WriteReadMeFile(const std::string& path, const ReadMeSheet& sheet,
+                              std::string_view cutLine1, std::string_view cutLine2) {
+    Expected<WrittenReadMe, ComposeFailure> written =
+        WriteReadMeBeside(path, sheet, cutLine1, cutLine2);
+    if (!written) {
+        return std::visit([](const auto& failure) { return ComposeStatus(failure); },
+                          written.error());
+    }
+    if (IoStatus status = written->file.Commit(); status.failed()) {
+        return std::move(status).error();
+    }
+    return ComposeStatus::Success();
+}
+
+}  // namespace brevalo
