@@ -1,6 +1,6 @@
 #include "fileutil/FileRelation.h"
 
-#include "settings/mdl_INI.h"
+#include "fileutil/ProgramDir.h"
 
 namespace brevalo {
 

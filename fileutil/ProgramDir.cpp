@@ -24,6 +24,14 @@ ProgramFolder ProgramFolder::OfRunningExecutable() {
                          std::string(WithoutLastExtension(FileNamePart(*exe)))};
 }
 
+std::string IniPath(const ProgramFolder& folder) {
+    return folder.dir + folder.baseName + ".ini";
+}
+
+std::string IniPath() {
+    return IniPath(ProgramFolder::OfRunningExecutable());
+}
+
 std::string ProgramDir() {
     return ProgramFolder::OfRunningExecutable().dir;
 }

@@ -24,4 +24,10 @@ struct ProgramFolder {
     static ProgramFolder OfRunningExecutable();
 };
 
+// The settings file: the directory + the executable's base name + ".ini". It belongs with
+// mdl_INI (which includes this header) but is computed here, beside the folder, so that the
+// file test IniExists needs nothing above fileutil.
+std::string IniPath();
+std::string IniPath(const ProgramFolder& folder);
+
 }  // namespace brevalo

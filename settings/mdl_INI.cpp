@@ -46,14 +46,6 @@ std::string_view TrimBlanks(std::string_view text, bool front) {
 
 }  // namespace
 
-std::string IniPath(const ProgramFolder& folder) {
-    return folder.dir + folder.baseName + ".ini";
-}
-
-std::string IniPath() {
-    return IniPath(ProgramFolder::OfRunningExecutable());
-}
-
 std::string ReadIni(const ProgramFolder& folder, std::string_view section, std::string_view key) {
     const auto bytes = ReadWholeFile(IniPath(folder));
     if (!bytes) {

@@ -11,9 +11,8 @@ namespace brevalo {
 
 inline constexpr std::string_view kIniSection = "DEFAULT";
 
-// ProgramDir + the executable's base name + ".ini".
-std::string IniPath();
-std::string IniPath(const ProgramFolder& folder);
+// IniPath, the settings file's path (ProgramDir + the executable's base name + ".ini"), is
+// declared beside ProgramFolder in fileutil/ProgramDir.h, included above.
 
 // The value of the key in the section, or empty text for a missing file, section or key
 // or any failure. At most 1023 CP932 bytes of the value, cut on a character boundary.

@@ -81,5 +81,10 @@ TEST(ProgramDir, IsTheRunningExecutablesDirectoryWithSeparator) {
     EXPECT_EQ(folder.baseName, BREVALO_TEST_EXE_BASE);
 }
 
+TEST(IniPath, IsTheFolderAndTheBaseName) {
+    EXPECT_EQ(IniPath(ProgramFolder{"/opt/brevalo/", "Brevalo"}), "/opt/brevalo/Brevalo.ini");
+    EXPECT_EQ(IniPath(ProgramFolder{"/opt/brevalo/", "Copy"}), "/opt/brevalo/Copy.ini");
+}
+
 }  // namespace
 }  // namespace brevalo

@@ -32,9 +32,21 @@ const std::string kHandWritten =
     "[Tail]\r\n"
     "X=1\r\n";
 
-TEST(IniPath, IsTheFolderAndTheBaseName) {
-    EXPECT_EQ(IniPath(ProgramFolder{"/opt/brevalo/", "Brevalo"}), "/opt/brevalo/Brevalo.ini");
-    EXPECT_EQ(IniPath(ProgramFolder{"/opt/brevalo/", "Copy"}), "/opt/brevalo/Copy.ini");
+// The forms without a folder serve the running program: here the test program itself, with
+// a settings file named after it, beside it.
+TEST(SettingsFile, FormsWithoutAFolderUseTheRunningExecutable) {
+    const ProgramFolder running = ProgramFolder::OfRunningExecutable();
+    const std::string path = IniPath(running);
+    ASSERT_EQ(IniPath(), path);
+    std::filesystem::remove(path);
+
+    EXPECT_FALSE(IniExists());
+    EXPECT_EQ(ReadIni(kIniSection, "MAKER"), "");
+    EXPECT_TRUE(WriteIni(kIniSection, "MAKER", kYamada));
+    EXPECT_TRUE(IniExists());
+    EXPECT_EQ(ReadIni(kIniSection, "MAKER"), kYamada);
+    EXPECT_EQ(ReadIni(running, kIniSection, "MAKER"), kYamada);
+    std::filesystem::remove(path);
 }
 
 TEST(ReadIni, EmptyWithoutFileSectionOrKey) {

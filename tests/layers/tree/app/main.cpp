@@ -1,0 +1,4 @@
+#include <QApplication>
+
+#include "fileutil/ProgramDir.h"
+#include "ui/main/Form1.h"

@@ -1,0 +1,2 @@
+#include "osinfo/mdlDecideOS.h"
+#include "codepage/Cp932.h"

@@ -1,0 +1,5 @@
+#include <QString>
+#include <string>
+
+#include "readme/ReadMeSheet.h"
+#include "settings/mdl_INI.h"

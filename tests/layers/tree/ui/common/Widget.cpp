@@ -1,0 +1,4 @@
+#include <QWidget>
+
+#include "readme/SaveReadMe.h"
+#include "ui/main/Form1.h"
