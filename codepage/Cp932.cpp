@@ -37,20 +37,29 @@ public:
     static constexpr std::uint16_t kNotYet = 0xFFFF;
 
     // codePoint is in the BMP, at least U+0080, not OutsideCp932.
+    // Kept small enough to be inlined into the loops; the rare fill stays out of line.
     std::uint16_t CodeOf(char32_t codePoint) {
+        if (!m_codes.empty()) {
+            const std::uint16_t code = m_codes[codePoint];
+            if (code != kNotYet) {
+                return code;
+            }
+        }
+        return FillFor(codePoint);
+    }
+
+private:
+    [[gnu::noinline]] std::uint16_t FillFor(char32_t codePoint) {
         // Made on first use, so short ASCII texts such as settings keys cost nothing.
         if (m_codes.empty()) {
             m_codes.assign(0x10000, kNotYet);
         }
-        const std::uint16_t code = m_codes[codePoint];
-        if (code != kNotYet) {
-            return code;
+        if (m_codes[codePoint] == kNotYet) {
+            Fill(codePoint >> 8);
         }
-        Fill(codePoint >> 8);
         return m_codes[codePoint];
     }
 
-private:
     void Fill(std::size_t row) {
         std::vector<wchar_t> units;
         units.reserve(256);

@@ -8,7 +8,7 @@
 // the per-round ratios. Brevalo's process reads the five texts from files, composes the
 // ReadMe and writes it crash-safely (flushed to the disk, as Save does); iconv reads the
 // composed UTF-8 text and writes its CP932; cp copies Brevalo's result. Peak memory is the
-// process's ru_maxrss. Run inside the process (after the same reads): the in-memory
+// process's own VmHWM. Run inside the process (after the same reads): the in-memory
 // encoding and the streaming write, best of the rounds.
 
 #include <sys/resource.h>
@@ -106,10 +106,27 @@ brevalo::ReadMeSheet ReadSheet(const fs::path& dir) {
     return sheet;
 }
 
-// The whole-process side of Brevalo: read, compose, encode, write.
+long StatusKb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(in, line)) {
+        if (line.rfind(prefix, 0) == 0) {
+            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+        }
+    }
+    return 0;
+}
+
+// The whole-process side of Brevalo: read, compose, encode, write. Its peak memory goes to
+// peak.txt: a forked child's ru_maxrss would count the parent's pages from before exec.
 int WriteProcess(const fs::path& dir) {
     const brevalo::ReadMeSheet sheet = ReadSheet(dir);
-    return brevalo::WriteReadMeFile((dir / "readme.txt").string(), sheet, "40", "80").ok() ? 0 : 1;
+    if (brevalo::WriteReadMeFile((dir / "readme.txt").string(), sheet, "40", "80").failed()) {
+        return 1;
+    }
+    std::ofstream(dir / "peak.txt") << StatusKb("VmHWM");
+    return 0;
 }
 
 struct Run {
@@ -207,7 +224,8 @@ int main(int argc, char** argv) {
     std::vector<double> ours, iconv, cp, vsIconv, vsCp;
     long peakKb = 0;
     for (int round = 0; round < rounds; ++round) {
-        const Run a = RunProcess({self, "--write", dir.string()});
+        Run a = RunProcess({self, "--write", dir.string()});
+        std::ifstream(dir / "peak.txt") >> a.maxRssKb;
         const Run b = RunProcess({"iconv", "-f", "UTF-8", "-t", "CP932", "-o",
                                   (dir / "iconv.cp932").string(), (dir / "text.utf8").string()});
         const Run c = RunProcess({"cp", readme, (dir / "copy.txt").string()});
