@@ -1,0 +1,226 @@
+// Save and the first view of a page with big templates, on the real main window (Qt's
+// offscreen platform), each beside its yardstick in the same run.
+//
+//   bench_save [rounds, default 5 [template megabytes, default 10]]
+//
+// Each round opens a fresh main window over a program folder with five templates of that
+// size, then:
+// - Save: from the chosen path to the file in place (the window's Save with the dialog
+//   answered at once), beside `dd ... conv=fsync` of the same bytes as a process. Resident
+//   memory (VmRSS) is read just before and just after Save.
+// - First view: selecting the page that holds the install and uninstall areas until it is
+//   painted, beside the floor: two plain-text areas of the same size in a window of their
+//   own, given the same text with setPlainText and painted.
+// Ratios are medians of the per-round ratios.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QWidget>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codepage/Cp932.h"
+#include "settings/TemplateFile.h"
+#include "ui/common/TextConversion.h"
+#include "ui/main/Form1.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Answers like a user who picked the path and agrees to replace the file.
+class Answering : public brevalo::UserPrompts {
+public:
+    explicit Answering(std::string path) : m_path(std::move(path)) {}
+    brevalo::Answer Ask(const brevalo::Question&) override { return brevalo::Answer::Yes; }
+    std::optional<std::string> ChooseSaveFile(const brevalo::SaveFileRequest&) override {
+        return m_path;
+    }
+    void Tell(const brevalo::Notice& notice) override {
+        std::fprintf(stderr, "notice: %s\n", notice.text.c_str());
+    }
+
+private:
+    std::string m_path;
+};
+
+long RssKb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+    }
+    return 0;
+}
+
+// About `size` bytes of CP932 text: kanji, kana and half-width katakana lines with CR LF.
+std::string JapaneseTemplate(const char* topic, std::size_t size) {
+    std::string bytes;
+    for (int line = 1; bytes.size() < size; ++line) {
+        bytes += brevalo::cp932::Encode(std::string(topic) + "　第" + std::to_string(line) +
+                                        "行：解凍してできたフォルダをお好きな場所に置いてくだ"
+                                        "さい。ｾｯﾄｱｯﾌﾟ不要です。\r\n")
+                     .bytes;
+    }
+    return bytes;
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+double RunMs(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double ms = MsSince(start);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed\n", argv[0].c_str());
+        std::exit(1);
+    }
+    return ms;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const double megabytes = argc > 2 ? std::max(0.001, std::atof(argv[2])) : 10.0;
+    const auto templateBytes = static_cast<std::size_t>(megabytes * 1e6);
+
+    const fs::path dir = fs::temp_directory_path() / ("bench_save_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const brevalo::ProgramFolder folder{dir.string() + "/", "brevalo"};
+    WriteBytes(dir / "brevalo.ini",
+               "[DEFAULT]\r\nMAKER=yamada\r\nchkRESPONS=0\r\nCUTLINE1=40\r\n"
+               "CUTLINE2=80\r\n");
+    const char* topics[] = {"インストール", "アンインストール", "著作権", "振込先", "現金書留"};
+    for (std::size_t i = 0; i < brevalo::kTemplateOrder.size(); ++i) {
+        WriteBytes(brevalo::TemplatePath(folder, brevalo::kTemplateOrder[i]),
+                   JapaneseTemplate(topics[i], templateBytes));
+    }
+    const std::string readme = (dir / "ReadMe.txt").string();
+    const std::string copy = (dir / "copy.txt").string();
+    // The floor's text: what the two areas of the page show.
+    const QString install = brevalo::ui::MultiLineToQt(brevalo::DecodeTemplate(
+        *brevalo::LoadTemplateBytes(folder, brevalo::TemplateFile::Install)));
+    const QString uninstall = brevalo::ui::MultiLineToQt(brevalo::DecodeTemplate(
+        *brevalo::LoadTemplateBytes(folder, brevalo::TemplateFile::UnInstall)));
+
+    std::vector<double> saveMs, ddMs, saveRatio, rssRatio, viewMs, floorMs, viewRatio;
+    std::vector<long> before, after;
+    for (int round = 0; round < rounds; ++round) {
+        Answering prompts(readme);
+        auto window = std::make_unique<brevalo::ui::Form1>(folder, prompts, [] {
+            return brevalo::LocalDate{2004, 11, 30};
+        });
+        window->ResetSheet();
+        window->show();
+        QApplication::processEvents();
+        // Shareware with both payment texts, so all five templates go into the ReadMe.
+        window->findChild<QComboBox*>(QStringLiteral("cmbSoftType"))->setCurrentIndex(1);
+        for (const char* box : {"chkRemit", "chkLetter"}) {
+            window->findChild<QCheckBox*>(QString::fromLatin1(box))->click();
+        }
+        QApplication::processEvents();
+
+        const long rssBefore = RssKb();
+        auto start = Clock::now();
+        window->Save();
+        const double save = MsSince(start);
+        const long rssAfter = RssKb();
+        const double dd =
+            RunMs({"dd", "if=" + readme, "of=" + copy, "bs=1M", "conv=fsync", "status=none"});
+
+        auto* strip = window->findChild<QTabBar*>(QStringLiteral("TabStrip1"));
+        start = Clock::now();
+        strip->setCurrentIndex(2);
+        window->repaint();
+        QApplication::processEvents();
+        const double view = MsSince(start);
+        window.reset();
+
+        QWidget floorWindow;
+        floorWindow.resize(543, 427);
+        auto* a = new QPlainTextEdit(&floorWindow);
+        auto* b = new QPlainTextEdit(&floorWindow);
+        a->setGeometry(8, 32, 489, 121);
+        b->setGeometry(8, 176, 489, 121);
+        floorWindow.show();
+        QApplication::processEvents();
+        start = Clock::now();
+        a->setPlainText(install);
+        b->setPlainText(uninstall);
+        floorWindow.repaint();
+        QApplication::processEvents();
+        const double floor = MsSince(start);
+
+        saveMs.push_back(save);
+        ddMs.push_back(dd);
+        saveRatio.push_back(save / dd);
+        rssRatio.push_back(static_cast<double>(rssAfter) / static_cast<double>(rssBefore));
+        viewMs.push_back(view);
+        floorMs.push_back(floor);
+        viewRatio.push_back(view / floor);
+        std::printf(
+            "round %d: Save %7.1f ms, dd %6.1f ms; RSS %ld -> %ld kB; first view %7.1f ms, "
+            "floor %7.1f ms\n",
+            round + 1, save, dd, rssBefore, rssAfter, view, floor);
+    }
+    const auto size = fs::file_size(readme);
+    std::printf(
+        "\nReadMe %.1f MB from five templates of %.1f MB; %d rounds, medians; ratios are "
+        "medians of per-round ratios\n",
+        static_cast<double>(size) / 1e6, megabytes, rounds);
+    std::printf("Save              %8.1f ms   dd with fsync %7.1f ms   ratio %6.2f  (goal <= 5)\n",
+                Median(saveMs), Median(ddMs), Median(saveRatio));
+    std::printf("memory after Save over before                     ratio %6.2f  (goal <= 1.2)\n",
+                Median(rssRatio));
+    std::printf(
+        "first view        %8.1f ms   floor         %7.1f ms   ratio %6.2f  (goal <= 1.2)\n",
+        Median(viewMs), Median(floorMs), Median(viewRatio));
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    return 0;
+}
