@@ -6,6 +6,7 @@
 #include "fileutil/ProgramDir.h"
 #include "ui/common/QtTranslation.h"
 #include "ui/common/QtUserPrompts.h"
+#include "ui/defaults/DefaultsMessages.h"
 #include "ui/main/Form1.h"
 
 int main(int argc, char** argv) {
@@ -21,7 +22,11 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(icon);
 
     brevalo::ui::QtUserPrompts prompts;
-    brevalo::ui::Form1 form1(brevalo::ProgramFolder::OfRunningExecutable(), prompts,
+    auto found = brevalo::ProgramFolder::FindRunning();
+    if (!found) {
+        prompts.Tell(brevalo::ui::ProgramFolderUnknownNotice(found.error()));
+    }
+    brevalo::ui::Form1 form1(found ? *found : brevalo::ProgramFolder{{}, {}, false}, prompts,
                              brevalo::ui::TodayLocal);
     form1.Startup();
     // Closing the main window, the last one, ends the loop and so the program.

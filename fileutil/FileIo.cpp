@@ -7,7 +7,7 @@
 namespace brevalo {
 
 struct AtomicFileWriter::Impl {
-    enum class State { Open, Failed, Committed };
+    enum class State { Open, Sealed, Failed, Committed };
 
     fileio::TempFile temp;
     State state = State::Open;
@@ -46,8 +46,13 @@ AtomicFileWriter& AtomicFileWriter::operator=(AtomicFileWriter&& other) noexcept
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
-    if (m_impl && m_impl->state == Impl::State::Open) {
+    if (!m_impl) {
+        return;
+    }
+    if (m_impl->state == Impl::State::Open) {
         fileio::CloseQuietly(m_impl->temp);
+    }
+    if (m_impl->state == Impl::State::Open || m_impl->state == Impl::State::Sealed) {
         fileio::RemoveQuietly(m_impl->temp.path);
     }
 }
@@ -59,30 +64,41 @@ IoStatus AtomicFileWriter::Append(std::string_view bytes) {
     if (m_impl->state == Impl::State::Failed) {
         return m_impl->failure;
     }
-    if (m_impl->state == Impl::State::Committed) {
-        return IoError{m_impl->temp.target, "already committed"};
+    if (m_impl->state != Impl::State::Open) {
+        return IoError{m_impl->temp.target, "already sealed"};
     }
-    if (IoStatus written = fileio::WriteAll(m_impl->temp, bytes); written.failed()) {
-        return m_impl->Fail(std::move(written).error(), true);
+    if (IoStatus error = fileio::WriteAll(m_impl->temp, bytes); error.failed()) {
+        return m_impl->Fail(std::move(error).error(), true);
     }
     return IoStatus::Success();
 }
 
-IoStatus AtomicFileWriter::Commit() {
+IoStatus AtomicFileWriter::Seal() {
     if (!m_impl) {
         return IoError{{}, "no file"};
     }
     if (m_impl->state == Impl::State::Failed) {
         return m_impl->failure;
     }
+    if (m_impl->state != Impl::State::Open) {
+        return IoStatus::Success();
+    }
+    if (IoStatus error = fileio::FlushAndClose(m_impl->temp); error.failed()) {
+        return m_impl->Fail(std::move(error).error(), false);
+    }
+    m_impl->state = Impl::State::Sealed;
+    return IoStatus::Success();
+}
+
+IoStatus AtomicFileWriter::Commit() {
+    if (IoStatus error = Seal(); error.failed()) {
+        return error;
+    }
     if (m_impl->state == Impl::State::Committed) {
         return IoStatus::Success();
     }
-    if (IoStatus flushed = fileio::FlushAndClose(m_impl->temp); flushed.failed()) {
-        return m_impl->Fail(std::move(flushed).error(), false);
-    }
-    if (IoStatus replaced = fileio::ReplaceTarget(m_impl->temp); replaced.failed()) {
-        return m_impl->Fail(std::move(replaced).error(), false);
+    if (IoStatus error = fileio::ReplaceTarget(m_impl->temp); error.failed()) {
+        return m_impl->Fail(std::move(error).error(), false);
     }
     m_impl->state = Impl::State::Committed;
     return IoStatus::Success();
@@ -93,10 +109,25 @@ IoStatus WriteFileAtomically(const std::string& path, std::string_view bytes) {
     if (!writer) {
         return writer.error();
     }
-    if (IoStatus appended = writer->Append(bytes); appended.failed()) {
-        return appended;
+    if (IoStatus error = writer->Append(bytes); error.failed()) {
+        return error;
     }
     return writer->Commit();
+}
+
+void RemoveStaleTemporaries(const std::string& dir, const std::vector<std::string>& names,
+                            std::chrono::seconds maxAge) {
+    for (const auto& [entry, age] : fileio::RegularFilesWithAge(dir)) {
+        if (age <= maxAge.count()) {
+            continue;
+        }
+        for (const std::string& name : names) {
+            if (fileio::IsTempNameOf(entry, name)) {
+                fileio::RemoveQuietly(dir + entry);
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace brevalo

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/Expected.h"
-#include "common/IoError.h"
+#include "common/IoStatus.h"
 #include "common/IoStatus.h"
 
 namespace brevalo::fileio {
@@ -17,8 +19,9 @@ using NativeFile = std::intptr_t;
 
 struct TempFile {
     NativeFile file = -1;
-    std::string path;    // the temporary file
-    std::string target;  // the file it will replace; named in every IoError
+    std::string path;         // the temporary file
+    std::string target;       // the file as the caller names it; named in every IoError
+    std::string destination;  // the file it will replace: target with its links resolved
 };
 
 // Creates a new empty temporary file in the target's directory, with a name no tool takes
@@ -40,5 +43,11 @@ IoStatus ReplaceTarget(const TempFile& temp);
 
 // Removes a file, ignoring errors.
 void RemoveQuietly(const std::string& path);
+
+// Whether entry is the name CreateTempBeside gives a temporary of target (a file name).
+bool IsTempNameOf(std::string_view entry, std::string_view target);
+
+// The names in dir with their age in seconds since their last change; regular files only.
+std::vector<std::pair<std::string, std::int64_t>> RegularFilesWithAge(const std::string& dir);
 
 }  // namespace brevalo::fileio

@@ -1,14 +1,19 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "fileutil/FileIo.h"
 #include "fileutil/FileIoPlatform.h"
+#include "fileutil/IoReasons.h"
 #include "fileutil/PathText.h"
 
 namespace brevalo {
@@ -21,6 +26,36 @@ Unexpected<IoError> Failure(const std::string& path, int err) {
 
 IoStatus FailureStatus(const std::string& path, int err) {
     return IoError{path, std::strerror(err)};
+}
+
+// The longest temporary name, ".<name>.XXXXXX", stays within the file system's limit for
+// one name; a long target name is shortened in it.
+constexpr std::size_t kMaxNameBytes = NAME_MAX;
+constexpr std::size_t kTempExtraBytes = 8;
+
+std::string TempStem(std::string_view name) {
+    return "." + std::string(CutOnCharBoundary(name, kMaxNameBytes - kTempExtraBytes)) + ".";
+}
+
+// Follows symbolic links to the file they finally name, which need not exist yet. A loop
+// ends after as many steps as the system allows; writing then fails on it with ELOOP.
+std::string ResolveLinks(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return current;
+        }
+        std::vector<char> buffer(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = readlink(current.c_str(), buffer.data(), buffer.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= buffer.size()) {
+            return current;
+        }
+        std::string link(buffer.data(), static_cast<std::size_t>(n));
+        current = !link.empty() && link.front() == '/' ? link
+                                                       : std::string(DirectoryPart(current)) + link;
+    }
+    return current;
 }
 
 int Fd(const fileio::TempFile& temp) {
@@ -39,15 +74,29 @@ int SyncToDisk(int fd) {
 
 }  // namespace
 
-Expected<std::string, IoError> ReadWholeFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+Expected<std::string, IoError> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
+    // Non-blocking, so a pipe of that name gives no hang at open; its type refuses it below.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         return Failure(path, errno);
     }
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        const int err = errno;
+        close(fd);
+        return Failure(path, err);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        close(fd);
+        return MakeUnexpected(IoError{path, NotRegularFileReason()});
+    }
+    if (info.st_size > 0 && static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        close(fd);
+        return MakeUnexpected(IoError{path, TooLargeReason(maxBytes)});
+    }
     std::string bytes;
     // Sized from the file up front: templates can be megabytes.
-    struct stat info {};
-    if (fstat(fd, &info) == 0 && info.st_size > 0) {
+    if (info.st_size > 0) {
         bytes.reserve(static_cast<std::size_t>(info.st_size));
     }
     char chunk[65536];
@@ -64,6 +113,11 @@ Expected<std::string, IoError> ReadWholeFile(const std::string& path) {
         if (n == 0) {
             break;
         }
+        // A file that grows while it is read is held to the limit too.
+        if (static_cast<std::size_t>(n) > maxBytes - bytes.size()) {
+            close(fd);
+            return MakeUnexpected(IoError{path, TooLargeReason(maxBytes)});
+        }
         bytes.append(chunk, static_cast<std::size_t>(n));
     }
     close(fd);
@@ -73,23 +127,31 @@ Expected<std::string, IoError> ReadWholeFile(const std::string& path) {
 namespace fileio {
 
 Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
-    const std::string_view name = FileNamePart(target);
-    if (name.empty()) {
+    if (FileNamePart(target).empty()) {
         return Failure(target, EISDIR);
     }
+    // A link stays a link: the file it points to gets the new content, beside itself.
+    const std::string destination = ResolveLinks(target);
+    const std::string_view name = FileNamePart(destination);
 
     // Replacing a read-only file would defeat its protection; refuse as an open for
     // writing would.
     mode_t mode = 0;
     struct stat st {};
-    if (stat(target.c_str(), &st) == 0) {
+    const bool exists = stat(destination.c_str(), &st) == 0;
+    if (exists) {
         if (S_ISDIR(st.st_mode)) {
             return Failure(target, EISDIR);
         }
-        if (access(target.c_str(), W_OK) != 0) {
+        if (!S_ISREG(st.st_mode)) {
+            return MakeUnexpected(IoError{target, NotRegularFileReason()});
+        }
+        if (access(destination.c_str(), W_OK) != 0) {
             return Failure(target, errno);
         }
         mode = st.st_mode & 0777;
+    } else if (errno != ENOENT) {
+        return Failure(target, errno);
     } else {
         // mkstemp makes the file 0600; a fresh file gets what open() would give it.
         // Reading the mask means setting it, which is fine on the one thread that writes.
@@ -99,10 +161,9 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
     }
 
     // A leading dot keeps the half-written file out of listings and out of "*.ini" globs.
-    std::string pattern(DirectoryPart(target));
-    pattern += '.';
-    pattern += name;
-    pattern += ".XXXXXX";
+    std::string pattern(DirectoryPart(destination));
+    pattern += TempStem(name);
+    pattern += "XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     const int fd = mkstemp(buffer.data());
@@ -110,9 +171,16 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
         return Failure(target, errno);
     }
     (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
+    if (exists && (st.st_uid != geteuid() || st.st_gid != getegid())) {
+        // Only root may give a file away; a member may still set one of its groups. What
+        // is refused stays as the new file's.
+        if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+            (void)fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+        }
+    }
     // File systems without Unix modes refuse fchmod; the content matters more than the bits.
     (void)fchmod(fd, mode);
-    return TempFile{fd, std::string(buffer.data()), target};
+    return TempFile{fd, std::string(buffer.data()), target, destination};
 }
 
 IoStatus WriteAll(const TempFile& temp, std::string_view bytes) {
@@ -147,13 +215,13 @@ void CloseQuietly(const TempFile& temp) {
 }
 
 IoStatus ReplaceTarget(const TempFile& temp) {
-    if (std::rename(temp.path.c_str(), temp.target.c_str()) != 0) {
+    if (std::rename(temp.path.c_str(), temp.destination.c_str()) != 0) {
         return FailureStatus(temp.target, errno);
     }
     // The rename lives in the directory; syncing it makes the new name survive a power cut.
     // The new content is in place already, so a directory that cannot be synced (some file
     // systems refuse) is not reported as a failed write.
-    const std::string_view parent = DirectoryPart(temp.target);
+    const std::string_view parent = DirectoryPart(temp.destination);
     const std::string dir = parent.empty() ? std::string(".") : std::string(parent);
     const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
@@ -165,6 +233,29 @@ IoStatus ReplaceTarget(const TempFile& temp) {
 
 void RemoveQuietly(const std::string& path) {
     (void)unlink(path.c_str());
+}
+
+bool IsTempNameOf(std::string_view entry, std::string_view target) {
+    const std::string stem = TempStem(target);
+    return entry.size() == stem.size() + 6 && entry.substr(0, stem.size()) == stem;
+}
+
+std::vector<std::pair<std::string, std::int64_t>> RegularFilesWithAge(const std::string& dir) {
+    std::vector<std::pair<std::string, std::int64_t>> files;
+    DIR* listing = opendir(dir.empty() ? "." : dir.c_str());
+    if (listing == nullptr) {
+        return files;
+    }
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = readdir(listing)) {
+        struct stat st {};
+        if (fstatat(dirfd(listing), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode)) {
+            files.emplace_back(entry->d_name, static_cast<std::int64_t>(now - st.st_mtime));
+        }
+    }
+    closedir(listing);
+    return files;
 }
 
 }  // namespace fileio

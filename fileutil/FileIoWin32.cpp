@@ -12,6 +12,7 @@
 
 #include "fileutil/FileIo.h"
 #include "fileutil/FileIoPlatform.h"
+#include "fileutil/IoReasons.h"
 #include "fileutil/PathText.h"
 #include "fileutil/WideTextWin32.h"
 
@@ -60,9 +61,18 @@ HANDLE Handle(const fileio::TempFile& temp) {
 // A UTF-8 path that does not convert cannot name any file.
 constexpr DWORD kBadName = ERROR_INVALID_NAME;
 
+// "~<name>.<up to 6 digits>.tmp" stays within the 255 characters of one name: a long
+// target name is shortened in it (UTF-16 needs no more units than UTF-8 has bytes).
+constexpr std::size_t kMaxNameBytes = 255;
+constexpr std::size_t kTempExtraBytes = 12;
+
+std::string TempStem(std::string_view name) {
+    return "~" + std::string(CutOnCharBoundary(name, kMaxNameBytes - kTempExtraBytes)) + ".";
+}
+
 }  // namespace
 
-Expected<std::string, IoError> ReadWholeFile(const std::string& path) {
+Expected<std::string, IoError> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
     const std::wstring wide = WidenUtf8(path);
     if (wide.empty()) {
         return Failure(path, kBadName);
@@ -72,9 +82,18 @@ Expected<std::string, IoError> ReadWholeFile(const std::string& path) {
     if (file == INVALID_HANDLE_VALUE) {
         return Failure(path, GetLastError());
     }
+    // A device or a pipe opened by name would be read until it ends, perhaps never.
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return MakeUnexpected(IoError{path, NotRegularFileReason()});
+    }
     std::string bytes;
     LARGE_INTEGER size{};
     if (GetFileSizeEx(file, &size) != FALSE && size.QuadPart > 0) {
+        if (static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
+            CloseHandle(file);
+            return MakeUnexpected(IoError{path, TooLargeReason(maxBytes)});
+        }
         bytes.reserve(static_cast<std::size_t>(size.QuadPart));
     }
     char chunk[16384];
@@ -87,6 +106,10 @@ Expected<std::string, IoError> ReadWholeFile(const std::string& path) {
         }
         if (got == 0) {
             break;
+        }
+        if (got > maxBytes - bytes.size()) {
+            CloseHandle(file);
+            return MakeUnexpected(IoError{path, TooLargeReason(maxBytes)});
         }
         bytes.append(chunk, got);
     }
@@ -127,7 +150,7 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
 
     // "~" and ".tmp" mark it as scratch for people and tools alike, and no "*.ini" or
     // "*.sav" pattern takes it. It is not made hidden: the move carries its marks along.
-    const std::string base = std::string(DirectoryPart(target)) + "~" + std::string(name) + ".";
+    const std::string base = std::string(DirectoryPart(target)) + TempStem(name);
     const auto seed = static_cast<unsigned>(GetCurrentProcessId() * 2654435761u) ^
                       static_cast<unsigned>(GetTickCount64());
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
@@ -137,7 +160,7 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
         HANDLE file =
             CreateFileW(widePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, carried, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
-            return TempFile{reinterpret_cast<NativeFile>(file), path, target};
+            return TempFile{reinterpret_cast<NativeFile>(file), path, target, target};
         }
         const DWORD code = GetLastError();
         if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
@@ -182,7 +205,7 @@ void CloseQuietly(const TempFile& temp) {
 // MOVEFILE_WRITE_THROUGH returns only once the move is on the disk.
 IoStatus ReplaceTarget(const TempFile& temp) {
     const std::wstring from = WidenUtf8(temp.path);
-    const std::wstring to = WidenUtf8(temp.target);
+    const std::wstring to = WidenUtf8(temp.destination);
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
         FALSE) {
         return ErrorFor(temp.target, GetLastError());
@@ -195,6 +218,44 @@ void RemoveQuietly(const std::string& path) {
     if (!wide.empty()) {
         (void)DeleteFileW(wide.c_str());
     }
+}
+
+bool IsTempNameOf(std::string_view entry, std::string_view target) {
+    const std::string stem = TempStem(target);
+    constexpr std::string_view kTail = ".tmp";
+    if (entry.size() <= stem.size() + kTail.size() || entry.substr(0, stem.size()) != stem ||
+        entry.substr(entry.size() - kTail.size()) != kTail) {
+        return false;
+    }
+    const std::string_view digits =
+        entry.substr(stem.size(), entry.size() - stem.size() - kTail.size());
+    return digits.size() <= 6 && digits.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::vector<std::pair<std::string, std::int64_t>> RegularFilesWithAge(const std::string& dir) {
+    std::vector<std::pair<std::string, std::int64_t>> files;
+    const std::wstring pattern = WidenUtf8(dir + "*");
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return files;
+    }
+    FILETIME nowFile{};
+    GetSystemTimeAsFileTime(&nowFile);
+    const auto ticks = [](const FILETIME& t) {
+        return (static_cast<std::int64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    const std::int64_t now = ticks(nowFile);
+    do {
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
+                                       FILE_ATTRIBUTE_DEVICE)) == 0) {
+            // FILETIME counts 100-nanosecond steps.
+            const std::int64_t age = (now - ticks(found.ftLastWriteTime)) / 10000000;
+            files.emplace_back(NarrowToUtf8(found.cFileName, -1), age);
+        }
+    } while (FindNextFileW(search, &found) != FALSE);
+    FindClose(search);
+    return files;
 }
 
 }  // namespace fileio

@@ -5,7 +5,7 @@
 namespace brevalo {
 
 bool IniExists(const ProgramFolder& folder) {
-    return IsListedFile(IniPath(folder));
+    return folder.found && IsListedFile(IniPath(folder));
 }
 
 bool IniExists() {

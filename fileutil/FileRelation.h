@@ -10,6 +10,10 @@ namespace brevalo {
 // True when a file (not a directory) exists at the path. Does not open it.
 bool FileExistsAt(const std::string& path);
 
+// True when anything at all stands at the path: a file, a folder, a device, a link (even
+// one that leads nowhere). Does not open it.
+bool AnythingAt(const std::string& path);
+
 // True when an ordinary file of exactly that name is found the way a directory listing
 // finds it: directories, and hidden or system files where the platform marks them, do not
 // count.

@@ -23,6 +23,11 @@ bool FileExistsAt(const std::string& path) {
     return !path.empty() && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+bool AnythingAt(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && lstat(path.c_str(), &st) == 0;
+}
+
 // The name has to turn up in a listing of its directory, compared byte for byte: on a file
 // system that ignores letter case a plain stat would also find "BREVALO.INI" for
 // "Brevalo.ini". POSIX has no hidden or system marks; a name that starts with a dot is an

@@ -25,6 +25,11 @@ bool FileExistsAt(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+bool AnythingAt(const std::string& path) {
+    const std::wstring wide = WidenUtf8(path);
+    return !wide.empty() && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 // Found as a listing of ordinary files finds it: FindFirstFileW on the name itself, which
 // Windows matches without regard to letter case, as it opens files. A name with wildcards
 // is not one file, and a match through the short 8.3 name is not this name.

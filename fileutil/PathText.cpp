@@ -31,4 +31,15 @@ std::string_view WithoutLastExtension(std::string_view name) {
     return name.substr(0, dot);
 }
 
+std::string_view CutOnCharBoundary(std::string_view name, std::size_t maxBytes) {
+    if (name.size() <= maxBytes) {
+        return name;
+    }
+    std::size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return name.substr(0, end);
+}
+
 }  // namespace brevalo

@@ -31,4 +31,8 @@ std::string_view FileNamePart(std::string_view path);
 // A leading dot starts no extension (".profile" stays whole).
 std::string_view WithoutLastExtension(std::string_view name);
 
+// The longest start of a UTF-8 name that has at most maxBytes bytes and ends on a
+// character boundary.
+std::string_view CutOnCharBoundary(std::string_view name, std::size_t maxBytes);
+
 }  // namespace brevalo

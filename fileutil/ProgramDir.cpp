@@ -13,15 +13,26 @@ std::string WithTrailingSeparator(std::string dir) {
     return dir;
 }
 
-// Without an executable path both parts are empty, so the files are looked for in the
-// current directory rather than in some guessed place.
+// Without an executable path the folder is not found: guessing the current directory would
+// read and write "./.ini".
+ProgramFolder ProgramFolder::OfExecutable(const Expected<std::string, IoError>& exePath) {
+    if (!exePath || exePath->empty()) {
+        return ProgramFolder{{}, {}, false};
+    }
+    return ProgramFolder{WithTrailingSeparator(std::string(DirectoryPart(*exePath))),
+                         std::string(WithoutLastExtension(FileNamePart(*exePath))), true};
+}
+
 ProgramFolder ProgramFolder::OfRunningExecutable() {
+    return OfExecutable(RunningExecutablePath());
+}
+
+Expected<ProgramFolder, IoError> ProgramFolder::FindRunning() {
     auto exe = RunningExecutablePath();
     if (!exe) {
-        return {};
+        return MakeUnexpected(exe.error());
     }
-    return ProgramFolder{WithTrailingSeparator(std::string(DirectoryPart(*exe))),
-                         std::string(WithoutLastExtension(FileNamePart(*exe)))};
+    return OfExecutable(exe);
 }
 
 std::string IniPath(const ProgramFolder& folder) {

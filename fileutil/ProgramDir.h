@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "common/Expected.h"
+#include "common/IoError.h"
+
 namespace brevalo {
 
 // The directory of the running executable, always ending in the path separator
@@ -20,8 +23,15 @@ std::string WithTrailingSeparator(std::string dir);
 struct ProgramFolder {
     std::string dir;
     std::string baseName;
+    // False when the executable's path could not be read: then no file is named, read or
+    // written through this folder (never the current directory in its place).
+    bool found = true;
 
     static ProgramFolder OfRunningExecutable();
+    // The same, or why the folder is unknown.
+    static Expected<ProgramFolder, IoError> FindRunning();
+    // The folder of an executable at that path, or not found for a failure.
+    static ProgramFolder OfExecutable(const Expected<std::string, IoError>& exePath);
 };
 
 // The settings file: the directory + the executable's base name + ".ini". It belongs with

@@ -67,12 +67,18 @@ Question OverwriteQuestion() {
 }
 
 Notice CutLineNotice(const CutLineFailure& failure, std::string_view countText,
-                     bool settingsFileExists) {
+                     bool settingsFileExists, const IoError* settingsReadError) {
     const bool first = failure.key == CutLineKey::CutLine1;
     const std::string setting = first ? "「区切り（ ＿/ ）の数」" : "「区切り（ － ）の数」";
     const std::string example = first ? "40" : "80";
     std::string text;
-    if (!settingsFileExists) {
+    if (settingsReadError != nullptr) {
+        text =
+            "標準設定のファイルを読めないため、" + setting +
+            "がわからず、ReadMeを保存できませんでした。\r\nファイル: " + settingsReadError->path +
+            "\r\n理由: " + settingsReadError->reason +
+            "\r\nファイルを読めるようにしてから、もう一度保存してください。";
+    } else if (!settingsFileExists) {
         text = "標準設定がまだ保存されていないため、" + setting +
                "がわからず、ReadMeを保存できませんでした。\r\n"
                "メニューの「標準設定」を開き、区切りの数（例: " +
@@ -108,7 +114,7 @@ Notice WriteFailureNotice(const IoError& error, bool oldFileKept) {
     return Notice{Notice::Kind::Error, std::string(kErrorCaption), std::move(text)};
 }
 
-Question UnmappableQuestion(const std::vector<char32_t>& characters) {
+std::string UnmappableList(const std::vector<char32_t>& characters) {
     std::string list;
     const std::size_t shown = std::min(characters.size(), kListedCharacters);
     for (std::size_t k = 0; k < shown; ++k) {
@@ -122,7 +128,12 @@ Question UnmappableQuestion(const std::vector<char32_t>& characters) {
     if (characters.size() > shown) {
         list += "、ほか" + std::to_string(characters.size() - shown) + "文字";
     }
-    std::string text = "次の文字はShift_JIS（CP932）のReadMeに書き込めません。\r\n" + list +
+    return list;
+}
+
+Question UnmappableQuestion(const std::vector<char32_t>& characters) {
+    std::string text = "次の文字はShift_JIS（CP932）のReadMeに書き込めません。\r\n" +
+                       UnmappableList(characters) +
                        "\r\nこれらの文字を「?」に置き換えて保存しますか？\r\n"
                        "［いいえ］を選ぶと、何も保存しません。";
     return Question{"保存できない文字", std::move(text), Answer::No};

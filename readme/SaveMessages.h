@@ -2,6 +2,7 @@
 // The questions and notices of the Save command, kept apart so their wording is tested on
 // its own.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,9 +16,10 @@ namespace brevalo {
 Question OverwriteQuestion();
 
 // Why a separator count is unusable and where to fix it. countText is the stored text;
-// settingsFileExists is false before the defaults were ever stored.
+// settingsFileExists is false before the defaults were ever stored; settingsReadError is
+// set when the settings file is there but could not be read.
 Notice CutLineNotice(const CutLineFailure& failure, std::string_view countText,
-                     bool settingsFileExists);
+                     bool settingsFileExists, const IoError* settingsReadError = nullptr);
 
 // The ReadMe could not be written to error.path. oldFileKept: a file the user agreed to
 // replace is still there unchanged.
@@ -27,5 +29,8 @@ Notice WriteFailureNotice(const IoError& error, bool oldFileKept);
 // code points) and asks whether to write them as "?"; No is the default.
 inline constexpr std::size_t kListedCharacters = 20;
 Question UnmappableQuestion(const std::vector<char32_t>& characters);
+
+// The list that question shows: each character in 「」 with its code point, the rest counted.
+std::string UnmappableList(const std::vector<char32_t>& characters);
 
 }  // namespace brevalo

@@ -6,7 +6,7 @@
 #include "fileutil/FileIo.h"
 #include "fileutil/FileRelation.h"
 #include "readme/SaveMessages.h"
-#include "settings/mdl_INI.h"
+#include "settings/UserDefaults.h"
 
 namespace brevalo {
 
@@ -31,17 +31,19 @@ SaveOutcome SaveReadMe(SaveContext& context) {
         }
     }
 
-    const std::string cutLine1 = ReadIni(context.folder, kIniSection, "CUTLINE1");
-    const std::string cutLine2 = ReadIni(context.folder, kIniSection, "CUTLINE2");
+    const LoadedDefaults settings = Load(context.folder, TemplateForm::None);
+    const std::string& cutLine1 = settings.values.cutLine1;
+    const std::string& cutLine2 = settings.values.cutLine2;
     // The ReadMe goes into a file beside the path as it is composed; only once the user
     // has seen what cannot be written does it take the path's place.
     Expected<WrittenReadMe, ComposeFailure> written =
         WriteReadMeBeside(path, context.takeSheet(), cutLine1, cutLine2);
     if (!written) {
         if (const auto* failure = std::get_if<CutLineFailure>(&written.error())) {
-            prompts.Tell(CutLineNotice(*failure,
-                                       failure->key == CutLineKey::CutLine1 ? cutLine1 : cutLine2,
-                                       IniExists(context.folder)));
+            const bool unreadable = settings.settings.state == FileRead::State::Failed;
+            prompts.Tell(CutLineNotice(
+                *failure, failure->key == CutLineKey::CutLine1 ? cutLine1 : cutLine2,
+                settings.settingsFileExists, unreadable ? &settings.settings.error : nullptr));
         } else {
             // The writer leaves the target alone on failure, so a confirmed old file is intact.
             prompts.Tell(WriteFailureNotice(std::get<IoError>(written.error()),

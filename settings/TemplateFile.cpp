@@ -1,5 +1,6 @@
 #include "settings/TemplateFile.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "codepage/Cp932.h"
@@ -27,6 +28,48 @@ std::string WithCrLf(std::string_view text) {
         }
     }
     return out;
+}
+
+// Whether the bytes are well-formed UTF-8 (shortest forms, no surrogates).
+bool IsUtf8(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        std::size_t n = 0;
+        char32_t c = 0;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        if (b >= 0xC2 && b <= 0xDF) {
+            n = 1;
+            c = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            n = 2;
+            c = b & 0x0F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            n = 3;
+            c = b & 0x07;
+        } else {
+            return false;
+        }
+        if (i + n >= bytes.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k <= n; ++k) {
+            const auto t = static_cast<unsigned char>(bytes[i + k]);
+            if ((t & 0xC0) != 0x80) {
+                return false;
+            }
+            c = (c << 6) | (t & 0x3F);
+        }
+        const char32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (c < least[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            return false;
+        }
+        i += n + 1;
+    }
+    return true;
 }
 
 }  // namespace
@@ -60,15 +103,36 @@ std::optional<std::string> LoadTemplate(const ProgramFolder& folder, TemplateFil
 }
 
 std::optional<std::string> LoadTemplateBytes(const ProgramFolder& folder, TemplateFile file) {
-    auto bytes = ReadWholeFile(TemplatePath(folder, file));
+    auto bytes = ReadTemplateBytes(folder, file);
     if (!bytes) {
         return std::nullopt;
     }
     return std::move(*bytes);
 }
 
+Expected<std::string, IoError> ReadTemplateBytes(const ProgramFolder& folder, TemplateFile file) {
+    return ReadWholeFile(TemplatePath(folder, file), kMaxTemplateBytes);
+}
+
+// A file that is no CP932 but is UTF-8 was written by a UTF-8 editor (most on Linux): read
+// as what it is, it keeps its Japanese instead of turning into U+FFFD. The UTF-8 scan comes
+// first: it is quick, and CP932 Japanese almost never passes it.
+bool ReadsAsUtf8(std::string_view bytes) {
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii || !IsUtf8(bytes)) {
+        return false;
+    }
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    return cp932::Decode(bytes).find(kReplacement) != std::string::npos;
+}
+
 std::string DecodeTemplate(std::string_view bytes) {
-    return WithCrLf(cp932::Decode(bytes));
+    return WithCrLf(ReadsAsUtf8(bytes) ? std::string(bytes) : cp932::Decode(bytes));
+}
+
+cp932::EncodeResult EncodeTemplate(std::string_view text) {
+    return cp932::Encode(WithCrLf(text));
 }
 
 std::size_t AppendTemplateAsCp932(std::string_view bytes, bool more, cp932::Encoder& encoder,
@@ -104,7 +168,7 @@ std::size_t AppendTemplateAsCp932(std::string_view bytes, bool more, cp932::Enco
 }
 
 IoStatus SaveTemplate(const ProgramFolder& folder, TemplateFile file, std::string_view text) {
-    return WriteFileAtomically(TemplatePath(folder, file), cp932::Encode(WithCrLf(text)).bytes);
+    return WriteFileAtomically(TemplatePath(folder, file), EncodeTemplate(text).bytes);
 }
 
 }  // namespace brevalo

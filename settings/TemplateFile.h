@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "codepage/Cp932.h"
+#include "common/Expected.h"
 #include "common/IoStatus.h"
 #include "fileutil/ProgramDir.h"
 
@@ -32,15 +33,28 @@ std::optional<std::string> LoadTemplate(const ProgramFolder& folder, TemplateFil
 // the file's bytes as they are on disk, or nothing when it cannot be read; and their text,
 // exactly what LoadTemplate gives for a file holding those bytes.
 std::optional<std::string> LoadTemplateBytes(const ProgramFolder& folder, TemplateFile file);
+// A file that is not CP932 but is valid UTF-8 is read as UTF-8.
 std::string DecodeTemplate(std::string_view bytes);
+// Whether DecodeTemplate reads the bytes as UTF-8.
+bool ReadsAsUtf8(std::string_view bytes);
 
 // Appends to `out` the CP932 of DecodeTemplate(bytes) (as cp932::Encode writes it) without
 // making the text: the template's own bytes with every line end turned into CR LF, and any
 // byte that would not come back as itself written as the text would be. Takes the bytes in
 // pieces and returns how many it took: all of them, except that with `more` (the template
 // goes on in the next piece) a CR or a lead byte at the end waits for the byte after it.
+// Only for a template that DecodeTemplate reads as CP932 (not ReadsAsUtf8).
 std::size_t AppendTemplateAsCp932(std::string_view bytes, bool more, cp932::Encoder& encoder,
                                   std::string& out);
+
+// No real template comes near this; a bigger file is refused with a reason that says so.
+inline constexpr std::size_t kMaxTemplateBytes = 16u * 1024 * 1024;
+
+// The template's bytes (at most kMaxTemplateBytes, a regular file only), or why not.
+Expected<std::string, IoError> ReadTemplateBytes(const ProgramFolder& folder, TemplateFile file);
+
+// The bytes SaveTemplate writes for a text, with the characters CP932 cannot hold.
+cp932::EncodeResult EncodeTemplate(std::string_view text);
 
 // Writes the whole text as CP932 with CR LF line ends ("\r\n", "\n" and a lone "\r" in text
 // all count as line breaks), replacing the file crash-safely. Characters CP932 cannot hold

@@ -5,6 +5,7 @@
 #include "codepage/Cp932.h"
 #include "fileutil/FileIo.h"
 #include "fileutil/FileRelation.h"
+#include "fileutil/IoReasons.h"
 #include "settings/IniText.h"
 
 namespace brevalo {
@@ -46,15 +47,12 @@ std::string_view TrimBlanks(std::string_view text, bool front) {
 
 }  // namespace
 
-std::string ReadIni(const ProgramFolder& folder, std::string_view section, std::string_view key) {
-    const auto bytes = ReadWholeFile(IniPath(folder));
-    if (!bytes) {
-        return {};
-    }
+std::optional<std::string> FindIniValue(std::string_view fileBytes, std::string_view section,
+                                        std::string_view key) {
     const auto value =
-        ini::FindValue(*bytes, cp932::Encode(section).bytes, cp932::Encode(key).bytes);
+        ini::FindValue(fileBytes, cp932::Encode(section).bytes, cp932::Encode(key).bytes);
     if (!value) {
-        return {};
+        return std::nullopt;
     }
     // The reader's result is a C string: a zero byte in the file ends the value.
     std::string_view raw = *value;
@@ -63,30 +61,49 @@ std::string ReadIni(const ProgramFolder& folder, std::string_view section, std::
     return std::string(TrimBlanks(text, false));
 }
 
+std::string ReadIni(const ProgramFolder& folder, std::string_view section, std::string_view key) {
+    if (!folder.found) {
+        return {};
+    }
+    const auto bytes = ReadWholeFile(IniPath(folder), kMaxIniBytes);
+    if (!bytes) {
+        return {};
+    }
+    return FindIniValue(*bytes, section, key).value_or(std::string());
+}
+
 std::string ReadIni(std::string_view section, std::string_view key) {
     return ReadIni(ProgramFolder::OfRunningExecutable(), section, key);
 }
 
-IoStatus WriteIniChecked(const ProgramFolder& folder, std::string_view section,
-                         std::string_view key, std::string_view value) {
+Expected<std::string, IoError> ReadIniBytesForUpdate(const ProgramFolder& folder) {
     const std::string path = IniPath(folder);
-    std::string old;
-    if (FileExistsAt(path)) {
-        // A file that is there but cannot be read must not be replaced by one key.
-        auto bytes = ReadWholeFile(path);
-        if (!bytes) {
-            return bytes.error();
-        }
-        old = std::move(*bytes);
+    if (!folder.found) {
+        return MakeUnexpected(IoError{path, ProgramFolderUnknownReason()});
     }
-    const std::string updated = ini::SetValue(old, cp932::Encode(section).bytes,
+    auto bytes = ReadWholeFile(path, kMaxIniBytes);
+    // A file that is there but cannot be read must not be replaced by one key; only one
+    // that is not there at all starts empty.
+    if (!bytes && !AnythingAt(path)) {
+        return std::string();
+    }
+    return bytes;
+}
+
+IoStatus TryWriteIni(const ProgramFolder& folder, std::string_view section, std::string_view key,
+                     std::string_view value) {
+    auto old = ReadIniBytesForUpdate(folder);
+    if (!old) {
+        return old.error();
+    }
+    const std::string updated = ini::SetValue(*old, cp932::Encode(section).bytes,
                                               cp932::Encode(key).bytes, cp932::Encode(value).bytes);
-    return WriteFileAtomically(path, updated);
+    return WriteFileAtomically(IniPath(folder), updated);
 }
 
 bool WriteIni(const ProgramFolder& folder, std::string_view section, std::string_view key,
               std::string_view value) {
-    return WriteIniChecked(folder, section, key, value).ok();
+    return TryWriteIni(folder, section, key, value).ok();
 }
 
 bool WriteIni(std::string_view section, std::string_view key, std::string_view value) {

@@ -1,9 +1,12 @@
 #pragma once
 // The settings file: an INI file named after the executable, beside it.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/Expected.h"
 #include "common/IoStatus.h"
 #include "fileutil/ProgramDir.h"
 
@@ -14,18 +17,31 @@ inline constexpr std::string_view kIniSection = "DEFAULT";
 // IniPath, the settings file's path (ProgramDir + the executable's base name + ".ini"), is
 // declared beside ProgramFolder in fileutil/ProgramDir.h, included above.
 
+// The settings file holds eleven short lines; this leaves room for anything a user adds,
+// and a bigger file (or a device in its place) is refused rather than read without end.
+inline constexpr std::size_t kMaxIniBytes = 1024u * 1024;
+
 // The value of the key in the section, or empty text for a missing file, section or key
 // or any failure. At most 1023 CP932 bytes of the value, cut on a character boundary.
 std::string ReadIni(std::string_view section, std::string_view key);
 std::string ReadIni(const ProgramFolder& folder, std::string_view section, std::string_view key);
+
+// The value of the key in the section of a settings file's bytes, by ReadIni's rules;
+// nothing when the section or key is missing.
+std::optional<std::string> FindIniValue(std::string_view fileBytes, std::string_view section,
+                                        std::string_view key);
 
 // Stores the value under the key; false when the file could not be written.
 bool WriteIni(std::string_view section, std::string_view key, std::string_view value);
 bool WriteIni(const ProgramFolder& folder, std::string_view section, std::string_view key,
               std::string_view value);
 // The same, with the reason of a failure for callers that report it.
-IoStatus WriteIniChecked(const ProgramFolder& folder, std::string_view section,
-                         std::string_view key, std::string_view value);
+IoStatus TryWriteIni(const ProgramFolder& folder, std::string_view section, std::string_view key,
+                     std::string_view value);
+
+// The settings file's bytes to update: empty when there is no file; a failure when a file
+// is there that cannot be read, or when the program's folder is unknown.
+Expected<std::string, IoError> ReadIniBytesForUpdate(const ProgramFolder& folder);
 
 // A stored check state: 0, 1 or 2 for the texts "0", "1", "2" (as a number), otherwise -1.
 int ParseCheckState(std::string_view value);

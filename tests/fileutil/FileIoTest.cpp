@@ -81,12 +81,14 @@ TEST(WriteFileAtomically, NewFileIsNotPrivateToItsOwner) {
 TEST(WriteFileAtomically, RefusedWriteLeavesTheOldFileAsItWas) {
     using test::Refusal;
     bool shown = false;
-    for (const Refusal refusal : {Refusal::ReadOnlyDirectory, Refusal::NameTooLong}) {
+    for (const Refusal refusal : {Refusal::ReadOnlyDirectory, Refusal::FileSizeLimit}) {
         SCOPED_TRACE(test::Describe(refusal));
         TempFolder folder;
-        const std::string name = test::BaseNameFor(refusal, ".txt") + ".txt";
+        const std::string name = "Brevalo.txt";
         folder.Write(name, kBinary);
-        if (folder.Read(name) != kBinary || !test::ArrangeRefusal(folder, refusal, name)) {
+        ASSERT_EQ(folder.Read(name), kBinary);
+        const test::ArrangedRefusal arranged(folder, refusal);
+        if (!arranged.Holds()) {
             continue;  // this system lets the write through; the other way may still work
         }
         shown = true;

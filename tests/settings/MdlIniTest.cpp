@@ -196,18 +196,20 @@ TEST(WriteIni, ValueStaysOnOneLineAndUnmappableCharactersBecomeQuestionMarks) {
 TEST(WriteIni, RefusedWriteReturnsFalseAndLeavesTheOldFile) {
     using test::Refusal;
     bool shown = false;
-    for (const Refusal refusal : {Refusal::ReadOnlyDirectory, Refusal::NameTooLong}) {
+    for (const Refusal refusal : {Refusal::ReadOnlyDirectory, Refusal::FileSizeLimit}) {
         SCOPED_TRACE(test::Describe(refusal));
         TempFolder folder;
-        const ProgramFolder program = folder.Folder(test::BaseNameFor(refusal, ".ini"));
+        const ProgramFolder program = folder.Folder();
         const std::string name = program.baseName + ".ini";
         folder.Write(name, kHandWritten);
-        if (folder.Read(name) != kHandWritten || !test::ArrangeRefusal(folder, refusal, name)) {
+        ASSERT_EQ(folder.Read(name), kHandWritten);
+        const test::ArrangedRefusal arranged(folder, refusal);
+        if (!arranged.Holds()) {
             continue;
         }
         shown = true;
         EXPECT_FALSE(WriteIni(program, kIniSection, "MAKER", "new"));
-        const IoStatus status = WriteIniChecked(program, kIniSection, "DEVE", "new");
+        const IoStatus status = TryWriteIni(program, kIniSection, "DEVE", "new");
         ASSERT_TRUE(status.failed());
         EXPECT_EQ(status.error().path, IniPath(program));
         EXPECT_EQ(folder.Read(name), kHandWritten);

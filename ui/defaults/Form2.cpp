@@ -16,10 +16,8 @@
 #include <string_view>
 #include <utility>
 
-#include "fileutil/FileRelation.h"
 #include "osinfo/mdlDecideOS.h"
 #include "settings/TemplateFile.h"
-#include "settings/mdl_INI.h"
 #include "ui/common/CaptionFit.h"
 #include "ui/common/CheckBox.h"
 #include "ui/common/ControlFactory.h"
@@ -27,6 +25,7 @@
 #include "ui/common/Pages.h"
 #include "ui/common/TextConversion.h"
 #include "ui/common/Twips.h"
+#include "ui/defaults/DefaultsMessages.h"
 
 namespace brevalo::ui {
 
@@ -89,19 +88,6 @@ QPushButton* MakeDialogButton(QWidget* parent, const char* name, const QString& 
     // Neither button is the default: Enter presses nothing, Escape cancels nothing.
     button->setDefault(false);
     return button;
-}
-
-void SetLine(QLineEdit* box, const ProgramFolder& folder, std::string_view key) {
-    box->setText(ToQt(ReadIni(folder, kIniSection, key)));
-}
-
-void SetState(CheckBox* box, const ProgramFolder& folder, std::string_view key) {
-    // Anything but 0, 1 or 2 leaves the box as it was.
-    box->setState(ParseCheckState(ReadIni(folder, kIniSection, key)));
-}
-
-std::string StateText(const CheckBox* box) {
-    return std::to_string(box->state());
 }
 
 }  // namespace
@@ -251,25 +237,30 @@ void Form2::SetFocusOrder() {
 }
 
 void Form2::LoadDefaults() {
-    if (IniExists(m_folder)) {
-        SetLine(m_txtMaker, m_folder, "MAKER");
-        SetLine(m_txtDeve, m_folder, "DEVE");
-        SetState(m_chkWWW, m_folder, "chkWWW");
-        SetLine(m_txtWWW, m_folder, "WWW");
-        SetState(m_chkSupport, m_folder, "chkSUPPORT");
-        SetLine(m_txtSupport, m_folder, "SUPPORT");
-        SetState(m_chkMail, m_folder, "chkMAIL");
-        SetLine(m_txtMail, m_folder, "MAIL");
-        SetState(m_chkResponsibility, m_folder, "chkRESPONS");
-        SetLine(m_txtCutLine1, m_folder, "CUTLINE1");
-        SetLine(m_txtCutLine2, m_folder, "CUTLINE2");
-
-        const std::array<QPlainTextEdit*, 5> boxes = {
-            m_txtInstall, m_txtUnInstall, m_txtResponsibility, m_txtlblMoney1, m_txtlblMoney2};
+    m_templateAreas = {m_txtInstall, m_txtUnInstall, m_txtResponsibility, m_txtlblMoney1,
+                       m_txtlblMoney2};
+    m_loaded = Load(m_folder);
+    if (m_loaded.settingsFileExists) {
+        const UserDefaults& values = m_loaded.values;
+        m_txtMaker->setText(ToQt(values.maker));
+        m_txtDeve->setText(ToQt(values.deve));
+        // A stored state other than 0, 1 or 2 leaves the box as it was.
+        m_chkWWW->setState(values.chkWWW);
+        m_txtWWW->setText(ToQt(values.www));
+        m_chkSupport->setState(values.chkSupport);
+        m_txtSupport->setText(ToQt(values.support));
+        m_chkMail->setState(values.chkMail);
+        m_txtMail->setText(ToQt(values.mail));
+        m_chkResponsibility->setState(values.chkRespons);
+        m_txtCutLine1->setText(ToQt(values.cutLine1));
+        m_txtCutLine2->setText(ToQt(values.cutLine2));
         for (std::size_t i = 0; i < kTemplateOrder.size(); ++i) {
-            if (std::optional<std::string> text = LoadTemplate(m_folder, kTemplateOrder[i])) {
-                boxes[i]->setPlainText(MultiLineToQt(*text));
+            if (m_loaded.templates[i].state == FileRead::State::Read) {
+                m_templateAreas[i]->setPlainText(MultiLineToQt(values.templates[i]));
             }
+            // An area counts as changed only when the user changes it: what the area makes
+            // of the loaded text is the text it was loaded with.
+            m_loaded.values.templates[i] = MultiLineFromQt(m_templateAreas[i]->toPlainText());
         }
     } else {
         m_txtDeve->setText(ToQt(DescribeOS()));
@@ -280,46 +271,52 @@ void Form2::LoadDefaults() {
     FitOuterSize();
     // In the dialog's final size, the caution may widen into the gap up to cmdCancel.
     FitCaption(caution);
+
+    if (const std::vector<IoError> failures = m_loaded.ReadFailures(); !failures.empty()) {
+        m_prompts.Tell(UnreadableDefaultsNotice(failures));
+    }
+}
+
+UserDefaults Form2::ShownValues() const {
+    UserDefaults values;
+    values.maker = FromQt(m_txtMaker->text());
+    values.deve = FromQt(m_txtDeve->text());
+    values.chkWWW = m_chkWWW->state();
+    values.www = FromQt(m_txtWWW->text());
+    values.chkSupport = m_chkSupport->state();
+    values.support = FromQt(m_txtSupport->text());
+    values.chkMail = m_chkMail->state();
+    values.mail = FromQt(m_txtMail->text());
+    values.chkRespons = m_chkResponsibility->state();
+    values.cutLine1 = FromQt(m_txtCutLine1->text());
+    values.cutLine2 = FromQt(m_txtCutLine2->text());
+    for (std::size_t i = 0; i < kTemplateOrder.size(); ++i) {
+        values.templates[i] = MultiLineFromQt(m_templateAreas[i]->toPlainText());
+    }
+    return values;
 }
 
 void Form2::StoreAndClose() {
-    const std::array<std::pair<std::string_view, std::string>, 11> keys = {{
-        {"MAKER", FromQt(m_txtMaker->text())},
-        {"DEVE", FromQt(m_txtDeve->text())},
-        {"chkWWW", StateText(m_chkWWW)},
-        {"WWW", FromQt(m_txtWWW->text())},
-        {"chkSUPPORT", StateText(m_chkSupport)},
-        {"SUPPORT", FromQt(m_txtSupport->text())},
-        {"chkMAIL", StateText(m_chkMail)},
-        {"MAIL", FromQt(m_txtMail->text())},
-        {"chkRESPONS", StateText(m_chkResponsibility)},
-        {"CUTLINE1", FromQt(m_txtCutLine1->text())},
-        {"CUTLINE2", FromQt(m_txtCutLine2->text())},
-    }};
-    const std::array<const QPlainTextEdit*, 5> boxes = {
-        m_txtInstall, m_txtUnInstall, m_txtResponsibility, m_txtlblMoney1, m_txtlblMoney2};
-
-    // A write that fails is reported and the dialog stays open, so nothing typed is lost;
-    // whatever was stored before the failure stays stored.
-    auto report = [this](const IoError& error) {
-        Notice notice;
-        notice.kind = Notice::Kind::Error;
-        notice.caption = "標準設定";
-        notice.text = "標準設定を保存できませんでした。\r\n" + error.path + "\r\n" + error.reason;
-        m_prompts.Tell(notice);
-    };
-    for (const auto& [key, value] : keys) {
-        if (IoStatus status = WriteIniChecked(m_folder, kIniSection, key, value); status.failed()) {
-            report(status.error());
+    const UserDefaults values = ShownValues();
+    // Whatever is asked or fails, the dialog stays open, so nothing typed is lost.
+    if (const std::vector<TemplateFile> unread = UnreadableTemplatesToReplace(values, m_loaded);
+        !unread.empty()) {
+        std::vector<std::string> paths;
+        for (TemplateFile file : unread) {
+            paths.push_back(TemplatePath(m_folder, file));
+        }
+        if (m_prompts.Ask(ReplaceUnreadableQuestion(paths)) != Answer::Yes) {
             return;
         }
     }
-    for (std::size_t i = 0; i < kTemplateOrder.size(); ++i) {
-        const std::string text = MultiLineFromQt(boxes[i]->toPlainText());
-        if (IoStatus status = SaveTemplate(m_folder, kTemplateOrder[i], text); status.failed()) {
-            report(status.error());
-            return;
-        }
+    if (const std::vector<char32_t> unmappable = Unmappable(values, &m_loaded);
+        !unmappable.empty() &&
+        m_prompts.Ask(DefaultsUnmappableQuestion(unmappable)) != Answer::Yes) {
+        return;
+    }
+    if (IoStatus stored = Store(m_folder, values, &m_loaded); stored.failed()) {
+        m_prompts.Tell(StoreFailureNotice(stored.error()));
+        return;
     }
     accept();
 }

@@ -8,6 +8,7 @@
 
 #include "common/UserPrompts.h"
 #include "fileutil/ProgramDir.h"
+#include "settings/UserDefaults.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -42,6 +43,7 @@ private:
     void BuildDesign();
     void SetFocusOrder();
     void LoadDefaults();
+    UserDefaults ShownValues() const;
     void StoreAndClose();
     void FitOuterSize();
     void CentreOnOwner();
@@ -50,6 +52,8 @@ private:
     ProgramFolder m_folder;
     UserPrompts& m_prompts;
     std::function<void()> m_onClosing;
+    // What the dialog opened with: OK writes only what differs from it.
+    LoadedDefaults m_loaded;
 
     QTabWidget* m_tabStrip = nullptr;
     std::array<QWidget*, 5> m_panels{};
@@ -70,6 +74,7 @@ private:
     QPlainTextEdit* m_txtResponsibility = nullptr;
     QPlainTextEdit* m_txtlblMoney1 = nullptr;
     QPlainTextEdit* m_txtlblMoney2 = nullptr;
+    std::array<QPlainTextEdit*, 5> m_templateAreas{};  // in kTemplateOrder
     QPushButton* m_cmdOK = nullptr;
     QPushButton* m_cmdCancel = nullptr;
 };

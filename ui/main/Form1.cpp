@@ -14,6 +14,7 @@
 
 #include "fileutil/FileRelation.h"
 #include "readme/SaveReadMe.h"
+#include "settings/UserDefaults.h"
 #include "ui/common/CheckBox.h"
 #include "ui/common/ControlFactory.h"
 #include "ui/common/Pages.h"
@@ -182,7 +183,11 @@ void Form1::OpenDefaults() {
 }
 
 void Form1::Startup() {
-    if (!IniExists(m_folder)) {
+    // What killed writes left behind is never read; a younger one may be a write under way.
+    RemoveStaleTemporaries(m_folder);
+    // Without the program's folder nothing could be stored, so there is no first-start
+    // dialog; the menu still opens it, and its OK says why it cannot store.
+    if (m_folder.found && !IniExists(m_folder)) {
         OpenDefaults();
     }
     ResetSheet();

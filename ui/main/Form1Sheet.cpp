@@ -3,16 +3,17 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "fileutil/FileRelation.h"
-#include "settings/TemplateFile.h"
-#include "settings/mdl_INI.h"
+#include "settings/UserDefaults.h"
 #include "ui/common/CheckBox.h"
 #include "ui/common/TextArea.h"
 #include "ui/common/TextConversion.h"
+#include "ui/defaults/DefaultsMessages.h"
 #include "ui/main/Form1.h"
 
 namespace brevalo::ui {
@@ -88,34 +89,35 @@ void Form1::PutSheet(const ReadMeSheet& sheet) {
 }
 
 void Form1::ApplyUserDefaults() {
-    const auto text = [this](const char* key) { return ToQt(ReadIni(m_folder, kIniSection, key)); };
+    // The templates' bytes are read now; their text goes into an area when it first needs it.
+    LoadedDefaults loaded = Load(m_folder, TemplateForm::Bytes);
+    const UserDefaults& values = loaded.values;
+    m_txtMaker->setText(ToQt(values.maker));
+    m_txtDeve->setText(ToQt(values.deve));
     // A stored state other than 0, 1 or 2 leaves the box as it is.
-    const auto check = [this](CheckBox* box, const char* key) {
-        const int state = ParseCheckState(ReadIni(m_folder, kIniSection, key));
-        if (state >= 0) {
-            box->setState(state);
+    m_chkWWW->setState(values.chkWWW);
+    m_txtWWW->setText(ToQt(values.www));
+    m_chkSupport->setState(values.chkSupport);
+    m_txtSupport->setText(ToQt(values.support));
+    m_chkMail->setState(values.chkMail);
+    m_txtMail->setText(ToQt(values.mail));
+    m_chkResponsibility->setState(values.chkRespons);
+    const std::array<TextArea*, 5> areas = {m_txtInstall, m_txtUnInstall, m_txtResponsibility,
+                                            m_txtRemit, m_txtLetter};
+    for (std::size_t i = 0; i < kTemplateOrder.size(); ++i) {
+        if (loaded.templates[i].state != FileRead::State::Read) {
+            continue;
         }
-    };
-    // The file is read now; its text goes into the area when the area first needs it.
-    const auto load = [this](TextArea* area, TemplateFile file) {
-        if (std::optional<std::string> bytes = LoadTemplateBytes(m_folder, file)) {
-            area->setPendingTemplate(std::move(*bytes));
+        // A rare UTF-8 template is filled at once: the waiting bytes go to a ReadMe as CP932.
+        if (ReadsAsUtf8(loaded.templateBytes[i])) {
+            areas[i]->setPlainText(MultiLineToQt(DecodeTemplate(loaded.templateBytes[i])));
+        } else {
+            areas[i]->setPendingTemplate(std::move(loaded.templateBytes[i]));
         }
-    };
-    m_txtMaker->setText(text("MAKER"));
-    m_txtDeve->setText(text("DEVE"));
-    check(m_chkWWW, "chkWWW");
-    m_txtWWW->setText(text("WWW"));
-    check(m_chkSupport, "chkSUPPORT");
-    m_txtSupport->setText(text("SUPPORT"));
-    check(m_chkMail, "chkMAIL");
-    m_txtMail->setText(text("MAIL"));
-    check(m_chkResponsibility, "chkRESPONS");
-    load(m_txtInstall, TemplateFile::Install);
-    load(m_txtUnInstall, TemplateFile::UnInstall);
-    load(m_txtResponsibility, TemplateFile::Respons);
-    load(m_txtRemit, TemplateFile::Furikomi);
-    load(m_txtLetter, TemplateFile::Kakitome);
+    }
+    if (const std::vector<IoError> failures = loaded.ReadFailures(); !failures.empty()) {
+        m_prompts.Tell(UnreadableDefaultsNotice(failures));
+    }
 }
 
 ReadMeSheet Form1::TakeSheetForSave() const {

@@ -104,7 +104,8 @@ protected:
         std::vector<std::pair<std::string, std::string>> files;
         for (const auto& entry : fs::directory_iterator(Dir())) {
             files.emplace_back(entry.path().filename().string(),
-                               ReadBytes(entry.path()).value_or("<dir>"));
+                               entry.is_regular_file() ? ReadBytes(entry.path()).value_or("")
+                                                       : std::string("<not a file>"));
         }
         std::sort(files.begin(), files.end());
         return files;

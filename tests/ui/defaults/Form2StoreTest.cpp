@@ -165,12 +165,13 @@ INSTANTIATE_TEST_SUITE_P(
                         ColourRole::Menu, "1", "ResponsMissingKeepsChecked"}),
     CaseName);
 
-TEST_F(Form2Test, UnwritableTemplateIsReportedAndTheDialogStaysOpenWithEarlierFilesWritten) {
+TEST_F(Form2Test, UnwritableTemplateIsReportedTheDialogStaysOpenAndNoFileIsWritten) {
     fs::create_directory(Template(TemplateFile::Respons));
     m_prompts.AllowNotices();
     Form2& dialog = Open();
     Get<QLineEdit>("txtMaker")->setText(QStringLiteral("taro"));
     Get<QPlainTextEdit>("txtResponsibility")->setPlainText(QStringLiteral("mine"));
+    const auto before = Snapshot();
 
     Click("cmdOK");
 
@@ -180,19 +181,16 @@ TEST_F(Form2Test, UnwritableTemplateIsReportedAndTheDialogStaysOpenWithEarlierFi
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(m_closings, 0);
     EXPECT_EQ(Get<QPlainTextEdit>("txtResponsibility")->toPlainText(), QStringLiteral("mine"));
-    EXPECT_EQ(Stored("MAKER"), "taro");
-    EXPECT_EQ(Stored("CUTLINE2"), "80");
-    EXPECT_TRUE(fs::is_regular_file(Template(TemplateFile::Install)));
-    EXPECT_TRUE(fs::is_regular_file(Template(TemplateFile::UnInstall)));
-    EXPECT_FALSE(fs::exists(Template(TemplateFile::Furikomi)));
-    EXPECT_FALSE(fs::exists(Template(TemplateFile::Kakitome)));
+    EXPECT_EQ(Snapshot(), before);
 
-    // Once the obstacle is gone the same OK stores the rest and closes.
+    // Once the obstacle is gone the same OK stores everything and closes.
     fs::remove(Template(TemplateFile::Respons));
     Click("cmdOK");
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(m_closings, 1);
+    EXPECT_EQ(Stored("MAKER"), "taro");
     EXPECT_EQ(ReadBytes(Template(TemplateFile::Respons)), "mine");
+    EXPECT_EQ(ReadBytes(Template(TemplateFile::Kakitome)), "");
 }
 
 TEST_F(Form2Test, UnwritableSettingsFileIsReportedBeforeAnyTemplateIsSaved) {

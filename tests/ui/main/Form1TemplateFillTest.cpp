@@ -300,7 +300,16 @@ TEST_F(TemplateFillTest, TheNextResetReadsTheFileAfresh) {
                 ClickTab(0);
             }
             c.change(TemplatePath(folder, TemplateFile::Install));
+            // A file that is there but cannot be read is reported by the reset.
+            const bool unreadable =
+                std::filesystem::is_directory(TemplatePath(folder, TemplateFile::Install));
+            prompts.AllowNotices(unreadable);
+            prompts.notices.clear();
             window->ResetSheet();
+            ASSERT_EQ(prompts.notices.size(), unreadable ? 1u : 0u);
+            if (unreadable) {
+                EXPECT_NE(prompts.notices[0].text.find("strINSTALL.sav"), std::string::npos);
+            }
             EXPECT_EQ(window->TakeSheet().txtInstall, c.expected);
             ClickTab(2);
             EXPECT_EQ(Area("txtInstall")->toPlainText(), QString::fromUtf8(c.expected));

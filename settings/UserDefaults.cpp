@@ -1,0 +1,225 @@
+#include "settings/UserDefaults.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <utility>
+
+#include "codepage/Cp932.h"
+#include "fileutil/FileIo.h"
+#include "fileutil/FileRelation.h"
+#include "fileutil/IoReasons.h"
+#include "settings/IniText.h"
+#include "settings/mdl_INI.h"
+
+namespace brevalo {
+
+namespace {
+
+std::size_t Index(TemplateFile file) {
+    return static_cast<std::size_t>(file);
+}
+
+bool KeyChanged(const UserDefaults& values, const LoadedDefaults* before, std::size_t k) {
+    if (before == nullptr || !before->settingsFileExists || !before->keyStored[k]) {
+        return true;
+    }
+    const SettingKey& key = kSettingKeys[k];
+    return key.text != nullptr ? values.*key.text != before->values.*key.text
+                               : values.*key.state != before->values.*key.state;
+}
+
+// A key is written when it changed or the file lacks it; a state that is no state (the box
+// had none to give) is never written.
+bool KeyToWrite(const UserDefaults& values, const LoadedDefaults* before, std::size_t k) {
+    const SettingKey& key = kSettingKeys[k];
+    if (key.state != nullptr && (values.*key.state < 0 || values.*key.state > 2)) {
+        return false;
+    }
+    return KeyChanged(values, before, k);
+}
+
+bool TemplateToWrite(const UserDefaults& values, const LoadedDefaults* before, std::size_t i) {
+    if (before == nullptr || !before->settingsFileExists) {
+        return true;
+    }
+    const FileRead& read = before->templates[i];
+    if (read.state == FileRead::State::Missing || read.state == FileRead::State::NotRead) {
+        return true;
+    }
+    return values.templates[i] != before->values.templates[i];
+}
+
+void AddUnmappable(std::vector<char32_t>& all, const std::vector<char32_t>& found) {
+    for (char32_t c : found) {
+        if (std::find(all.begin(), all.end(), c) == all.end()) {
+            all.push_back(c);
+        }
+    }
+}
+
+}  // namespace
+
+std::string SettingText(const UserDefaults& values, const SettingKey& key) {
+    return key.text != nullptr ? values.*key.text : std::to_string(values.*key.state);
+}
+
+std::vector<IoError> LoadedDefaults::ReadFailures() const {
+    std::vector<IoError> failures;
+    if (settings.state == FileRead::State::Failed) {
+        failures.push_back(settings.error);
+    }
+    for (const FileRead& read : templates) {
+        if (read.state == FileRead::State::Failed) {
+            failures.push_back(read.error);
+        }
+    }
+    return failures;
+}
+
+LoadedDefaults Load(const ProgramFolder& folder, TemplateForm form) {
+    LoadedDefaults loaded;
+    loaded.settingsFileExists = IniExists(folder);
+    if (!loaded.settingsFileExists) {
+        return loaded;
+    }
+    auto bytes = ReadWholeFile(IniPath(folder), kMaxIniBytes);
+    if (bytes) {
+        loaded.settings.state = FileRead::State::Read;
+        for (std::size_t k = 0; k < kSettingKeys.size(); ++k) {
+            const SettingKey& key = kSettingKeys[k];
+            std::optional<std::string> value = FindIniValue(*bytes, kIniSection, key.name);
+            loaded.keyStored[k] = value.has_value();
+            if (key.text != nullptr) {
+                loaded.values.*key.text = std::move(value).value_or(std::string());
+            } else {
+                loaded.values.*key.state = ParseCheckState(value.value_or(std::string()));
+            }
+        }
+    } else {
+        loaded.settings = FileRead{FileRead::State::Failed, bytes.error()};
+    }
+
+    if (form == TemplateForm::None) {
+        return loaded;
+    }
+    for (TemplateFile file : kTemplateOrder) {
+        FileRead& read = loaded.templates[Index(file)];
+        auto content = ReadTemplateBytes(folder, file);
+        if (!content) {
+            // Only a file that is not there at all is no failure.
+            const bool absent = !AnythingAt(TemplatePath(folder, file));
+            read = absent ? FileRead{FileRead::State::Missing, {}}
+                          : FileRead{FileRead::State::Failed, content.error()};
+            continue;
+        }
+        read.state = FileRead::State::Read;
+        if (form == TemplateForm::Bytes) {
+            loaded.templateBytes[Index(file)] = std::move(*content);
+        } else {
+            loaded.values.Template(file) = DecodeTemplate(*content);
+        }
+    }
+    return loaded;
+}
+
+std::vector<char32_t> Unmappable(const UserDefaults& values, const LoadedDefaults* before) {
+    std::vector<char32_t> all;
+    for (std::size_t k = 0; k < kSettingKeys.size(); ++k) {
+        if (KeyToWrite(values, before, k)) {
+            AddUnmappable(all, cp932::Encode(SettingText(values, kSettingKeys[k])).unmappable);
+        }
+    }
+    for (std::size_t i = 0; i < kTemplateOrder.size(); ++i) {
+        if (TemplateToWrite(values, before, i)) {
+            AddUnmappable(all, EncodeTemplate(values.templates[i]).unmappable);
+        }
+    }
+    return all;
+}
+
+std::vector<TemplateFile> UnreadableTemplatesToReplace(const UserDefaults& values,
+                                                       const LoadedDefaults& before) {
+    std::vector<TemplateFile> files;
+    for (TemplateFile file : kTemplateOrder) {
+        if (before.templates[Index(file)].state == FileRead::State::Failed &&
+            TemplateToWrite(values, &before, Index(file))) {
+            files.push_back(file);
+        }
+    }
+    return files;
+}
+
+IoStatus Store(const ProgramFolder& folder, const UserDefaults& values,
+               const LoadedDefaults* before) {
+    if (!folder.found) {
+        return IoError{IniPath(folder), ProgramFolderUnknownReason()};
+    }
+
+    // Every new content first, so that nothing is written when one of them cannot be made.
+    std::vector<std::pair<std::string, std::string>> files;  // path, bytes
+    for (std::size_t i = 0; i < kTemplateOrder.size(); ++i) {
+        if (TemplateToWrite(values, before, i)) {
+            files.emplace_back(TemplatePath(folder, kTemplateOrder[i]),
+                               EncodeTemplate(values.templates[i]).bytes);
+        }
+    }
+    std::vector<std::size_t> keys;
+    for (std::size_t k = 0; k < kSettingKeys.size(); ++k) {
+        if (KeyToWrite(values, before, k)) {
+            keys.push_back(k);
+        }
+    }
+    if (!keys.empty() || !IniExists(folder)) {
+        auto old = ReadIniBytesForUpdate(folder);
+        if (!old) {
+            return old.error();
+        }
+        std::string updated = *old;
+        for (std::size_t k : keys) {
+            updated = ini::SetValue(updated, cp932::Encode(kIniSection).bytes,
+                                    cp932::Encode(kSettingKeys[k].name).bytes,
+                                    cp932::Encode(SettingText(values, kSettingKeys[k])).bytes);
+        }
+        if (updated != *old || !IniExists(folder)) {
+            files.emplace_back(IniPath(folder), std::move(updated));
+        }
+    }
+
+    // Each file to its temporary, flushed; then all of them into place, the settings last.
+    std::vector<AtomicFileWriter> writers;
+    writers.reserve(files.size());
+    for (const auto& [path, bytes] : files) {
+        auto writer = AtomicFileWriter::Create(path);
+        if (!writer) {
+            return writer.error();
+        }
+        if (IoStatus error = writer->Append(bytes); error.failed()) {
+            return error;
+        }
+        if (IoStatus error = writer->Seal(); error.failed()) {
+            return error;
+        }
+        writers.push_back(std::move(*writer));
+    }
+    for (AtomicFileWriter& writer : writers) {
+        if (IoStatus error = writer.Commit(); error.failed()) {
+            return error;
+        }
+    }
+    return IoStatus::Success();
+}
+
+void RemoveStaleTemporaries(const ProgramFolder& folder) {
+    if (!folder.found) {
+        return;
+    }
+    std::vector<std::string> names;
+    names.push_back(folder.baseName + ".ini");
+    for (TemplateFile file : kTemplateOrder) {
+        names.emplace_back(TemplateFileName(file));
+    }
+    RemoveStaleTemporaries(folder.dir, names, std::chrono::minutes(1));
+}
+
+}  // namespace brevalo

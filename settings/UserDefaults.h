@@ -1,0 +1,123 @@
+#pragma once
+// The user's defaults as one value: the eleven settings of the settings file and the five
+// template texts, with the one table of the key names. Load reads them with what could not
+// be read; Store writes what changed as one transaction.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/IoStatus.h"
+#include "fileutil/ProgramDir.h"
+#include "settings/TemplateFile.h"
+
+namespace brevalo {
+
+// A check state as stored: 0, 1 or 2; kNoState where the stored text is none of them (the
+// box then keeps its own state).
+inline constexpr int kNoState = -1;
+
+struct UserDefaults {
+    std::string maker;
+    std::string deve;
+    int chkWWW = kNoState;
+    std::string www;
+    int chkSupport = kNoState;
+    std::string support;
+    int chkMail = kNoState;
+    std::string mail;
+    int chkRespons = kNoState;
+    std::string cutLine1;
+    std::string cutLine2;
+    // In kTemplateOrder; UTF-8 with "\r\n" line ends.
+    std::array<std::string, 5> templates;
+
+    std::string& Template(TemplateFile file) { return templates[static_cast<std::size_t>(file)]; }
+    const std::string& Template(TemplateFile file) const {
+        return templates[static_cast<std::size_t>(file)];
+    }
+    bool operator==(const UserDefaults&) const = default;
+};
+
+// One key of the settings file and the member that holds it: a text or a check state.
+struct SettingKey {
+    std::string_view name;
+    std::string UserDefaults::*text = nullptr;
+    int UserDefaults::*state = nullptr;
+};
+
+// Every key, in the order of the file.
+inline constexpr std::array<SettingKey, 11> kSettingKeys = {{
+    {"MAKER", &UserDefaults::maker, nullptr},
+    {"DEVE", &UserDefaults::deve, nullptr},
+    {"chkWWW", nullptr, &UserDefaults::chkWWW},
+    {"WWW", &UserDefaults::www, nullptr},
+    {"chkSUPPORT", nullptr, &UserDefaults::chkSupport},
+    {"SUPPORT", &UserDefaults::support, nullptr},
+    {"chkMAIL", nullptr, &UserDefaults::chkMail},
+    {"MAIL", &UserDefaults::mail, nullptr},
+    {"chkRESPONS", nullptr, &UserDefaults::chkRespons},
+    {"CUTLINE1", &UserDefaults::cutLine1, nullptr},
+    {"CUTLINE2", &UserDefaults::cutLine2, nullptr},
+}};
+
+// The value of a key as the file holds it: the text, or a state as "0", "1" or "2".
+std::string SettingText(const UserDefaults& values, const SettingKey& key);
+
+// How one file was read.
+struct FileRead {
+    enum class State { NotRead, Missing, Read, Failed };
+    State state = State::NotRead;
+    IoError error;  // with Failed
+};
+
+// What Load gives of the templates: their text, their bytes as on disk (for a caller that
+// decodes them later with DecodeTemplate), or nothing.
+enum class TemplateForm { Text, Bytes, None };
+
+struct LoadedDefaults {
+    // IniExists: without a settings file nothing else is read and values stay blank.
+    bool settingsFileExists = false;
+    FileRead settings;
+    std::array<bool, 11> keyStored{};  // by kSettingKeys: the file holds the key
+    std::array<FileRead, 5> templates;
+    // Missing keys give empty text and kNoState; unread templates empty text.
+    UserDefaults values;
+    // With TemplateForm::Bytes, the bytes of each template read (values then holds no
+    // template text).
+    std::array<std::string, 5> templateBytes;
+
+    // The files that exist but could not be read, settings file first.
+    std::vector<IoError> ReadFailures() const;
+};
+
+LoadedDefaults Load(const ProgramFolder& folder, TemplateForm form = TemplateForm::Text);
+
+// Writes values as one change of the settings file and the templates: every file to be
+// written goes to its temporary first; only when all were written are they put in place,
+// the templates in table order and the settings file last. On a failure before that the
+// temporaries are removed and no file has changed. A failure while the files are put in
+// place (the disk vanishing between two renames) leaves the earlier ones replaced.
+//
+// With before (what was loaded when editing began) only what changed is written: a key
+// whose value is as loaded keeps its line, a template whose text is as loaded keeps its
+// bytes, and a template that could not be read is left alone unless its text changed.
+// Templates that do not exist are created. Without before everything is written.
+// Characters CP932 cannot hold become "?": ask before, with Unmappable.
+IoStatus Store(const ProgramFolder& folder, const UserDefaults& values,
+               const LoadedDefaults* before = nullptr);
+
+// The characters CP932 cannot hold in what Store would write, each once.
+std::vector<char32_t> Unmappable(const UserDefaults& values, const LoadedDefaults* before);
+
+// The templates Store would write although they could not be read (their text changed).
+std::vector<TemplateFile> UnreadableTemplatesToReplace(const UserDefaults& values,
+                                                       const LoadedDefaults& before);
+
+// Removes what killed writes left of the settings file and the templates: their hidden
+// temporaries in the program's folder, when older than a minute.
+void RemoveStaleTemporaries(const ProgramFolder& folder);
+
+}  // namespace brevalo

@@ -1,0 +1,65 @@
+#include "ui/defaults/DefaultsMessages.h"
+
+#include <string>
+
+#include "readme/SaveMessages.h"
+
+namespace brevalo::ui {
+
+namespace {
+
+constexpr std::string_view kCaption = "標準設定";
+
+std::string PlaceAndReason(const IoError& error) {
+    return "ファイル: " + error.path + "\r\n理由: " + error.reason + "\r\n";
+}
+
+}  // namespace
+
+Notice UnreadableDefaultsNotice(const std::vector<IoError>& failures) {
+    std::string text = "標準設定のファイルを読めませんでした。\r\n";
+    for (const IoError& failure : failures) {
+        text += PlaceAndReason(failure);
+    }
+    text +=
+        "読めなかった内容は空欄になっています。標準設定の［OK］でも、そのファイルは"
+        "書き換えません。\r\nファイルの読み取りの権限と種類を確かめてください。";
+    return Notice{Notice::Kind::Warning, std::string(kCaption), std::move(text)};
+}
+
+Question ReplaceUnreadableQuestion(const std::vector<std::string>& paths) {
+    std::string text = "次のファイルは読めなかったため、元の内容がわかりません。\r\n";
+    for (const std::string& path : paths) {
+        text += path + "\r\n";
+    }
+    text +=
+        "入力した内容でこのファイルを置き換えますか？\r\n"
+        "［いいえ］を選ぶと、何も保存しません。";
+    return Question{std::string(kCaption), std::move(text), Answer::No};
+}
+
+Question DefaultsUnmappableQuestion(const std::vector<char32_t>& characters) {
+    std::string text = "次の文字はShift_JIS（CP932）の標準設定のファイルに書き込めません。\r\n" +
+                       UnmappableList(characters) +
+                       "\r\nこれらの文字を「?」に置き換えて保存しますか？\r\n"
+                       "［いいえ］を選ぶと、何も保存しません。";
+    return Question{"保存できない文字", std::move(text), Answer::No};
+}
+
+Notice StoreFailureNotice(const IoError& error) {
+    std::string text =
+        "標準設定を保存できませんでした。\r\n保存先: " + error.path + "\r\n理由: " + error.reason +
+        "\r\n標準設定のファイルは変更されていません。\r\n"
+        "フォルダーに書き込みできるかを確かめてから、もう一度［OK］を押してください。";
+    return Notice{Notice::Kind::Error, std::string(kCaption), std::move(text)};
+}
+
+Notice ProgramFolderUnknownNotice(const IoError& error) {
+    std::string text =
+        "プログラムのフォルダーがわからないため、標準設定を読み書きできません。\r\n"
+        "理由: " +
+        error.reason + "\r\n標準設定なしで起動します。標準設定は保存されません。";
+    return Notice{Notice::Kind::Error, std::string(kCaption), std::move(text)};
+}
+
+}  // namespace brevalo::ui

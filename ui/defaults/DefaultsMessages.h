@@ -1,0 +1,30 @@
+#pragma once
+// The questions and notices about the stored defaults (the settings file and the templates),
+// in one place, so their wording is tested on its own and changes in one spot.
+
+#include <vector>
+
+#include "common/IoError.h"
+#include "common/UserPrompts.h"
+#include "settings/TemplateFile.h"
+
+namespace brevalo::ui {
+
+// Files of the defaults that exist but could not be read; each with its path and reason.
+Notice UnreadableDefaultsNotice(const std::vector<IoError>& failures);
+
+// OK would replace templates that could not be read (the user typed into their areas);
+// No is the default.
+Question ReplaceUnreadableQuestion(const std::vector<std::string>& paths);
+
+// OK would write characters CP932 cannot hold; No is the default and writes nothing.
+Question DefaultsUnmappableQuestion(const std::vector<char32_t>& characters);
+
+// OK could not store the defaults; no file was changed (or, failing while the files were
+// put in place, the earlier ones were).
+Notice StoreFailureNotice(const IoError& error);
+
+// The program's folder is unknown: the program runs without stored defaults.
+Notice ProgramFolderUnknownNotice(const IoError& error);
+
+}  // namespace brevalo::ui
