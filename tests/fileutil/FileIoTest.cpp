@@ -104,6 +104,26 @@ TEST(WriteFileAtomically, RefusedWriteLeavesTheOldFileAsItWas) {
     }
 }
 
+TEST(WriteFileAtomically, ALongestNameSavesItsTemporaryStaysWithinTheNameLimit) {
+    TempFolder folder;
+    for (const std::string& name :
+         {std::string(250, 'n') + ".txt",
+          // 84 three-byte characters: the temporary's shortened name must not split one.
+          [] {
+              std::string text;
+              for (int i = 0; i < 84; ++i) {
+                  text += "\xE5\x90\x8D";
+              }
+              return text;
+          }()}) {
+        SCOPED_TRACE(name.size());
+        EXPECT_TRUE(WriteFileAtomically(folder.PathOf(name), "first").ok());
+        EXPECT_TRUE(WriteFileAtomically(folder.PathOf(name), "second").ok());
+        EXPECT_EQ(folder.Read(name), "second");
+    }
+    EXPECT_EQ(folder.Names().size(), 2u);
+}
+
 TEST(WriteFileAtomically, FailsWhereNoFileCanStand) {
     TempFolder folder;
     fs::create_directory(folder.Path() / "dir");
