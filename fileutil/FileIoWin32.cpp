@@ -77,6 +77,11 @@ Expected<std::string, IoError> ReadWholeFile(const std::string& path, std::size_
     if (wide.empty()) {
         return Failure(path, kBadName);
     }
+    // A folder would only give "access denied"; say what stands there instead.
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return MakeUnexpected(IoError{path, NotRegularFileReason()});
+    }
     HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {

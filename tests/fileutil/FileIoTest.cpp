@@ -106,16 +106,20 @@ TEST(WriteFileAtomically, RefusedWriteLeavesTheOldFileAsItWas) {
 
 TEST(WriteFileAtomically, ALongestNameSavesItsTemporaryStaysWithinTheNameLimit) {
     TempFolder folder;
-    for (const std::string& name :
-         {std::string(250, 'n') + ".txt",
-          // 84 three-byte characters: the temporary's shortened name must not split one.
-          [] {
-              std::string text;
-              for (int i = 0; i < 84; ++i) {
-                  text += "\xE5\x90\x8D";
-              }
-              return text;
-          }()}) {
+    for (const std::string& name : {std::string(250, 'n') + ".txt",
+#ifdef _WIN32
+                                    std::string(251, 'm')}) {
+#else
+                                    // 84 three-byte characters: the temporary's shortened name must
+                                    // not split one.
+                                    [] {
+                                        std::string text;
+                                        for (int i = 0; i < 84; ++i) {
+                                            text += "\xE5\x90\x8D";
+                                        }
+                                        return text;
+                                    }()}) {
+#endif
         SCOPED_TRACE(name.size());
         EXPECT_TRUE(WriteFileAtomically(folder.PathOf(name), "first").ok());
         EXPECT_TRUE(WriteFileAtomically(folder.PathOf(name), "second").ok());

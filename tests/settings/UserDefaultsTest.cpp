@@ -370,19 +370,30 @@ TEST(UserDefaults, StaleTemporariesOfTheDefaultsAreRemovedAtStart) {
         fs::last_write_time(folder.Path() / name, fs::file_time_type::clock::now() - howOld);
     };
     using std::chrono::seconds;
-    age(".Brevalo.ini.zA9dYa", seconds(120));
-    age(".strINSTALL.sav.Qw3rTy", seconds(3600));
-    age(".strKakitome.sav.abcdef", seconds(10));     // a write under way elsewhere
-    age(".ReadMe.txt.abcdef", seconds(3600));        // not a file of the defaults
-    age(".strINSTALL.sav.toolong7", seconds(3600));  // not the writer's pattern
+    // The writer's temporaries: ".<name>.XXXXXX" on POSIX, "~<name>.<digits>.tmp" on Windows.
+#ifdef _WIN32
+    const std::string stale[] = {"~Brevalo.ini.123456.tmp", "~strINSTALL.sav.42.tmp"};
+    const std::string kept[] = {"~strKakitome.sav.777.tmp", "~ReadMe.txt.1.tmp",
+                                "~strINSTALL.sav.x1.tmp"};
+#else
+    const std::string stale[] = {".Brevalo.ini.zA9dYa", ".strINSTALL.sav.Qw3rTy"};
+    const std::string kept[] = {".strKakitome.sav.abcdef", ".ReadMe.txt.abcdef",
+                                ".strINSTALL.sav.toolong7"};
+#endif
+    age(stale[0], seconds(120));
+    age(stale[1], seconds(3600));
+    age(kept[0], seconds(10));    // a write under way elsewhere
+    age(kept[1], seconds(3600));  // not a file of the defaults
+    age(kept[2], seconds(3600));  // not the writer's pattern
 
     RemoveStaleTemporaries(folder.Folder());
 
-    EXPECT_FALSE(folder.Exists(".Brevalo.ini.zA9dYa"));
-    EXPECT_FALSE(folder.Exists(".strINSTALL.sav.Qw3rTy"));
-    EXPECT_TRUE(folder.Exists(".strKakitome.sav.abcdef"));
-    EXPECT_TRUE(folder.Exists(".ReadMe.txt.abcdef"));
-    EXPECT_TRUE(folder.Exists(".strINSTALL.sav.toolong7"));
+    for (const std::string& name : stale) {
+        EXPECT_FALSE(folder.Exists(name)) << name;
+    }
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(folder.Exists(name)) << name;
+    }
     EXPECT_EQ(folder.Read("Brevalo.ini"), kIni);
 }
 
