@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "codepage/Cp932.h"
 #include "settings/TemplateFile.h"
 #include "ui/common/TextConversion.h"
 
@@ -40,6 +41,28 @@ bool ExposesText(QEvent::Type type) {
     }
 }
 
+// MultiLineToQt(DecodeTemplate(bytes)) in one pass over the decoded text: every line end of
+// the file ("\r\n", "\n" or a lone "\r") becomes the widget's "\n". A first view of a big
+// template then costs little more than the widget's own filling.
+QString WidgetText(std::string_view bytes) {
+    QString text = ToQt(cp932::Decode(bytes));
+    QChar* const begin = text.data();
+    const qsizetype size = text.size();
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (begin[i] == u'\r') {
+            if (i + 1 < size && begin[i + 1] == u'\n') {
+                continue;  // the LF that follows stands for both
+            }
+            begin[kept++] = u'\n';
+        } else {
+            begin[kept++] = begin[i];
+        }
+    }
+    text.truncate(kept);
+    return text;
+}
+
 }  // namespace
 
 TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
@@ -68,11 +91,11 @@ void TextArea::materialise() {
     }
     const TemplateBytes bytes = std::move(m_pending);
     m_pending.reset();
-    setPlainText(MultiLineToQt(DecodeTemplate(*bytes)));
+    setPlainText(WidgetText(*bytes));
 }
 
 QString TextArea::text() const {
-    return m_pending ? MultiLineToQt(DecodeTemplate(*m_pending)) : toPlainText();
+    return m_pending ? WidgetText(*m_pending) : toPlainText();
 }
 
 std::string TextArea::sheetText() const {
