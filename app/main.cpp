@@ -1,11 +1,17 @@
 // The program: the main window with its prompts, on the toolkit's event loop.
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
 #include "app/TextLocale.h"
 #include "fileutil/ProgramDir.h"
 #include "ui/common/QtTranslation.h"
 #include "ui/common/QtUserPrompts.h"
+#include "ui/common/TextConversion.h"
 #include "ui/defaults/DefaultsMessages.h"
 #include "ui/main/Form1.h"
 
@@ -22,6 +28,16 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(icon);
 
     brevalo::ui::QtUserPrompts prompts;
+    // Qt has taken its own options out of the arguments by now.
+    std::vector<std::string> arguments;
+    for (const QString& argument : QApplication::arguments().mid(1)) {
+        arguments.push_back(brevalo::ui::FromQt(argument));
+    }
+    const brevalo::app::CommandLine commandLine = brevalo::app::ReadCommandLine(arguments);
+    if (commandLine.refusal) {
+        prompts.Tell(*commandLine.refusal);
+        return 2;
+    }
     auto found = brevalo::ProgramFolder::FindRunning();
     if (!found) {
         prompts.Tell(brevalo::ui::ProgramFolderUnknownNotice(found.error()));
@@ -29,6 +45,11 @@ int main(int argc, char** argv) {
     brevalo::ui::Form1 form1(found ? *found : brevalo::ProgramFolder{{}, {}, false}, prompts,
                              brevalo::ui::TodayLocal);
     form1.Startup();
+    if (commandLine.readMePath) {
+        // Absolute, so that Save offers the file wherever the program was started.
+        form1.OpenReadMe(brevalo::ui::FromQt(
+            QFileInfo(brevalo::ui::ToQt(*commandLine.readMePath)).absoluteFilePath()));
+    }
     // Closing the main window, the last one, ends the loop and so the program.
     return QApplication::exec();
 }

@@ -30,12 +30,20 @@ struct SaveFileRequest {
     std::string initialPath;  // offered path, empty at the first use
 };
 
+// A modal open-file dialog for an existing file.
+struct OpenFileRequest {
+    std::string filter;         // as for SaveFileRequest
+    std::string initialFolder;  // the folder shown first; empty: the platform's choice
+};
+
 class UserPrompts {
 public:
     virtual ~UserPrompts() = default;
     virtual Answer Ask(const Question& question) = 0;
     // The chosen path (UTF-8), or nothing when the user cancels.
     virtual std::optional<std::string> ChooseSaveFile(const SaveFileRequest& request) = 0;
+    // The chosen existing file (UTF-8), or nothing when the user cancels.
+    virtual std::optional<std::string> ChooseOpenFile(const OpenFileRequest& request) = 0;
     virtual void Tell(const Notice& notice) = 0;
 };
 

@@ -56,6 +56,9 @@ public:
     std::optional<std::string> ChooseSaveFile(const brevalo::SaveFileRequest&) override {
         return m_path;
     }
+    std::optional<std::string> ChooseOpenFile(const brevalo::OpenFileRequest&) override {
+        return std::nullopt;  // the benchmark never opens a file
+    }
     void Tell(const brevalo::Notice& notice) override {
         std::fprintf(stderr, "notice: %s\n", notice.text.c_str());
     }

@@ -25,6 +25,11 @@ public:
         m_paths.push_back(std::move(path));
         return *this;
     }
+    // Files for the next open dialogs, in order; nullopt cancels the dialog.
+    ScriptedPrompts& OpenNext(std::optional<std::string> path) {
+        m_openPaths.push_back(std::move(path));
+        return *this;
+    }
     // Notices are unexpected unless allowed.
     ScriptedPrompts& AllowNotices(bool allow = true) {
         m_noticesAllowed = allow;
@@ -54,6 +59,17 @@ public:
         return path;
     }
 
+    std::optional<std::string> ChooseOpenFile(const OpenFileRequest& request) override {
+        openRequests.push_back(request);
+        if (m_openPaths.empty()) {
+            ADD_FAILURE() << "unexpected open dialog (filter \"" << request.filter << "\")";
+            return std::nullopt;
+        }
+        std::optional<std::string> path = m_openPaths.front();
+        m_openPaths.pop_front();
+        return path;
+    }
+
     void Tell(const Notice& notice) override {
         notices.push_back(notice);
         if (!m_noticesAllowed) {
@@ -62,15 +78,17 @@ public:
     }
 
     // True when every queued answer and path has been used.
-    bool AllUsed() const { return m_answers.empty() && m_paths.empty(); }
+    bool AllUsed() const { return m_answers.empty() && m_paths.empty() && m_openPaths.empty(); }
 
     std::vector<Question> questions;
     std::vector<SaveFileRequest> saveRequests;
+    std::vector<OpenFileRequest> openRequests;
     std::vector<Notice> notices;
 
 private:
     std::deque<Answer> m_answers;
     std::deque<std::optional<std::string>> m_paths;
+    std::deque<std::optional<std::string>> m_openPaths;
     bool m_noticesAllowed = false;
 };
 

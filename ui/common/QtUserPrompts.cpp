@@ -64,6 +64,24 @@ std::optional<std::string> QtUserPrompts::ChooseSaveFile(const SaveFileRequest& 
     return FromQt(chosen.front());
 }
 
+std::optional<std::string> QtUserPrompts::ChooseOpenFile(const OpenFileRequest& request) {
+    QFileDialog dialog(Owner());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(NameFilter(request.filter));
+    if (!request.initialFolder.empty()) {
+        dialog.setDirectory(ToQt(request.initialFolder));
+    }
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.front().isEmpty()) {
+        return std::nullopt;
+    }
+    return FromQt(chosen.front());
+}
+
 void QtUserPrompts::Tell(const Notice& notice) {
     QMessageBox::Icon icon = QMessageBox::Critical;
     switch (notice.kind) {

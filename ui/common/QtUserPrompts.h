@@ -14,6 +14,7 @@ public:
     QtUserPrompts() = default;
     Answer Ask(const Question& question) override;
     std::optional<std::string> ChooseSaveFile(const SaveFileRequest& request) override;
+    std::optional<std::string> ChooseOpenFile(const OpenFileRequest& request) override;
     void Tell(const Notice& notice) override;
 
 private:

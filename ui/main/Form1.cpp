@@ -64,6 +64,7 @@ Form1::Form1(ProgramFolder folder, UserPrompts& prompts, std::function<LocalDate
     setWindowTitle(QStringLiteral("Brevalo"));
     BuildWindow();
     ConnectRules();
+    AcceptDroppedFiles();
     m_focusOrder = StartupFocusOrder();
     ApplyFocusOrder(m_focusOrder);
     ApplyOuterSize();
@@ -79,6 +80,9 @@ void Form1::BuildWindow() {
     m_mnSetting = new QAction(QStringLiteral("標準設定"), this);
     m_mnSetting->setObjectName(QStringLiteral("MnSetting"));
     menuBar()->addAction(m_mnSetting);  // no submenu: a click runs the command
+    m_mnOpen = new QAction(QStringLiteral("開く"), this);
+    m_mnOpen->setObjectName(QStringLiteral("MnOpen"));
+    menuBar()->addAction(m_mnOpen);
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -129,6 +133,7 @@ void Form1::BuildWindow() {
     connect(m_cmdSave, &QPushButton::clicked, this, [this] { Save(); });
     connect(m_cmdQuit, &QPushButton::clicked, this, [this] { close(); });
     connect(m_mnSetting, &QAction::triggered, this, [this] { OpenDefaults(); });
+    connect(m_mnOpen, &QAction::triggered, this, [this] { OpenSaved(); });
 
     // A click on the tab already selected changes nothing in the strip but still selects.
     connect(m_tabStrip, &QTabBar::tabBarClicked, this, [this](int index) {

@@ -53,6 +53,11 @@ public:
     void NewSheet();
     void Save();
     void OpenDefaults();
+    // 開く: a saved ReadMe from the open dialog in place of the sheet.
+    void OpenSaved();
+    // Opens the ReadMe at path in place of the sheet, after a question when the sheet holds
+    // typed text. Files dropped on the window and the command line's file come here.
+    void OpenReadMe(const std::string& path);
 
     // What a tab selection does: ShowPage, then SetTabOrder with the selected position.
     void SelectTab();
@@ -63,6 +68,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildWindow();
@@ -76,6 +82,9 @@ private:
 
     void TakeFields(ReadMeSheet& sheet) const;
     void ApplyUserDefaults();
+    void AcceptDroppedFiles();
+    bool MayReplaceSheet();
+    void OpenFile(const std::string& path);
     void ApplyOuterSize();
     void CentreOnScreen();
 
@@ -86,7 +95,7 @@ private:
     ProgramFolder m_folder;
     UserPrompts& m_prompts;
     std::function<LocalDate()> m_today;
-    std::string m_lastPath;  // the path the save dialog offers next
+    std::string m_lastPath;  // the path the save dialog offers next, the last saved or opened
     FocusOrder m_focusOrder;
     bool m_placed = false;  // centred once, when first shown
 
@@ -97,6 +106,7 @@ private:
     QPushButton* m_cmdSave = nullptr;
     QPushButton* m_cmdQuit = nullptr;
     QAction* m_mnSetting = nullptr;
+    QAction* m_mnOpen = nullptr;
 
     QLineEdit* m_txtSoftName = nullptr;
     QLineEdit* m_txtVersion = nullptr;

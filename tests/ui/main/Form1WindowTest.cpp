@@ -138,7 +138,11 @@ TEST_F(WindowTest, FixedSizeWithoutMaximiseAndAMenuEntryWithoutSubmenu) {
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->text(), QStringLiteral("標準設定"));
     EXPECT_EQ(action->menu(), nullptr);
-    EXPECT_EQ(window->menuBar()->actions(), QList<QAction*>{action});
+    auto* open = window->findChild<QAction*>(QStringLiteral("MnOpen"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), QStringLiteral("開く"));
+    EXPECT_EQ(open->menu(), nullptr);
+    EXPECT_EQ(window->menuBar()->actions(), (QList<QAction*>{action, open}));
 
     // Pages 2 to 5 are out of view until their tab is selected.
     EXPECT_TRUE(Find("frame0")->isVisible());

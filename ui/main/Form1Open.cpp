@@ -1,0 +1,114 @@
+// Opening a saved ReadMe: the 開く menu entry, files dropped on the window, and the file the
+// program was started with.
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include <optional>
+#include <string>
+
+#include "fileutil/PathText.h"
+#include "readme/OpenReadMe.h"
+#include "ui/common/TextConversion.h"
+#include "ui/main/Form1.h"
+
+namespace brevalo::ui {
+
+namespace {
+
+// The one local file a drag carries, if it carries exactly one.
+std::optional<std::string> DraggedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls()) {
+        return std::nullopt;
+    }
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) {
+        return std::nullopt;
+    }
+    return FromQt(urls.front().toLocalFile());
+}
+
+}  // namespace
+
+void Form1::AcceptDroppedFiles() {
+    // Text fields take drops themselves; a file is taken from them before they see it.
+    setAcceptDrops(true);
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->acceptDrops()) {
+            child->installEventFilter(this);
+        }
+    }
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (DraggedFile(drag->mimeData())) {
+                drag->acceptProposedAction();
+                return true;
+            }
+            break;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (std::optional<std::string> path = DraggedFile(drop->mimeData())) {
+                drop->acceptProposedAction();
+                // Opened once the drop is over, so that the program the file came from is not
+                // held while a question or a message is open.
+                QMetaObject::invokeMethod(
+                    this, [this, file = std::move(*path)] { OpenReadMe(file); },
+                    Qt::QueuedConnection);
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool Form1::MayReplaceSheet() {
+    return !HoldsTypedText(TakeSheet()) || m_prompts.Ask(OpenQuestion()) == Answer::Yes;
+}
+
+void Form1::OpenSaved() {
+    if (!MayReplaceSheet()) {
+        return;
+    }
+    const std::optional<std::string> path = m_prompts.ChooseOpenFile(
+        {std::string(kOpenFilter), std::string(DirectoryPart(m_lastPath))});
+    if (path && !path->empty()) {
+        OpenFile(*path);
+    }
+}
+
+void Form1::OpenReadMe(const std::string& path) {
+    if (MayReplaceSheet()) {
+        OpenFile(path);
+    }
+}
+
+void Form1::OpenFile(const std::string& path) {
+    // Read first: a file that cannot be opened leaves the sheet as it was.
+    const std::optional<ReadMeFields> fields = LoadReadMe(path, m_prompts);
+    if (!fields) {
+        return;
+    }
+    ResetSheet();
+    const ReadMeSheet fresh = TakeSheet();
+    ReadMeSheet sheet = fields->Over(fresh);
+    // The old ReadMe is opened to write the next release's: today's date, as on a new sheet.
+    sheet.txtLastUpdate = fresh.txtLastUpdate;
+    // The type first, as a user picks it before typing the price: its rule rewrites txtMoney.
+    m_cmbSoftType->setCurrentIndex(sheet.cmbSoftType.index);
+    PutSheet(sheet);
+    m_lastPath = path;
+}
+
+}  // namespace brevalo::ui
