@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "codepage/Cp932.h"
+#include "fileutil/IoReasons.h"
 #include "readme/ReadMeLayout.h"
 #include "readme/SaveMessages.h"
 #include "readme/SaveReadMe.h"
+#include "settings/mdl_INI.h"
 #include "support/ScriptedPrompts.h"
 #include "support/Unprivileged.h"
 
@@ -244,6 +246,22 @@ TEST_F(SaveReadMeTest, UnusableSeparatorCountIsReportedAndNothingIsWritten) {
         }
         EXPECT_EQ(Listing(), expected);
     }
+}
+
+TEST_F(SaveReadMeTest, UnreadableSettingsFileIsNamedAsTheCauseNotAMissingCount) {
+    // Good counts, but the file is beyond what the reader takes.
+    WriteBytes(m_dir / "Brevalo.ini", "[DEFAULT]\r\nCUTLINE1=40\r\nCUTLINE2=80\r\n;" +
+                                          std::string(kMaxIniBytes, 'x') + "\r\n");
+    prompts.AllowNotices();
+    prompts.ChooseNext(PathOf("new.txt"));
+    EXPECT_EQ(Save(), SaveOutcome::Failed);
+    ASSERT_EQ(prompts.notices.size(), 1u);
+    const std::string& text = prompts.notices[0].text;
+    EXPECT_TRUE(Contains(text, "標準設定のファイルを読めない")) << text;
+    EXPECT_TRUE(Contains(text, PathOf("Brevalo.ini"))) << text;
+    EXPECT_TRUE(Contains(text, TooLargeReason(kMaxIniBytes))) << text;
+    EXPECT_FALSE(Contains(text, "設定されていない")) << text;
+    EXPECT_FALSE(fs::exists(m_dir / "new.txt"));
 }
 
 TEST_F(SaveReadMeTest, UnwritablePathIsReportedAndALaterSaveWorks) {

@@ -1,0 +1,67 @@
+// The reset and the start-up with stored defaults that cannot be taken as they are: files
+// that cannot be read are reported, a UTF-8 template is read as UTF-8, and without the
+// program's folder nothing is read or written.
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <filesystem>
+
+#include "Form1Fixture.h"
+#include "fileutil/IoReasons.h"
+
+namespace brevalo::ui {
+
+using namespace brevalo::test;
+
+namespace {
+
+using StoredDefaultsTest = Form1Test;
+
+TEST_F(StoredDefaultsTest, AnUnreadableSettingsFileIsReportedByTheReset) {
+    // Beyond what the settings reader takes; an unreadable file gives the same report.
+    WriteBytes(IniPath(folder),
+               "[DEFAULT]\r\nMAKER=x\r\n;" + std::string(kMaxIniBytes, 'x') + "\r\n");
+    prompts.AllowNotices();
+    Open();
+    ASSERT_EQ(prompts.notices.size(), 1u);
+    const std::string& text = prompts.notices[0].text;
+    EXPECT_NE(text.find(IniPath(folder)), std::string::npos) << text;
+    EXPECT_NE(text.find(TooLargeReason(kMaxIniBytes)), std::string::npos) << text;
+    EXPECT_EQ(window->TakeSheet().txtMaker, "");
+}
+
+TEST_F(StoredDefaultsTest, AUtf8TemplateReadsAsUtf8InTheSheetAndTheArea) {
+    WriteIniLines({"MAKER=x"});
+    const std::string utf8 = "解凍して\r\nフォルダーごと置いてください。";
+    WriteBytes(TemplatePath(folder, TemplateFile::UnInstall), utf8);
+    Open();
+    EXPECT_EQ(window->TakeSheet().txtUnInstall, utf8);
+    EXPECT_EQ(Find<QPlainTextEdit>("txtUnInstall")->toPlainText(),
+              QString::fromUtf8("解凍して\nフォルダーごと置いてください。"));
+}
+
+TEST_F(StoredDefaultsTest, WithoutTheProgramFolderStartupReadsAndWritesNothing) {
+    // A settings file stands in the folder, but the program cannot know that it is its own.
+    WriteIniLines({"MAKER=not mine"});
+    folder.found = false;
+    window = std::make_unique<Form1>(folder, prompts, [] { return kToday; });
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            modal = true;
+            dialog->close();
+        }
+    });
+    window->Startup();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QApplication::processEvents();
+    EXPECT_FALSE(modal);  // no first-start dialog: nothing it stored could be kept
+    EXPECT_EQ(window->TakeSheet().txtMaker, "");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.path().toStdString()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+}  // namespace
+}  // namespace brevalo::ui
