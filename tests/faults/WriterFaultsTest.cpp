@@ -27,6 +27,7 @@
 #include "readme/ReadMeSheet.h"
 #include "readme/SaveReadMe.h"
 #include "settings/TemplateFile.h"
+#include "settings/UserDefaults.h"
 #include "settings/mdl_INI.h"
 #include "support/Unprivileged.h"
 
@@ -300,6 +301,178 @@ TEST_P(WriterFaults, ReadOnlyDirectoryFailsTheWriteAndKeepsTheOldFile) {
     EXPECT_EQ((*run)[0], "refused") << "the writer did not report the refused write";
     EXPECT_EQ(ReadBytes(target), writer.oldBytes);
     EXPECT_EQ(RemoveLeftovers(), 0u);
+}
+
+// The defaults dialog's OK as one transaction over six files: the five templates are put in
+// place in table order and the settings file last, so after a kill the files in that order
+// are some new ones followed by old ones only: all old, all new, or a kill between two
+// renames. Never a file with part of its content, never a new settings file with an old
+// template.
+class StoreFaults : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir.path().empty());
+        static const std::string bigText = LargeText(kNewTextBytes / 4);
+        for (std::size_t i = 0; i < kTemplateOrder.size(); ++i) {
+            names.emplace_back(TemplateFileName(kTemplateOrder[i]));
+            oldBytes.push_back("old template " + std::to_string(i) + "\r\n");
+            newValues.templates[i] = std::to_string(i) + bigText;
+        }
+        // One larger than the others, for a size limit that stops the fourth file only.
+        newValues.templates[3] += bigText + bigText;
+        names.emplace_back("brevalo.ini");
+        oldBytes.push_back("; kept\r\n[DEFAULT]\r\nMAKER=old\r\nCUTLINE1=40\r\n");
+        newValues.maker = "new";
+        newValues.chkWWW = newValues.chkSupport = newValues.chkMail = newValues.chkRespons = 1;
+        newValues.cutLine1 = "40";
+        newValues.cutLine2 = "80";
+    }
+
+    void WriteOld() const {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            WriteBytes(dir.path() + "/" + names[i], oldBytes[i]);
+        }
+    }
+
+    bool Store() const { return brevalo::Store(FolderAt(dir.path()), newValues).ok(); }
+
+    bool IsTemp(const std::string& entry) const {
+        return std::any_of(names.begin(), names.end(),
+                           [&](const std::string& name) { return IsTempOf(entry, name); });
+    }
+
+    bool TempExists() const {
+        const auto entries = DirectoryEntries(dir.path());
+        return std::any_of(entries.begin(), entries.end(),
+                           [&](const std::string& entry) { return IsTemp(entry); });
+    }
+
+    // Temporaries are counted and removed; any other stranger fails the test.
+    std::size_t RemoveLeftovers() const {
+        std::size_t temps = 0;
+        for (const std::string& entry : DirectoryEntries(dir.path())) {
+            if (std::find(names.begin(), names.end(), entry) != names.end()) {
+                continue;
+            }
+            EXPECT_TRUE(IsTemp(entry)) << "unexpected file " << entry;
+            ++temps;
+            std::remove((dir.path() + "/" + entry).c_str());
+        }
+        return temps;
+    }
+
+    TempDir dir;
+    std::vector<std::string> names;  // in the order Store puts them in place
+    std::vector<std::string> oldBytes;
+    UserDefaults newValues;
+};
+
+TEST_F(StoreFaults, KilledOkLeavesAllOldOrAllNewInTheOrderOfTheRenames) {
+    long long took = 0;
+    for (int run = 0; run < 3; ++run) {
+        WriteOld();
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_EQ(RunInChild([&] { return Store() ? 0 : 1; }), 0);
+        took = std::max<long long>(took, std::chrono::duration_cast<std::chrono::microseconds>(
+                                             std::chrono::steady_clock::now() - started)
+                                             .count());
+    }
+    std::vector<std::string> newBytes;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        newBytes.push_back(ReadBytes(dir.path() + "/" + names[i]));
+        ASSERT_NE(newBytes.back(), oldBytes[i]) << names[i];
+    }
+    ASSERT_EQ(RemoveLeftovers(), 0u);
+
+    std::random_device device;
+    const unsigned seed = std::getenv("BREVALO_FAULT_SEED") != nullptr
+                              ? static_cast<unsigned>(std::stoul(std::getenv("BREVALO_FAULT_SEED")))
+                              : device();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long long> delay(0, took + took / 4);
+    std::uniform_int_distribution<long long> delayInWrite(0, took / 2);
+
+    std::size_t allOld = 0, allNew = 0, betweenRenames = 0, broken = 0, temps = 0;
+    for (std::size_t trial = 0; trial < kTrials; ++trial) {
+        WriteOld();
+        const bool inWrite = trial % 2 == 1;
+        const long long waitUs = inWrite ? delayInWrite(random) : delay(random);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            _exit(Store() ? 0 : 1);
+        }
+        int status = 0;
+        bool reaped = false;
+        if (inWrite) {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!TempExists() && std::chrono::steady_clock::now() < giveUp) {
+                if (waitpid(pid, &status, WNOHANG) == pid) {
+                    reaped = true;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+            }
+        }
+        if (!reaped) {
+            std::this_thread::sleep_for(std::chrono::microseconds(waitUs));
+            kill(pid, SIGKILL);
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        }
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "Store reported a failure, trial " << trial;
+        }
+
+        // How many files, in rename order, are new before the first old one; every file
+        // after that must be old.
+        std::size_t newCount = 0;
+        bool valid = true;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string now = ReadBytes(dir.path() + "/" + names[i]);
+            if (now == newBytes[i] && newCount == i) {
+                ++newCount;
+            } else if (now != oldBytes[i]) {
+                valid = false;
+                ADD_FAILURE() << names[i] << " holds neither its old content nor, in rename "
+                              << "order, its new one (" << now.size() << " bytes) after a kill at "
+                              << waitUs << " us, trial " << trial << ", seed " << seed;
+            }
+        }
+        if (!valid) {
+            ++broken;
+        } else if (newCount == 0) {
+            ++allOld;
+        } else if (newCount == names.size()) {
+            ++allNew;
+        } else {
+            ++betweenRenames;
+        }
+        temps += RemoveLeftovers();
+    }
+    std::printf(
+        "faults: writer=store seed=%u write-us=%lld trials=%zu all-old=%zu all-new=%zu "
+        "between-renames=%zu broken=%zu leftover-temps=%zu\n",
+        seed, took, kTrials, allOld, allNew, betweenRenames, broken, temps);
+    EXPECT_EQ(broken, 0u);
+}
+
+TEST_F(StoreFaults, AWriteRefusedHalfWayChangesNoFileAndLeavesNoTemporary) {
+    WriteOld();
+    const int result = RunInChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        // The first three templates fit under the limit; the fourth does not.
+        const rlimit limit{2 * kNewTextBytes / 4 - 1, 2 * kNewTextBytes / 4 - 1};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return 3;
+        }
+        return Store() ? 1 : 0;
+    });
+    ASSERT_NE(result, 3) << "setrlimit refused";
+    EXPECT_EQ(result, 0) << "Store did not report the failed write";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_TRUE(ReadBytes(dir.path() + "/" + names[i]) == oldBytes[i]) << names[i];
+    }
+    EXPECT_EQ(RemoveLeftovers(), 0u) << "the failed Store left temporaries behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, WriterFaults, testing::Values(0u, 1u, 2u),
