@@ -11,6 +11,7 @@
 #include <ctime>
 #include <vector>
 
+#include "common/FailureReason.h"
 #include "fileutil/FileIo.h"
 #include "fileutil/FileIoPlatform.h"
 #include "fileutil/IoReasons.h"
@@ -21,11 +22,11 @@ namespace brevalo {
 namespace {
 
 Unexpected<IoError> Failure(const std::string& path, int err) {
-    return MakeUnexpected(IoError{path, std::strerror(err)});
+    return MakeUnexpected(IoError{path, ReasonForErrno(err, std::strerror(err))});
 }
 
 IoStatus FailureStatus(const std::string& path, int err) {
-    return IoError{path, std::strerror(err)};
+    return IoError{path, ReasonForErrno(err, std::strerror(err))};
 }
 
 // The longest temporary name, ".<name>.XXXXXX", stays within the file system's limit for
@@ -147,7 +148,9 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
             return MakeUnexpected(IoError{target, NotRegularFileReason()});
         }
         if (access(destination.c_str(), W_OK) != 0) {
-            return Failure(target, errno);
+            // A file without write permission is read-only to the user, whatever errno says.
+            const int err = errno;
+            return Failure(target, err == EACCES && (st.st_mode & 0222) == 0 ? EROFS : err);
         }
         mode = st.st_mode & 0777;
     } else if (errno != ENOENT) {
@@ -168,7 +171,9 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
     buffer.push_back('\0');
     const int fd = mkstemp(buffer.data());
     if (fd < 0) {
-        return Failure(target, errno);
+        // The new file's name is free, so only its folder can be missing.
+        const int err = errno;
+        return Failure(target, err == ENOENT ? ENOTDIR : err);
     }
     (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
     if (exists && (st.st_uid != geteuid() || st.st_gid != getegid())) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/FailureReason.h"
 #include "fileutil/FileIo.h"
 #include "fileutil/FileIoPlatform.h"
 #include "fileutil/IoReasons.h"
@@ -24,7 +25,7 @@ namespace {
 constexpr DWORD kStep = 1u << 20;
 
 // The system's own words for an error code, in UTF-8, without the trailing line break.
-std::string Reason(DWORD code) {
+std::string SystemText(DWORD code) {
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -40,10 +41,12 @@ std::string Reason(DWORD code) {
                                reason.back() == ' ' || reason.back() == '.')) {
         reason.pop_back();
     }
-    if (reason.empty()) {
-        reason = "Windows error " + std::to_string(code);
-    }
     return reason;
+}
+
+// The program's own words for the common codes, the system's for the rest.
+std::string Reason(DWORD code) {
+    return ReasonForWindowsError(code, SystemText(code));
 }
 
 IoError ErrorFor(const std::string& path, DWORD code) {
@@ -144,7 +147,8 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
             return Failure(target, ERROR_DIRECTORY);
         }
         if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-            return Failure(target, ERROR_ACCESS_DENIED);
+            constexpr DWORD kFileReadOnly = 6009;  // ERROR_FILE_READ_ONLY
+            return Failure(target, kFileReadOnly);
         }
         constexpr DWORD kCarried = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;

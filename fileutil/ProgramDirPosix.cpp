@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/FailureReason.h"
 #include "fileutil/ExecutablePath.h"
 
 #ifdef __APPLE__
@@ -19,7 +20,7 @@ namespace brevalo {
 namespace {
 
 Unexpected<IoError> Failure(const char* what, int err) {
-    return MakeUnexpected(IoError{what, std::strerror(err)});
+    return MakeUnexpected(IoError{what, ReasonForErrno(err, std::strerror(err))});
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "common/FileFailureText.h"
+
 namespace brevalo {
 
 namespace {
@@ -71,55 +73,57 @@ Notice CutLineNotice(const CutLineFailure& failure, std::string_view countText,
     const bool first = failure.key == CutLineKey::CutLine1;
     const std::string setting = first ? "「区切り（ ＿/ ）の数」" : "「区切り（ － ）の数」";
     const std::string example = first ? "40" : "80";
+    // Each line ends between phrases, short enough that no message box breaks it again.
     std::string text;
     if (settingsReadError != nullptr) {
         text =
-            "標準設定のファイルを読めないため、" + setting +
+            "標準設定のファイルを読めないため、\r\n" + setting +
             "がわからず、ReadMeを保存できませんでした。\r\nファイル: " + settingsReadError->path +
             "\r\n理由: " + settingsReadError->reason +
             "\r\nファイルを読めるようにしてから、もう一度保存してください。";
     } else if (!settingsFileExists) {
-        text = "標準設定がまだ保存されていないため、" + setting +
+        text = "標準設定がまだ保存されていないため、\r\n" + setting +
                "がわからず、ReadMeを保存できませんでした。\r\n"
                "メニューの「標準設定」を開き、区切りの数（例: " +
-               example + "）を確かめて［OK］を押してから、もう一度保存してください。";
+               example +
+               "）を確かめて\r\n"
+               "［OK］を押してから、もう一度保存してください。";
     } else if (failure.error == CutLineError::Overflow) {
         text = "標準設定の" + setting + "の値" + Quoted(countText) +
-               "が扱える範囲を超えているため、ReadMeを保存できませんでした。\r\n"
+               "が\r\n扱える範囲を超えているため、ReadMeを保存できませんでした。\r\n"
                "メニューの「標準設定」で0から32767までの数（例: " +
-               example + "）を入力してから、もう一度保存してください。";
+               example + "）を\r\n入力してから、もう一度保存してください。";
     } else if (IsBlankText(countText)) {
         text = "標準設定の" + setting +
-               "が設定されていないため、ReadMeを保存できませんでした。\r\n"
+               "が\r\n設定されていないため、ReadMeを保存できませんでした。\r\n"
                "メニューの「標準設定」で区切りの数（例: " +
-               example + "）を入力してから、もう一度保存してください。";
+               example + "）を\r\n入力してから、もう一度保存してください。";
     } else {
         text = "標準設定の" + setting + "の値" + Quoted(countText) +
-               "が数として読めないため、ReadMeを保存できませんでした。\r\n"
+               "が\r\n数として読めないため、ReadMeを保存できませんでした。\r\n"
                "メニューの「標準設定」で半角数字（例: " +
-               example + "）を入力してから、もう一度保存してください。";
+               example + "）を\r\n入力してから、もう一度保存してください。";
     }
     return Notice{Notice::Kind::Error, std::string(kErrorCaption), std::move(text)};
 }
 
 Notice WriteFailureNotice(const IoError& error, bool oldFileKept) {
-    std::string text = "ReadMeを保存できませんでした。\r\n保存先: " + error.path +
-                       "\r\n理由: " + error.reason + "\r\n";
-    if (oldFileKept) {
-        text += "元のファイルは変更されていません。\r\n";
-    }
-    text +=
-        "保存先のフォルダーがあり、書き込みできるかを確かめるか、別の場所を選んで、"
-        "もう一度保存してください。";
+    std::string text =
+        ComposeFileFailure({"ReadMeを保存できませんでした。", error,
+                            oldFileKept ? "元のファイルは変更されていません。" : "",
+                            "保存先のフォルダーがあり、書き込めるかを確かめるか、\r\n"
+                            "別の場所を選んで、もう一度保存してください。"});
     return Notice{Notice::Kind::Error, std::string(kErrorCaption), std::move(text)};
 }
 
 std::string UnmappableList(const std::vector<char32_t>& characters) {
+    constexpr std::size_t kPerLine = 4;
     std::string list;
     const std::size_t shown = std::min(characters.size(), kListedCharacters);
     for (std::size_t k = 0; k < shown; ++k) {
         if (k > 0) {
-            list += "、";
+            // Four to a line, broken after the comma.
+            list += k % kPerLine == 0 ? "、\r\n" : "、";
         }
         list += "「";
         AppendUtf8(list, characters[k]);
@@ -132,7 +136,7 @@ std::string UnmappableList(const std::vector<char32_t>& characters) {
 }
 
 Question UnmappableQuestion(const std::vector<char32_t>& characters) {
-    std::string text = "次の文字はShift_JIS（CP932）のReadMeに書き込めません。\r\n" +
+    std::string text = "次の文字はShift_JIS（CP932）のReadMeに\r\n書き込めません。\r\n" +
                        UnmappableList(characters) +
                        "\r\nこれらの文字を「?」に置き換えて保存しますか？\r\n"
                        "［いいえ］を選ぶと、何も保存しません。";

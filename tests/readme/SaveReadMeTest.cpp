@@ -268,21 +268,29 @@ TEST_F(SaveReadMeTest, UnwritablePathIsReportedAndALaterSaveWorks) {
     WriteSettings("40", "80");
     WriteBytes(m_dir / "plain.txt", "a file\r\n");
     fs::create_directory(m_dir / "folder.txt");
-    const std::string unwritable[] = {
-        PathOf("missing/readme.txt"),
-        PathOf("plain.txt/readme.txt"),  // a file where a directory should be
-        PathOf("folder.txt"),            // a directory where the file should be
-        PathOf(std::string(300, 'n') + ".txt"),
+    const struct {
+        std::string path;
+        std::string reason;
+    } unwritable[] = {
+        {PathOf("missing/readme.txt"), "フォルダーが見つかりません"},
+        // a file where a directory should be
+        {PathOf("plain.txt/readme.txt"), "フォルダーが見つかりません"},
+        // a directory where the file should be
+        {PathOf("folder.txt"), "同じ名前のフォルダーがあります"},
+        {PathOf(std::string(300, 'n') + ".txt"), "ファイル名またはパスが長すぎます"},
     };
     prompts.AllowNotices();
-    for (const std::string& path : unwritable) {
+    for (const auto& [path, reason] : unwritable) {
         SCOPED_TRACE(path.substr(m_dir.string().size()));
         prompts.notices.clear();
         prompts.ChooseNext(path);
         EXPECT_EQ(Save(), SaveOutcome::Failed);
         ASSERT_EQ(prompts.notices.size(), 1u);
         EXPECT_EQ(prompts.notices[0].kind, Notice::Kind::Error);
-        EXPECT_TRUE(Contains(prompts.notices[0].text, path)) << prompts.notices[0].text;
+        EXPECT_TRUE(Contains(prompts.notices[0].text, "\r\n保存先: " + path + "\r\n"))
+            << prompts.notices[0].text;
+        EXPECT_TRUE(Contains(prompts.notices[0].text, "\r\n理由: " + reason + "\r\n"))
+            << prompts.notices[0].text;
         EXPECT_FALSE(Contains(prompts.notices[0].text, "元のファイル"));
     }
     EXPECT_TRUE(prompts.questions.empty());

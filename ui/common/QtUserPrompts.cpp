@@ -2,7 +2,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+
+#include <algorithm>
 
 #include "ui/common/TextConversion.h"
 
@@ -26,6 +31,29 @@ QString NameFilter(const std::string& filter) {
     return description + QStringLiteral(" (") + pattern + QStringLiteral(")");
 }
 
+// The message's lines are broken between phrases in its text; the box must not break them
+// again (it would break Japanese between any two characters). Qt wraps a label that is
+// wider than its soft limit unless the label insists on its width, so it insists, up to
+// the screen's width.
+void KeepLinesWhole(QMessageBox& box) {
+    box.setTextFormat(Qt::PlainText);
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (label == nullptr) {
+        return;
+    }
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString& line : box.text().split(u'\n')) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    int limit = widest;
+    if (const QScreen* screen = box.screen()) {
+        limit = std::min(widest, screen->availableGeometry().width() * 9 / 10);
+    }
+    label->setMinimumWidth(limit + label->contentsMargins().left() +
+                           label->contentsMargins().right() + 2 * label->margin());
+}
+
 }  // namespace
 
 QWidget* QtUserPrompts::Owner() {
@@ -40,6 +68,7 @@ Answer QtUserPrompts::Ask(const Question& question) {
                     QMessageBox::Yes | QMessageBox::No, Owner());
     box.setDefaultButton(question.defaultButton == Answer::Yes ? QMessageBox::Yes
                                                                : QMessageBox::No);
+    KeepLinesWhole(box);
     return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
@@ -97,6 +126,7 @@ void QtUserPrompts::Tell(const Notice& notice) {
     }
     QMessageBox box(icon, ToQt(notice.caption), MultiLineToQt(notice.text), QMessageBox::Ok,
                     Owner());
+    KeepLinesWhole(box);
     box.exec();
 }
 

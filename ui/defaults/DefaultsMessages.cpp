@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/FileFailureText.h"
 #include "readme/SaveMessages.h"
 
 namespace brevalo::ui {
@@ -22,8 +23,9 @@ Notice UnreadableDefaultsNotice(const std::vector<IoError>& failures) {
         text += PlaceAndReason(failure);
     }
     text +=
-        "読めなかった内容は空欄になっています。標準設定の［OK］でも、そのファイルは"
-        "書き換えません。\r\nファイルの読み取りの権限と種類を確かめてください。";
+        "読めなかった内容は空欄になっています。\r\n"
+        "標準設定の［OK］でも、そのファイルは書き換えません。\r\n"
+        "ファイルの読み取りの権限と種類を確かめてください。";
     return Notice{Notice::Kind::Warning, std::string(kCaption), std::move(text)};
 }
 
@@ -39,26 +41,29 @@ Question ReplaceUnreadableQuestion(const std::vector<std::string>& paths) {
 }
 
 Question DefaultsUnmappableQuestion(const std::vector<char32_t>& characters) {
-    std::string text = "次の文字はShift_JIS（CP932）の標準設定のファイルに書き込めません。\r\n" +
-                       UnmappableList(characters) +
-                       "\r\nこれらの文字を「?」に置き換えて保存しますか？\r\n"
-                       "［いいえ］を選ぶと、何も保存しません。";
+    std::string text =
+        "次の文字はShift_JIS（CP932）の\r\n標準設定のファイルに書き込めません。\r\n" +
+        UnmappableList(characters) +
+        "\r\nこれらの文字を「?」に置き換えて保存しますか？\r\n"
+        "［いいえ］を選ぶと、何も保存しません。";
     return Question{"保存できない文字", std::move(text), Answer::No};
 }
 
 Notice StoreFailureNotice(const IoError& error) {
-    std::string text =
-        "標準設定を保存できませんでした。\r\n保存先: " + error.path + "\r\n理由: " + error.reason +
-        "\r\n標準設定のファイルは変更されていません。\r\n"
-        "フォルダーに書き込みできるかを確かめてから、もう一度［OK］を押してください。";
+    // The shape of Save's message: which file, why, what was kept, what to do.
+    std::string text = ComposeFileFailure({"標準設定を保存できませんでした。", error,
+                                           "標準設定のファイルは変更されていません。\r\n"
+                                           "入力した内容は、この画面に残っています。",
+                                           "保存先のフォルダーに書き込めるかを確かめてから、\r\n"
+                                           "もう一度［OK］を押してください。"});
     return Notice{Notice::Kind::Error, std::string(kCaption), std::move(text)};
 }
 
 Notice ProgramFolderUnknownNotice(const IoError& error) {
     std::string text =
-        "プログラムのフォルダーがわからないため、標準設定を読み書きできません。\r\n"
+        "プログラムのフォルダーがわからないため、\r\n標準設定を読み書きできません。\r\n"
         "理由: " +
-        error.reason + "\r\n標準設定なしで起動します。標準設定は保存されません。";
+        error.reason + "\r\n標準設定なしで起動します。\r\n標準設定は保存されません。";
     return Notice{Notice::Kind::Error, std::string(kCaption), std::move(text)};
 }
 

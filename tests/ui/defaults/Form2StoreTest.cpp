@@ -176,8 +176,14 @@ TEST_F(Form2Test, UnwritableTemplateIsReportedTheDialogStaysOpenAndNoFileIsWritt
     Click("cmdOK");
 
     ASSERT_EQ(m_prompts.notices.size(), 1u);
-    EXPECT_NE(m_prompts.notices[0].text.find("strRESPONS.sav"), std::string::npos)
-        << m_prompts.notices[0].text;
+    // Save's shape: which file, why, what was kept, what to do.
+    EXPECT_EQ(m_prompts.notices[0].text, "標準設定を保存できませんでした。\r\n保存先: " +
+                                             Template(TemplateFile::Respons).string() +
+                                             "\r\n理由: 同じ名前のフォルダーがあります\r\n"
+                                             "標準設定のファイルは変更されていません。\r\n"
+                                             "入力した内容は、この画面に残っています。\r\n"
+                                             "保存先のフォルダーに書き込めるかを確かめてから、\r\n"
+                                             "もう一度［OK］を押してください。");
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(m_closings, 0);
     EXPECT_EQ(Get<QPlainTextEdit>("txtResponsibility")->toPlainText(), QStringLiteral("mine"));
@@ -200,6 +206,9 @@ TEST_F(Form2Test, UnwritableSettingsFileIsReportedBeforeAnyTemplateIsSaved) {
     Click("cmdOK");
     ASSERT_EQ(m_prompts.notices.size(), 1u);
     EXPECT_NE(m_prompts.notices[0].text.find("brevalo.ini"), std::string::npos)
+        << m_prompts.notices[0].text;
+    EXPECT_NE(m_prompts.notices[0].text.find("標準設定のファイルは変更されていません。"),
+              std::string::npos)
         << m_prompts.notices[0].text;
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(fs::exists(Template(TemplateFile::Install)));

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,9 +14,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
+
+#include "common/FailureReason.h"
+#include "readme/SaveMessages.h"
 
 #include "ui/common/QtTranslation.h"
 #include "ui/common/QtUserPrompts.h"
+#include "ui/defaults/DefaultsMessages.h"
 
 namespace brevalo::ui {
 namespace {
@@ -78,6 +86,80 @@ TEST(JapaneseDialogs, TheSaveDialogSpeaksJapanese) {
     EXPECT_TRUE(captions.filter(QStringLiteral("保存")).size() == 1)
         << captions.join(u',').toStdString();
 }
+
+// Every message the program shows, as a user meets it.
+struct Message {
+    const char* name;
+    std::function<void(QtUserPrompts&)> show;
+};
+
+std::vector<Message> EveryMessage() {
+    const IoError error{"/home/taro/ドキュメント/ソフト/ReadMe.txt",
+                        std::string(ReasonText(FailureKind::AccessDenied))};
+    std::vector<char32_t> unmappable;
+    for (char32_t c = 0x1F600; c < 0x1F600 + 25; ++c) {
+        unmappable.push_back(c);
+    }
+    const auto tell = [](Notice notice) {
+        return [notice](QtUserPrompts& prompts) { prompts.Tell(notice); };
+    };
+    const auto ask = [](Question question) {
+        return [question](QtUserPrompts& prompts) { (void)prompts.Ask(question); };
+    };
+    const CutLineFailure notANumber{CutLineKey::CutLine1, CutLineError::NotANumber};
+    const CutLineFailure overflow{CutLineKey::CutLine2, CutLineError::Overflow};
+    return {
+        {"overwrite", ask(OverwriteQuestion())},
+        {"unmappable", ask(UnmappableQuestion(unmappable))},
+        {"write failure", tell(WriteFailureNotice(error, true))},
+        {"no settings", tell(CutLineNotice(notANumber, "", false))},
+        {"not a number", tell(CutLineNotice(notANumber, "四十", true))},
+        {"blank", tell(CutLineNotice(notANumber, " ", true))},
+        {"overflow", tell(CutLineNotice(overflow, "99999999999", true))},
+        {"defaults not stored", tell(StoreFailureNotice(error))},
+        {"defaults unreadable", tell(UnreadableDefaultsNotice({error, error}))},
+        {"replace unreadable", ask(ReplaceUnreadableQuestion({error.path, error.path}))},
+        {"defaults unmappable", ask(DefaultsUnmappableQuestion(unmappable))},
+        {"program folder unknown", tell(ProgramFolderUnknownNotice(error))},
+    };
+}
+
+class MessageLines : public ::testing::TestWithParam<int> {};
+
+// The texts break their lines between phrases, short enough for a box on a small screen
+// (the offscreen screen is 800 pixels wide) in a large font; the box shows each line whole,
+// never breaking one again inside a word.
+TEST_P(MessageLines, EveryLineOfEveryMessageShowsUnbroken) {
+    const QFont saved = QApplication::font();
+    QFont font = saved;
+    font.setPixelSize(GetParam());
+    QApplication::setFont(font);
+    QtUserPrompts prompts;
+    for (const Message& message : EveryMessage()) {
+        SCOPED_TRACE(message.name);
+        bool seen = false;
+        WhenOpen<QMessageBox>([&](QMessageBox* box) {
+            seen = true;
+            const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+            const QFontMetrics metrics(label->font());
+            for (const QString& line : label->text().split(u'\n')) {
+                EXPECT_LE(metrics.horizontalAdvance(line), label->contentsRect().width())
+                    << line.toStdString();
+            }
+            box->reject();
+        });
+        message.show(prompts);
+        EXPECT_TRUE(seen);
+    }
+    QApplication::setFont(saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(FontSize, MessageLines, ::testing::Values(12, 14, 16),
+                         [](const ::testing::TestParamInfo<int>& size) {
+                             return "Px" + std::to_string(size.param);
+                         });
 
 }  // namespace
 }  // namespace brevalo::ui
