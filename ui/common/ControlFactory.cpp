@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "ui/common/ButtonKeys.h"
 #include "ui/common/CaptionFit.h"
 #include "ui/common/CheckBox.h"
 #include "ui/common/FieldEnabling.h"
@@ -92,6 +93,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     auto* button = new QPushButton(caption, parent);
     Place(button, name, place);
     button->setAutoDefault(false);
+    EnterPressesWhenFocused(button);
     FitCaption(button);
     return button;
 }

@@ -43,7 +43,7 @@ QPlainTextEdit* MakeMultiLineBox(QWidget* parent, const char* name, TwipsPlace p
 TextArea* MakeTextArea(QWidget* parent, const char* name, TwipsPlace place);
 // The same area for text that is filled at once (the defaults dialog's templates).
 QPlainTextEdit* MakePlainTextArea(QWidget* parent, const char* name, TwipsPlace place);
-// A button that Enter on another control does not press.
+// A button that Enter presses when it has the focus, and only then.
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
                         TwipsPlace place);
 

@@ -122,6 +122,9 @@ void Form2::BuildDesign() {
     m_tabStrip->setObjectName(QStringLiteral("TabStrip1"));
     m_tabStrip->setAccessibleName(ToQt("標準設定のページ"));
     m_tabStrip->setGeometry(TwipsRect(120, 120, 8055, 3015));
+    // A click on a tab takes the focus to the strip, so it never falls to a button (where
+    // Space would press it) when the page that held it is hidden.
+    m_tabStrip->tabBar()->setFocusPolicy(Qt::StrongFocus);
     for (const char* caption :
          {"必須項目", "インストール", "アンインストール", "著作権・免責", "シェア情報"}) {
         m_tabStrip->addTab(new QWidget, ToQt(caption));

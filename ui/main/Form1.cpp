@@ -92,6 +92,9 @@ void Form1::BuildWindow() {
     m_tabStrip->setObjectName(QStringLiteral("TabStrip1"));
     m_tabStrip->setDrawBase(false);
     m_tabStrip->setExpanding(false);
+    // A click on a tab takes the focus to the strip, so it never falls to a button when the
+    // page that held it goes out of view.
+    m_tabStrip->setFocusPolicy(Qt::StrongFocus);
     for (const char* caption :
          {"必須項目", "紹介・特徴", "ｲﾝｽﾄｰﾙ・ｱﾝｲﾝｽﾄｰﾙ", "シェア・カンパ", "著作権・免責"}) {
         m_tabStrip->addTab(QString::fromUtf8(caption));

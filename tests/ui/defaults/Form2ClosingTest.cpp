@@ -58,15 +58,14 @@ INSTANTIATE_TEST_SUITE_P(Form2, ClosingTest,
                              return std::string("CloseBox");
                          });
 
-TEST_F(Form2Test, EnterAndEscapeNeitherStoreNorClose) {
+// Enter presses only the focused button (Form2FocusTest); Escape presses none.
+TEST_F(Form2Test, EscapeNeitherStoresNorCloses) {
     Form2& dialog = Open();
     for (const char* focus : {"txtMaker", "cmdOK", "cmdCancel"}) {
         QWidget* widget = Get<QWidget>(focus);
         widget->setFocus();
-        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-            QTest::keyClick(widget, key);
-            EXPECT_TRUE(dialog.isVisible()) << focus << " key " << key;
-        }
+        QTest::keyClick(widget, Qt::Key_Escape);
+        EXPECT_TRUE(dialog.isVisible()) << focus;
     }
     EXPECT_EQ(m_closings, 0);
     EXPECT_FALSE(fs::exists(Ini()));

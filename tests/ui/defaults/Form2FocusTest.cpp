@@ -67,5 +67,51 @@ TEST_F(Form2Test, FocusStartsOnTheTabStripAndTabFollowsTheDesignOrder) {
     }
 }
 
+// With the focus in a field, a click on another tab hides that field: the focus goes to the
+// tab strip, never to a button, so a Space that follows cancels nothing.
+TEST_F(Form2Test, ClickingATabGivesTheTabStripTheFocusAndSpaceThenLosesNothing) {
+    Form2& dialog = Open();
+    QTabBar* bar = Get<QTabWidget>("TabStrip1")->tabBar();
+    QLineEdit* maker = Get<QLineEdit>("txtMaker");
+    for (int tab : {1, 4, 0}) {
+        SCOPED_TRACE(tab + 1);
+        maker->setFocus();
+        QTest::keyClicks(maker, QStringLiteral("x"));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+        ASSERT_EQ(QApplication::focusWidget(), bar);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(m_closings, 0);
+    }
+    EXPECT_EQ(maker->text(), QStringLiteral("xxx"));
+}
+
+// Enter presses the focused button, as Space does; Enter anywhere else presses nothing.
+TEST_F(Form2Test, EnterPressesTheFocusedButtonAndNothingElse) {
+    Form2& dialog = Open();
+    for (const char* name : {"txtMaker", "txtCutLine1"}) {
+        SCOPED_TRACE(name);
+        Get<QLineEdit>(name)->setFocus();
+        QTest::keyClick(Get<QLineEdit>(name), Qt::Key_Return);
+        QTest::keyClick(Get<QLineEdit>(name), Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_TRUE(dialog.isVisible());
+    }
+    EXPECT_FALSE(Get<QPushButton>("cmdOK")->isDefault());
+    EXPECT_FALSE(Get<QPushButton>("cmdCancel")->isDefault());
+    EXPECT_FALSE(fs::exists(Ini()));
+
+    Get<QPushButton>("cmdOK")->setFocus();
+    QTest::keyClick(Get<QPushButton>("cmdOK"), Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(m_closings, 1);
+    EXPECT_TRUE(fs::exists(Ini()));
+
+    Form2& again = Open();
+    Get<QPushButton>("cmdCancel")->setFocus();
+    QTest::keyClick(Get<QPushButton>("cmdCancel"), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(m_closings, 2);
+}
+
 }  // namespace
 }  // namespace brevalo::ui

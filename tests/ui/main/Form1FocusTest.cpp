@@ -1,5 +1,6 @@
 // Keyboard order on the running window: Tab and Shift+Tab after each tab selection.
 #include <QComboBox>
+#include <QLineEdit>
 #include <QScreen>
 
 #include <ostream>
@@ -141,6 +142,52 @@ TEST_F(FocusTest, TabSelectionShowsItsPageInFront) {
     EXPECT_TRUE(Find("frame2")->isVisible());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(FocusName(), "txtInstall");
+}
+
+// With the focus in a field of page 1, a click on another tab hides that field: the focus
+// goes to the tab strip, not to 新規作成, so a Space that follows asks and resets nothing;
+// Tab then walks the new page's order.
+TEST_F(FocusTest, ClickingATabGivesTheTabStripTheFocus) {
+    Open();
+    Find("txtSoftName")->setFocus();
+    Type(Find("txtSoftName"), QStringLiteral("ソフト"));
+    ClickTab(1);
+    ASSERT_EQ(FocusName(), "TabStrip1");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(prompts.questions.empty());
+    EXPECT_EQ(Find<QLineEdit>("txtSoftName")->text(), QStringLiteral("ソフト"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(FocusName(), "chkIntro");
+    // The tab already shown, clicked again, keeps the focus on the strip as well.
+    Find("chkIntro")->setFocus();
+    ClickTab(1);
+    EXPECT_EQ(FocusName(), "TabStrip1");
+}
+
+// Enter presses the button that has the focus, as Space does; in a text field it does
+// nothing, since the window has no default button.
+TEST_F(FocusTest, EnterPressesTheFocusedButtonOnly) {
+    Open();
+    Find("txtSoftName")->setFocus();
+    QTest::keyClick(Find("txtSoftName"), Qt::Key_Return);
+    QTest::keyClick(Find("txtSoftName"), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(prompts.questions.empty());
+    EXPECT_TRUE(prompts.saveRequests.empty());
+
+    prompts.ChooseNext(std::nullopt);  // the save dialog, cancelled
+    Find("cmdSave")->setFocus();
+    QTest::keyClick(Find("cmdSave"), Qt::Key_Return);
+    EXPECT_EQ(prompts.saveRequests.size(), 1u);
+
+    prompts.AnswerNext(Answer::No);
+    Find("cmdPNew")->setFocus();
+    QTest::keyClick(Find("cmdPNew"), Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    EXPECT_EQ(prompts.questions[0].caption, "新規作成");
+
+    Find("cmdQuit")->setFocus();
+    QTest::keyClick(Find("cmdQuit"), Qt::Key_Return);
+    EXPECT_FALSE(window->isVisible());
 }
 
 }  // namespace
