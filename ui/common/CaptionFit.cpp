@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QTabBar>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -17,6 +19,9 @@ namespace {
 
 // A pixel kept free between a caption and the control it runs up to.
 constexpr int kGap = 1;
+// A pixel more than the text measures: glyph advances are fractional and a font's
+// outlines may reach a little beyond them.
+constexpr int kSlack = 1;
 
 enum class Kind { Label, CheckBox, Button, Other };
 
@@ -40,56 +45,75 @@ QString CaptionOf(const QWidget* control) {
     return qobject_cast<const QAbstractButton*>(control)->text();
 }
 
+}  // namespace
+
+QSize CaptionTextSize(const QString& caption, const QFont& font) {
+    // The Japanese glyphs mostly come from a fallback font whose advances and lines differ
+    // from the desktop font's own; the laid-out text knows the fonts really used.
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    int tall = 0;
+    const QStringList lines = caption.split(u'\n');
+    for (const QString& line : lines) {
+        QTextLayout layout(line, font);
+        layout.beginLayout();
+        QTextLine laid = layout.createLine();
+        laid.setLineWidth(1.0e6);
+        layout.endLayout();
+        const int width = static_cast<int>(std::ceil(laid.naturalTextWidth()));
+        widest = std::max({widest, width, metrics.horizontalAdvance(line)});
+        tall += std::max(static_cast<int>(std::ceil(laid.height())), metrics.lineSpacing());
+    }
+    // The last line needs its height, not its spacing to a next one.
+    tall = std::max(tall - metrics.leading(), metrics.height());
+    const QRect laidOut = metrics.boundingRect(QRect(), Qt::AlignLeft | Qt::AlignTop, caption);
+    return {std::max(widest, laidOut.width()) + kSlack, std::max(tall, laidOut.height())};
+}
+
+namespace {
+
 // The least size that shows the whole caption in the control's current font, as the style
 // lays it out (a check box's text follows its indicator and the spacing after it).
 QSize Needs(const QWidget* control, Kind kind) {
-    const QFontMetrics metrics(control->font());
-    const QString caption = CaptionOf(control);
-    // The Japanese glyphs come from a fallback font whose lines are taller than the
-    // desktop font's own, so the height is the laid-out text's.
-    const QRect laidOut = metrics.boundingRect(QRect(), Qt::AlignLeft | Qt::AlignTop, caption);
-    int widest = laidOut.width();
-    for (const QString& line : caption.split(u'\n')) {
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    }
-    int tall = laidOut.height();
+    QSize needs = CaptionTextSize(CaptionOf(control), control->font());
     const QStyle* style = control->style();
     switch (kind) {
         case Kind::Label: {
             const QMargins margins = control->contentsMargins();
-            widest += margins.left() + margins.right();
-            tall += margins.top() + margins.bottom();
+            needs += QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
             break;
         }
         case Kind::CheckBox:
-            widest += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, control) +
-                      style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, control);
-            tall = std::max(tall, style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, control));
+            needs.rwidth() += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, control) +
+                              style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, control);
+            needs.setHeight(std::max(
+                needs.height(), style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, control)));
             break;
         case Kind::Button:
-            widest += 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, control);
+            needs.rwidth() += 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, control);
             break;
         case Kind::Other:
             break;
     }
-    return {widest, tall};
+    return needs;
 }
 
-// The free rectangle around a control's design place: from its left edge to the next
-// control on its right (or the panel's edge), and between the controls above and below
-// it. A sibling that encloses the control (a frame, a pane) is its background, not a
-// neighbour.
-QRect FreeRoom(const QWidget* control, QRect design, int rowHeight) {
+// The free span around a control's design place: left and right up to the next control in
+// its row (or the panel's edge), up and down to the controls above and below it. A sibling
+// that encloses the control (a frame, a pane) is its background, not a neighbour.
+struct Room {
+    int left;
+    int right;  // one past the last free pixel
+    int top;
+    int bottom;  // one past the last free pixel
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+
+Room FreeRoom(const QWidget* control, QRect design) {
     const QWidget* parent = control->parentWidget();
     const QRect panel = parent->contentsRect();
-    QRect row = design;
-    if (rowHeight > row.height()) {
-        row.setTop(design.center().y() - rowHeight / 2);
-        row.setHeight(rowHeight);
-    }
-    int right = panel.right() + 1;
-    int top = panel.top();
-    int bottom = panel.bottom() + 1;
+    Room room{panel.left(), panel.right() + 1, panel.top(), panel.bottom() + 1};
     const auto neighbours = [&](auto&& visit) {
         for (const QObject* child : parent->children()) {
             const auto* sibling = qobject_cast<const QWidget*>(child);
@@ -101,31 +125,36 @@ QRect FreeRoom(const QWidget* control, QRect design, int rowHeight) {
         }
     };
     neighbours([&](QRect other) {
-        const bool sameRow = other.top() <= row.bottom() && other.bottom() >= row.top();
-        if (sameRow && other.left() > design.left()) {
-            right = std::min(right, other.left() - kGap);
+        // The row is the design's: what a taller caption would reach above or below is
+        // a neighbour above or below.
+        const bool sameRow = other.top() <= design.bottom() && other.bottom() >= design.top();
+        if (!sameRow) {
+            return;
+        }
+        if (other.left() > design.left()) {
+            room.right = std::min(room.right, other.left() - kGap);
+        } else if (other.right() < design.left()) {
+            room.left = std::max(room.left, other.right() + 1 + kGap);
         }
     });
     neighbours([&](QRect other) {
-        if (other.left() >= right || other.right() < design.left()) {
+        if (other.left() >= room.right || other.right() < room.left) {
             return;  // not above or below the caption's span
         }
         if (other.center().y() < design.center().y()) {
-            top = std::max(top, other.bottom() + 1);
+            room.top = std::max(room.top, other.bottom() + 1);
         } else {
-            bottom = std::min(bottom, other.top());
+            room.bottom = std::min(room.bottom, other.top());
         }
     });
-    return QRect(design.left(), top, std::max(0, right - design.left()), bottom - top);
-}
-
-// The smallest font a caption may get: the design was drawn for a narrower font than the
-// desktop's, but a caption cut short or shrunk past reading helps no one.
-int FloorPixels(int desktopPixels) {
-    return std::max(9, static_cast<int>(std::ceil(desktopPixels * 0.8)));
+    return room;
 }
 
 }  // namespace
+
+int FloorPixels(int desktopPixels) {
+    return std::max(9, static_cast<int>(std::ceil(desktopPixels * 0.75)));
+}
 
 void FitCaption(QWidget* control) {
     const Kind kind = KindOf(control);
@@ -137,12 +166,17 @@ void FitCaption(QWidget* control) {
     const int desktopPixels = QFontInfo(desktop).pixelSize();
 
     QSize needs = Needs(control, kind);
-    const QRect room = kind == Kind::Button ? design : FreeRoom(control, design, needs.height());
+    Room room = kind == Kind::Button
+                    ? Room{design.left(), design.right() + 1, design.top(), design.bottom() + 1}
+                    : FreeRoom(control, design);
+    if (kind == Kind::CheckBox) {
+        room.left = design.left();  // its box lines up with the others'
+    }
     const auto fits = [&room](QSize size) {
-        return size.width() <= room.width() && size.height() <= room.height();
+        return size.width() <= room.Width() && size.height() <= room.Height();
     };
-    // The design was drawn for a narrower font than the desktop's; where even the free
-    // room is too small, this one control gets a smaller font rather than a cut caption.
+    // The design was drawn for a narrower font than the desktop's; only where even all the
+    // free room is too small does this one control get a smaller font.
     for (int pixels = desktopPixels - 1; !fits(needs) && pixels >= FloorPixels(desktopPixels);
          --pixels) {
         QFont smaller = desktop;
@@ -154,22 +188,29 @@ void FitCaption(QWidget* control) {
         return;
     }
 
-    // Wider and taller only as far as the caption asks and the free room allows (a check
-    // box's style likes a little more than its text, for the focus frame); narrower only
-    // where the design runs into a neighbour.
+    // Wider only as far as the caption asks (a check box's style likes a little more than
+    // its text, for the focus frame): first to the right, then, for a label whose row ends
+    // there, to the left; narrower only where the design runs into a neighbour.
     const int liked = std::max(needs.width(), control->sizeHint().width());
     QRect place = design;
-    place.setWidth(std::min(std::max(design.width(), liked), room.width()));
+    const int width = std::min(std::max(design.width(), liked), room.Width());
+    place.setWidth(width);
+    if (place.right() + 1 > room.right) {
+        place.moveRight(room.right - 1);
+    }
+    if (place.left() < room.left) {
+        place.moveLeft(room.left);
+    }
     if (needs.height() > design.height()) {
         place.setTop(design.center().y() - needs.height() / 2);
         place.setHeight(needs.height());
     }
-    place.setHeight(std::min(place.height(), room.height()));
-    if (place.top() < room.top()) {
-        place.moveTop(room.top());
+    place.setHeight(std::min(place.height(), room.Height()));
+    if (place.top() < room.top) {
+        place.moveTop(room.top);
     }
-    if (place.bottom() > room.bottom()) {
-        place.moveBottom(room.bottom());
+    if (place.bottom() + 1 > room.bottom) {
+        place.moveBottom(room.bottom - 1);
     }
     control->setGeometry(place);
 }
@@ -179,6 +220,20 @@ void FitCaptions(QWidget* container) {
         if (auto* control = qobject_cast<QWidget*>(child); control != nullptr) {
             FitCaption(control);
         }
+    }
+}
+
+void FitTabRow(QTabBar* strip, int width) {
+    // A tab bar too narrow for its row would show scroll buttons and hide tabs.
+    const QFont desktop = strip->font();
+    const int desktopPixels = QFontInfo(desktop).pixelSize();
+    // The strip's own size hint spans its whole row of tabs.
+    const auto rowWidth = [strip] { return strip->sizeHint().width(); };
+    for (int pixels = desktopPixels - 1; rowWidth() > width && pixels >= FloorPixels(desktopPixels);
+         --pixels) {
+        QFont smaller = desktop;
+        smaller.setPixelSize(pixels);
+        strip->setFont(smaller);
     }
 }
 

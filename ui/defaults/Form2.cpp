@@ -129,6 +129,7 @@ void Form2::BuildDesign() {
          {"必須項目", "インストール", "アンインストール", "著作権・免責", "シェア情報"}) {
         m_tabStrip->addTab(new QWidget, ToQt(caption));
     }
+    FitTabRow(m_tabStrip->tabBar(), m_tabStrip->width());
 
     m_panels = {MakePanel(this, 0, kDisplayLeftTwips, kDisplayTopTwips),
                 MakePanel(this, 1, 120, 3960), MakePanel(this, 2, 720, 4440),

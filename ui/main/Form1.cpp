@@ -15,6 +15,7 @@
 #include "fileutil/FileRelation.h"
 #include "readme/SaveReadMe.h"
 #include "settings/UserDefaults.h"
+#include "ui/common/CaptionFit.h"
 #include "ui/common/CheckBox.h"
 #include "ui/common/ControlFactory.h"
 #include "ui/common/Pages.h"
@@ -101,6 +102,7 @@ void Form1::BuildWindow() {
     }
     // The strip covers 7815 x 5055 twips: its row of tabs on top, the framed pane below.
     const QRect stripArea = TwipsRect(120, 0, 7815, 5055);
+    FitTabRow(m_tabStrip, stripArea.width());
     const int rowHeight = m_tabStrip->sizeHint().height();
     m_tabStrip->setGeometry(stripArea.left(), stripArea.top(), stripArea.width(), rowHeight);
     const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, m_tabStrip);

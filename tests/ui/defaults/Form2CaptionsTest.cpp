@@ -18,7 +18,7 @@ using namespace brevalo::test;
 
 namespace {
 
-class Form2CaptionsTest : public ::testing::TestWithParam<int> {
+class Form2CaptionsTest : public ::testing::TestWithParam<DesktopFontCase> {
 protected:
     Form2& Open() {
         EXPECT_TRUE(m_dir.isValid());
@@ -32,7 +32,7 @@ protected:
         return *m_dialog;
     }
 
-    DesktopFontSize m_font{GetParam()};
+    DesktopFont m_font{GetParam()};
     QTemporaryDir m_dir;
     brevalo::test::ScriptedPrompts m_prompts;
     std::unique_ptr<Form2> m_dialog;
@@ -49,7 +49,7 @@ TEST_P(Form2CaptionsTest, EveryTabShowsItsWholeCaption) {
     ExpectTabCaptionsShowWhole(strip->tabBar());
 }
 
-INSTANTIATE_TEST_SUITE_P(DesktopFont, Form2CaptionsTest, ::testing::ValuesIn(kDesktopFontSizes),
+INSTANTIATE_TEST_SUITE_P(DesktopFont, Form2CaptionsTest, ::testing::ValuesIn(DesktopFontCases()),
                          DesktopFontName);
 
 }  // namespace

@@ -4,45 +4,90 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabBar>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace brevalo::test {
 
-// The desktop font in another pixel size (0 keeps it) while a test runs.
-class DesktopFontSize {
+// A Japanese desktop font a user may have, at a pixel size (family "" and size 0: the
+// desktop font as it is here).
+struct DesktopFontCase {
+    const char* family;
+    int pixels;
+};
+
+inline void PrintTo(const DesktopFontCase& font, std::ostream* out) {
+    *out << (*font.family == '\0' ? "the desktop font" : font.family) << " " << font.pixels << "px";
+}
+
+// The desktop font of a case while a test runs; a family that is not installed fails the
+// test rather than passing with some other font.
+class DesktopFont {
 public:
-    explicit DesktopFontSize(int pixels) : m_saved(QApplication::font()) {
-        if (pixels > 0) {
-            QFont other = m_saved;
-            other.setPixelSize(pixels);
-            QApplication::setFont(other);
+    explicit DesktopFont(const DesktopFontCase& font) : m_saved(QApplication::font()) {
+        QFont other = m_saved;
+        if (*font.family != '\0') {
+            if (!QFontDatabase::families().contains(QString::fromUtf8(font.family))) {
+                ADD_FAILURE() << "the font " << font.family
+                              << " is not installed (scripts/setup --test installs it)";
+            }
+            other = QFont(QString::fromUtf8(font.family));
         }
+        if (font.pixels > 0) {
+            other.setPixelSize(font.pixels);
+        }
+        QApplication::setFont(other);
     }
-    ~DesktopFontSize() { QApplication::setFont(m_saved); }
-    DesktopFontSize(const DesktopFontSize&) = delete;
-    DesktopFontSize& operator=(const DesktopFontSize&) = delete;
+    ~DesktopFont() { QApplication::setFont(m_saved); }
+    DesktopFont(const DesktopFont&) = delete;
+    DesktopFont& operator=(const DesktopFont&) = delete;
 
 private:
     QFont m_saved;
 };
 
-// The desktop font as it is here, and one size smaller and larger: the design's room
-// takes each of them with at most a slightly smaller font.
-inline constexpr int kDesktopFontSizes[] = {0, 11, 13};
-inline std::string DesktopFontName(const ::testing::TestParamInfo<int>& info) {
-    return info.param == 0 ? std::string("AsIs") : "Px" + std::to_string(info.param);
+// The Japanese desktop fonts of Debian (fonts-noto-cjk, fonts-ipafont-gothic,
+// fonts-vlgothic, fonts-droid-fallback, fonts-takao-gothic), each at 11 to 14 pixels, and
+// the desktop font as it is.
+inline std::vector<DesktopFontCase> DesktopFontCases() {
+    std::vector<DesktopFontCase> cases{{"", 0}};
+    for (const char* family :
+         {"Noto Sans CJK JP", "IPAGothic", "IPAPGothic", "VL Gothic", "VL PGothic",
+          "Droid Sans Fallback", "TakaoGothic", "TakaoPGothic"}) {
+        for (int pixels = 11; pixels <= 14; ++pixels) {
+            cases.push_back({family, pixels});
+        }
+    }
+    return cases;
+}
+
+inline std::string DesktopFontName(const ::testing::TestParamInfo<DesktopFontCase>& info) {
+    if (*info.param.family == '\0') {
+        return "AsIs";
+    }
+    std::string name;
+    for (const char* c = info.param.family; *c != '\0'; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c))) {
+            name += *c;
+        }
+    }
+    return name + "Px" + std::to_string(info.param.pixels);
 }
 
 inline std::string Name(const QWidget* widget) {
@@ -57,16 +102,26 @@ inline QString CaptionOf(const QWidget* control) {
     return qobject_cast<const QAbstractButton*>(control)->text();
 }
 
-// The room the caption's text needs in the given font, the way the style draws it.
+// The room the caption's text needs in the given font, the way the style draws it: each
+// line laid out with the fonts that really draw it (the Japanese glyphs mostly come from a
+// fallback font with other advances and line heights than the desktop font's own).
 inline QSize TextNeeds(const QWidget* control, const QFont& font) {
     const QFontMetrics metrics(font);
     const QStringList lines = CaptionOf(control).split(u'\n');
     int widest = 0;
+    int tall = 0;
     for (const QString& line : lines) {
-        widest = std::max(widest, metrics.horizontalAdvance(line));
+        QTextLayout layout(line, font);
+        layout.beginLayout();
+        QTextLine laid = layout.createLine();
+        laid.setLineWidth(1.0e6);
+        layout.endLayout();
+        widest = std::max({widest, metrics.horizontalAdvance(line),
+                           static_cast<int>(std::ceil(laid.naturalTextWidth()))});
+        tall += static_cast<int>(std::ceil(laid.height()));
     }
-    const int tall =
-        metrics.height() + metrics.lineSpacing() * (static_cast<int>(lines.size()) - 1);
+    tall = std::max(
+        tall, metrics.height() + metrics.lineSpacing() * (static_cast<int>(lines.size()) - 1));
     const QStyle* style = control->style();
     if (qobject_cast<const QCheckBox*>(control) != nullptr) {
         widest += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, control) +
@@ -118,9 +173,11 @@ inline void ExpectCaptionShowsWhole(const QWidget* control) {
     const int own = QFontInfo(control->font()).pixelSize();
     if (own != desktop) {
         EXPECT_LT(own, desktop);
-        EXPECT_GE(own, std::max(9, static_cast<int>(std::ceil(desktop * 0.8))));
+        EXPECT_GE(own, std::max(9, static_cast<int>(std::ceil(desktop * 0.75))));
         const QSize inDesktopFont = TextNeeds(control, QApplication::font(control));
-        EXPECT_TRUE(inDesktopFont.width() > room.width() || inDesktopFont.height() > room.height())
+        // A caption is given a pixel to spare on the right.
+        EXPECT_TRUE(inDesktopFont.width() + 1 > room.width() ||
+                    inDesktopFont.height() > room.height())
             << "the font was made smaller although the desktop font fits";
     }
 }

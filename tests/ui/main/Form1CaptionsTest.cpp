@@ -11,9 +11,9 @@ using namespace brevalo::test;
 
 namespace {
 
-class CaptionsTest : public Form1Test, public ::testing::WithParamInterface<int> {
+class CaptionsTest : public Form1Test, public ::testing::WithParamInterface<DesktopFontCase> {
 protected:
-    DesktopFontSize m_font{GetParam()};
+    DesktopFont m_font{GetParam()};
 };
 
 TEST_P(CaptionsTest, EveryCaptionShowsWholeBesideItsField) {
@@ -25,7 +25,7 @@ TEST_P(CaptionsTest, EveryTabShowsItsWholeCaption) {
     ExpectTabCaptionsShowWhole(Find<QTabBar>("TabStrip1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(DesktopFont, CaptionsTest, ::testing::ValuesIn(kDesktopFontSizes),
+INSTANTIATE_TEST_SUITE_P(DesktopFont, CaptionsTest, ::testing::ValuesIn(DesktopFontCases()),
                          DesktopFontName);
 
 }  // namespace
