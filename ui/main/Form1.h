@@ -83,6 +83,9 @@ private:
     void TakeFields(ReadMeSheet& sheet) const;
     void ApplyUserDefaults();
     void AcceptDroppedFiles();
+    void ForgetTyping();
+    bool TypedSinceLastPut() const;
+    // False when the sheet holds text and the user declines to replace it.
     bool MayReplaceSheet();
     void OpenFile(const std::string& path);
     void ApplyOuterSize();

@@ -3,7 +3,10 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <optional>
@@ -73,8 +76,33 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+// Typing sets a field's modified flag; the reset and an opening clear them all.
+void Form1::ForgetTyping() {
+    for (QLineEdit* field : findChildren<QLineEdit*>()) {
+        field->setModified(false);
+    }
+    for (QPlainTextEdit* area : findChildren<QPlainTextEdit*>()) {
+        area->document()->setModified(false);
+    }
+}
+
+bool Form1::TypedSinceLastPut() const {
+    for (const QLineEdit* field : findChildren<QLineEdit*>()) {
+        if (field->isModified()) {
+            return true;
+        }
+    }
+    for (const QPlainTextEdit* area : findChildren<QPlainTextEdit*>()) {
+        if (area->document()->isModified()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Form1::MayReplaceSheet() {
-    return !HoldsTypedText(TakeSheet()) || m_prompts.Ask(OpenQuestion()) == Answer::Yes;
+    const bool holdsText = TypedSinceLastPut() || HoldsTypedText(TakeSheet());
+    return !holdsText || m_prompts.Ask(OpenQuestion()) == Answer::Yes;
 }
 
 void Form1::OpenSaved() {
@@ -108,6 +136,7 @@ void Form1::OpenFile(const std::string& path) {
     // The type first, as a user picks it before typing the price: its rule rewrites txtMoney.
     m_cmbSoftType->setCurrentIndex(sheet.cmbSoftType.index);
     PutSheet(sheet);
+    ForgetTyping();
     m_lastPath = path;
 }
 

@@ -49,6 +49,7 @@ void Form1::ResetSheet() {
     if (IniExists(m_folder)) {
         ApplyUserDefaults();
     }
+    ForgetTyping();
 }
 
 void Form1::PutSheet(const ReadMeSheet& sheet) {
