@@ -10,7 +10,13 @@
 // Memory: the peak resident set (VmHWM of /proc/<pid>/status) read at that moment, and the
 // child's lifetime peak (ru_maxrss from wait4) after its window was asked to close.
 //
-// Usage: bench_startup [runs [template bytes]]    (default 7 runs of 1 MB; needs Xvfb)
+// Ratios are medians of the per-pair ratios (each brevalo run against the yardstick run that
+// follows it). With "callgrind", each program also runs once under valgrind's callgrind and
+// the instructions it executed until its window was mapped are compared, a figure free of
+// timing noise.
+//
+// Usage: bench_startup [runs [template bytes [callgrind]]]    (default 7 runs of 1 MB;
+// needs Xvfb, and valgrind for callgrind)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -236,12 +242,66 @@ double Median(const std::vector<Sample>& samples, F field) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+double MedianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Runs the program under callgrind and returns the instructions it ran until its window
+// was mapped (0 when that could not be measured).
+long long InstructionsToShown(Display* display, const std::string& displayName,
+                              const Program& program, const fs::path& dir) {
+    const std::string outName = "callgrind." + program.path.filename().string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("DISPLAY", displayName.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, STDERR_FILENO);
+        dup2(devNull, STDOUT_FILENO);
+        const std::string outFile = "--callgrind-out-file=" + (dir / outName).string();
+        const std::string path = program.path.string();
+        execlp("valgrind", "valgrind", "--tool=callgrind", outFile.c_str(), path.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const Window window = WaitForMappedWindow(display, program.caption, 300000);
+    long long instructions = 0;
+    if (window != None) {
+        const std::string dump = "callgrind_control -d " + std::to_string(pid) + " >/dev/null";
+        if (std::system(dump.c_str()) == 0) {
+            // The dump made on request is a numbered file beside the final one.
+            for (const auto& entry : fs::directory_iterator(dir)) {
+                const std::string name = entry.path().filename().string();
+                if (name.rfind(outName + ".", 0) != 0) {
+                    continue;
+                }
+                std::ifstream in(entry.path());
+                std::string line;
+                while (std::getline(in, line)) {
+                    if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) {
+                        instructions =
+                            std::max(instructions, std::atoll(line.c_str() + line.find(':') + 1));
+                    }
+                }
+            }
+        }
+        AskToClose(display, window);
+    } else {
+        kill(pid, SIGTERM);
+    }
+    Reap(pid);
+    return instructions;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const std::size_t templateBytes =
         argc > 2 ? static_cast<std::size_t>(std::max(0L, std::atol(argv[2]))) : (1u << 20);
+    const bool withCallgrind = argc > 3 && std::string(argv[3]) == "callgrind";
 
     char pattern[] = "/tmp/bench_startup.XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
@@ -294,21 +354,60 @@ int main(int argc, char** argv) {
     XCloseDisplay(display);
     kill(xvfb->first, SIGTERM);
     waitpid(xvfb->first, nullptr, 0);
-    fs::remove_all(dir);
     if (failed) {
+        fs::remove_all(dir);
         return 1;
     }
 
-    const double t[2] = {Median(samples[0], [](const Sample& s) { return s.ms; }),
-                         Median(samples[1], [](const Sample& s) { return s.ms; })};
-    const double m[2] = {Median(samples[0], [](const Sample& s) { return s.shownKb; }),
-                         Median(samples[1], [](const Sample& s) { return s.shownKb; })};
-    const double r[2] = {Median(samples[0], [](const Sample& s) { return s.peakKb; }),
-                         Median(samples[1], [](const Sample& s) { return s.peakKb; })};
-    std::printf("\nmedian of %d runs          brevalo   minimal window   ratio (goal <= 1.20)\n",
-                runs);
-    std::printf("time to window shown  %9.1f ms  %9.1f ms  %12.2f\n", t[0], t[1], t[0] / t[1]);
-    std::printf("peak memory at shown  %9.0f kB  %9.0f kB  %12.2f\n", m[0], m[1], m[0] / m[1]);
-    std::printf("peak memory, lifetime %9.0f kB  %9.0f kB  %12.2f\n", r[0], r[1], r[0] / r[1]);
+    // Each run of brevalo is paired with the yardstick run right after it.
+    std::vector<double> timeRatios, shownRatios, peakRatios;
+    for (std::size_t i = 0; i < samples[0].size(); ++i) {
+        const Sample& x = samples[0][i];
+        const Sample& y = samples[1][i];
+        timeRatios.push_back(x.ms / y.ms);
+        shownRatios.push_back(static_cast<double>(x.shownKb) / static_cast<double>(y.shownKb));
+        peakRatios.push_back(static_cast<double>(x.peakKb) / static_cast<double>(y.peakKb));
+    }
+    const auto ms = [](const Sample& s) { return s.ms; };
+    const auto shown = [](const Sample& s) { return s.shownKb; };
+    const auto peak = [](const Sample& s) { return s.peakKb; };
+    std::printf(
+        "\nmedian of %d runs          brevalo   minimal window   ratio: median of per-pair "
+        "ratios\n",
+        runs);
+    std::printf("time to window shown  %9.1f ms  %9.1f ms  %12.2f\n", Median(samples[0], ms),
+                Median(samples[1], ms), MedianOf(timeRatios));
+    std::printf("peak memory at shown  %9.0f kB  %9.0f kB  %12.2f\n", Median(samples[0], shown),
+                Median(samples[1], shown), MedianOf(shownRatios));
+    std::printf("peak memory, lifetime %9.0f kB  %9.0f kB  %12.2f\n", Median(samples[0], peak),
+                Median(samples[1], peak), MedianOf(peakRatios));
+
+    if (withCallgrind) {
+        // Instructions are free of timing noise: each program once under callgrind, its
+        // counters dumped the moment its window is mapped.
+        const auto second = StartXvfb();
+        Display* d = second ? XOpenDisplay(second->second.c_str()) : nullptr;
+        if (d != nullptr) {
+            fcntl(ConnectionNumber(d), F_SETFD, FD_CLOEXEC);
+            XSelectInput(d, XDefaultRootWindow(d), SubstructureNotifyMask);
+            XFlush(d);
+            double instructions[2] = {0, 0};
+            for (std::size_t p = 0; p < programs.size(); ++p) {
+                instructions[p] =
+                    static_cast<double>(InstructionsToShown(d, second->second, programs[p], dir));
+            }
+            XCloseDisplay(d);
+            std::printf("instructions to shown %9.0fM    %9.0fM    %12.2f   (callgrind)\n",
+                        instructions[0] / 1e6, instructions[1] / 1e6,
+                        instructions[1] > 0 ? instructions[0] / instructions[1] : 0.0);
+        } else {
+            std::fprintf(stderr, "no second display for callgrind\n");
+        }
+        if (second) {
+            kill(second->first, SIGTERM);
+            waitpid(second->first, nullptr, 0);
+        }
+    }
+    fs::remove_all(dir);
     return 0;
 }
