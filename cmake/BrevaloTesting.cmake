@@ -1,16 +1,33 @@
-# GoogleTest is built from Debian's source package, so native, sanitizer and
-# cross builds all use the same flags.
-set(BREVALO_GTEST_SOURCE "/usr/src/googletest" CACHE PATH "GoogleTest sources")
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
-add_subdirectory("${BREVALO_GTEST_SOURCE}" "${CMAKE_BINARY_DIR}/_deps/googletest" EXCLUDE_FROM_ALL SYSTEM)
+# GoogleTest: the installed package where there is one for the target (Debian's
+# libgtest-dev); otherwise built here from Debian's source tree (package googletest) with the
+# project's compiler. The Windows cross build always takes the second way: its find root
+# holds no GoogleTest, so it gets one built by mingw.
+find_package(GTest QUIET)
+if(NOT TARGET GTest::gtest OR NOT TARGET GTest::gtest_main)
+    set(BREVALO_GTEST_SOURCE "/usr/src/googletest" CACHE PATH "GoogleTest sources")
+    if(NOT EXISTS "${BREVALO_GTEST_SOURCE}/CMakeLists.txt")
+        message(FATAL_ERROR "No GoogleTest: install libgtest-dev or googletest (scripts/setup does)")
+    endif()
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+    add_subdirectory("${BREVALO_GTEST_SOURCE}" "${CMAKE_BINARY_DIR}/_deps/googletest"
+                     EXCLUDE_FROM_ALL SYSTEM)
+endif()
 include(GoogleTest)
 
 # brevalo_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [GUI])
 # GUI tests get a QApplication on the offscreen platform from tests/support/gui_main.cpp.
+# A test program is named after its folder under tests/, "/" as "_", then "_tests", with what
+# it tests between when the folder has more than one: tests/ui/main -> ui_main_form1_tests.
 function(brevalo_add_test)
     cmake_parse_arguments(ARG "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+    file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
+    string(REPLACE "/" "_" prefix "${folder}")
+    if(NOT ARG_NAME MATCHES "^${prefix}(_[a-z0-9_]+)?_tests$")
+        message(FATAL_ERROR "Test program \"${ARG_NAME}\" in tests/${folder}: name it "
+                            "${prefix}_tests or ${prefix}_<what>_tests")
+    endif()
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE brevalo_warnings ${ARG_LIBS})
     target_include_directories(${ARG_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
