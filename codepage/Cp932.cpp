@@ -48,6 +48,14 @@ public:
         return FillFor(codePoint);
     }
 
+    // The codes as they stand, kNotYet where a row is not filled yet.
+    const std::uint16_t* Codes() {
+        if (m_codes.empty()) {
+            m_codes.assign(0x10000, kNotYet);
+        }
+        return m_codes.data();
+    }
+
 private:
     [[gnu::noinline]] std::uint16_t FillFor(char32_t codePoint) {
         // Made on first use, so short ASCII texts such as settings keys cost nothing.
@@ -239,28 +247,45 @@ void Encoder::Append(std::string_view utf8, std::string& out) {
             at += ascii;
             continue;
         }
-        // Kanji, kana, full-width and half-width forms: three bytes with E1..EC or EE..EF
-        // first, which take any continuation bytes, and past every neighbour. Anything
-        // else, and any character CP932 lacks, takes the general way below.
-        const unsigned char b0 = ByteAt(utf8, at);
-        if (b0 >= 0xE1 && b0 != 0xED && b0 <= 0xEF && at + 2 < size) {
-            const unsigned char b1 = ByteAt(utf8, at + 1);
-            const unsigned char b2 = ByteAt(utf8, at + 2);
-            const char32_t c = (b0 & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
-            if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80 && c > 0x301C &&
-                !detail::OutsideCp932(c)) {
-                const std::uint16_t code = impl.encode.CodeOf(c);
+        // Kanji, kana, full-width and half-width forms, most of a Japanese text, in one tight
+        // run: three bytes with E1..EC or EE..EF first, which take any continuation bytes,
+        // and past every neighbour. A character CP932 lacks (its code is 0; the table holds
+        // 0 for the characters OutsideCp932 names too) and anything else ends the run and
+        // takes the general way below.
+        if (at + 2 < size) {
+            const std::uint16_t* const codes = impl.encode.Codes();
+            const auto* const in = reinterpret_cast<const unsigned char*>(utf8.data());
+            std::size_t run = at;
+            while (run + 2 < size) {
+                const unsigned b0 = in[run];
+                const unsigned b1 = in[run + 1];
+                const unsigned b2 = in[run + 2];
+                if (b0 < 0xE1 || b0 == 0xED || b0 > 0xEF || (b1 & 0xC0) != 0x80 ||
+                    (b2 & 0xC0) != 0x80) {
+                    break;
+                }
+                const char32_t c = (b0 & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
+                if (c <= 0x301C) {
+                    break;
+                }
+                std::uint16_t code = codes[c];
+                if (code == EncodeTable::kNotYet) {
+                    code = impl.encode.CodeOf(c);
+                }
                 if (code >= 0x100) {
-                    to[written++] = static_cast<char>(code >> 8);
-                    to[written++] = static_cast<char>(code & 0xFF);
-                    at += 3;
-                    continue;
-                }
-                if (code != 0) {  // half-width katakana
+                    to[written] = static_cast<char>(code >> 8);
+                    to[written + 1] = static_cast<char>(code & 0xFF);
+                    written += 2;
+                } else if (code != 0) {  // half-width katakana
                     to[written++] = static_cast<char>(code);
-                    at += 3;
-                    continue;
+                } else {
+                    break;
                 }
+                run += 3;
+            }
+            if (run != at) {
+                at = run;
+                continue;
             }
         }
         const detail::Utf8Step step = detail::NextUtf8(utf8, at);
