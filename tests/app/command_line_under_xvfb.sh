@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The real program started with arguments, on a virtual X display. Two arguments: a message
+# and no main window, and the program ends with status 2 once the message is closed. One
+# file that is no ReadMe: the main window comes up and the file is refused in a message,
+# so the argument reached the opening.
+# Usage: command_line_under_xvfb.sh <brevalo> <x11_close_window>
+set -euo pipefail
+export LC_ALL=C.UTF-8  # the tools match Japanese captions
+program=$1
+closer=$2
+
+if ! command -v Xvfb >/dev/null; then
+    echo "SKIP: Xvfb is not installed"
+    exit 77
+fi
+command -v xdotool >/dev/null || { echo "FAIL: xdotool is missing"; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    [ -s "$work/brevalo.log" ] && tail -n 30 "$work/brevalo.log"
+    exit 1
+}
+find_window() {
+    timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+}
+# Waits up to 10 s for the program to end; its exit status goes to $status.
+wait_for_end() {
+    for _ in $(seq 100); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "the program still runs"
+    status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+}
+
+cp "$program" "$work/brevalo"
+printf '[DEFAULT]\r\nCUTLINE1=40\r\nCUTLINE2=80\r\n' >"$work/brevalo.ini"
+printf 'memo\r\n' >"$work/memo.txt"
+
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+fi
+
+"$work/brevalo" a.txt b.txt >"$work/brevalo.log" 2>&1 &
+app_pid=$!
+box=$(find_window '^Brevalo$') || true
+[ -n "$box" ] || fail "no message for two arguments"
+if xdotool search --onlyvisible --name '^Brevalo　Ver' >/dev/null 2>&1; then
+    fail "the main window came up despite the refused arguments"
+fi
+"$closer" "$box" || fail "could not close the message"
+wait_for_end
+[ "$status" = 2 ] || fail "the program ended with status $status, not 2"
+
+(cd "$work" && exec ./brevalo memo.txt) >"$work/brevalo.log" 2>&1 &
+app_pid=$!
+main=$(find_window '^Brevalo　Ver\.1\.2\.1$') || true
+[ -n "$main" ] || fail "the main window did not come up"
+box=$(find_window '^ReadMeを開けません$') || true
+[ -n "$box" ] || fail "the file given on the command line was not opened"
+"$closer" "$box" || fail "could not close the message"
+"$closer" "$main" || fail "could not ask the main window to close"
+wait_for_end
+[ "$status" = 0 ] || fail "the program ended with status $status"
+echo "PASS"
