@@ -1,6 +1,12 @@
 // Random bytes through the CP932 converter in both directions. Decoding valid CP932 and
 // encoding it again must give the same bytes; nothing may crash on any input.
 //
+// Decode is also checked against the rule for every byte, good or bad, written out here from
+// the system's iconv table: a pair gives its character, an unassigned pair one U+FFFD (an
+// ASCII trail byte then read afresh), any other byte that is no character one U+FFFD. The
+// input is repeated up to a length of up to 256 KiB, so texts cross the converter's 64 KiB
+// segments at every kind of byte; the fuzzer would seldom grow inputs that long itself.
+//
 // "Valid" here: bytes that decode without U+FFFD and whose characters each have exactly one
 // CP932 code. Characters with several codes (NEC row 13 twins of row 2, the NEC-selected and
 // IBM extension rows) come back as the one code Windows writes, so they cannot round-trip.
@@ -8,6 +14,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +23,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "codepage/Cp932.h"
 
@@ -71,6 +79,84 @@ const std::unordered_set<char32_t>& OneWay() {
     return set;
 }
 
+// The character of every double-byte pair as iconv decodes it alone, 0 where it gives none.
+std::vector<char32_t> PairTable() {
+    std::vector<char32_t> table(0x10000, 0);
+    iconv_t cd = iconv_open("UTF-32LE", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        Fail("the system has no CP932 table");
+    }
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+        for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+            char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            unsigned char out[8] = {};
+            char* inPtr = in;
+            char* outPtr = reinterpret_cast<char*>(out);
+            std::size_t inLeft = 2;
+            std::size_t outLeft = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
+                inLeft == 0 && sizeof out - outLeft == 4) {
+                table[lead << 8 | trail] =
+                    static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+            }
+        }
+    }
+    iconv_close(cd);
+    return table;
+}
+
+const std::vector<char32_t>& Pairs() {
+    static const std::vector<char32_t> table = PairTable();
+    return table;
+}
+
+void PutUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// What Decode must give, byte by byte.
+std::string ModelDecode(std::string_view bytes) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const unsigned b = static_cast<unsigned char>(bytes[i]);
+        const unsigned next = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        const bool trail = i + 1 < bytes.size() &&
+                           ((next >= 0x40 && next <= 0x7E) || (next >= 0x80 && next <= 0xFC));
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            i += 1;
+        } else if (b >= 0xA1 && b <= 0xDF) {
+            PutUtf8(out, 0xFF61 + (b - 0xA1));
+            i += 1;
+        } else if (lead && trail) {
+            const char32_t c = Pairs()[b << 8 | next];
+            PutUtf8(out, c != 0 ? c : 0xFFFD);
+            i += c != 0 || next >= 0x80 ? 2 : 1;
+        } else {
+            PutUtf8(out, 0xFFFD);
+            i += 1;
+        }
+    }
+    return out;
+}
+
 // Walks strict UTF-8; false on any malformed sequence.
 bool ForEachChar(std::string_view text, const auto& visit) {
     std::size_t i = 0;
@@ -117,13 +203,36 @@ bool ForEachChar(std::string_view text, const auto& visit) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     (void)OneWay();
+    (void)Pairs();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    // With the first byte odd, the next two ask for a length up to 256 KiB and the rest is
+    // repeated to fill it; otherwise the input is taken as it is, which keeps most runs quick.
+    constexpr std::size_t kMaxBytes = 256 * 1024;
+    std::string input;
+    if (size > 3 && (data[0] & 1) != 0) {
+        const std::size_t wanted = (static_cast<std::size_t>(data[0] >> 1) << 16 |
+                                    static_cast<std::size_t>(data[1]) << 8 | data[2]) %
+                                   (kMaxBytes + 1);
+        input.assign(reinterpret_cast<const char*>(data) + 3, size - 3);
+        if (wanted > input.size()) {
+            const std::string pattern = input;
+            input.reserve(wanted);
+            while (input.size() < wanted) {
+                input.append(pattern, 0, std::min(pattern.size(), wanted - input.size()));
+            }
+        }
+    } else {
+        input.assign(reinterpret_cast<const char*>(data), size);
+    }
+    const std::string_view bytes = input;
 
     const std::string decoded = brevalo::cp932::Decode(bytes);
+    if (decoded != ModelDecode(bytes)) {
+        Fail("Decode does not follow the rule for every byte");
+    }
     bool replaced = false;
     bool oneWay = false;
     const bool wellFormed = ForEachChar(decoded, [&](char32_t c) {
@@ -145,6 +254,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The same bytes taken as UTF-8 text.
     const brevalo::cp932::EncodeResult encoded = brevalo::cp932::Encode(bytes);
+    // A text cut anywhere between two characters encodes as its two halves do; the cut
+    // comes from the input, so it falls on every side of the converter's segments.
+    if (size > 3) {
+        std::size_t cut = (static_cast<std::size_t>(data[2]) << 10 | data[1]) % (bytes.size() + 1);
+        while (cut < bytes.size() && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80) {
+            ++cut;
+        }
+        if (cut > 0 && cut < bytes.size() && ForEachChar(bytes.substr(0, cut), [](char32_t) {}) &&
+            ForEachChar(bytes.substr(cut), [](char32_t) {})) {
+            if (brevalo::cp932::Encode(bytes.substr(0, cut)).bytes +
+                    brevalo::cp932::Encode(bytes.substr(cut)).bytes !=
+                encoded.bytes) {
+                Fail("a text does not encode as its two halves do");
+            }
+        }
+    }
     // Each character or bad sequence gives at most as many bytes as it took in UTF-8.
     if (encoded.bytes.size() > bytes.size()) {
         Fail("Encode output is longer than its input");

@@ -390,6 +390,27 @@ TEST(Cp932LongText, SameAsPieceByPiece) {
     EXPECT_TRUE(decoded == expectedText);
 }
 
+// The converter works through long texts in segments of 64 KiB; a character whose bytes
+// stand on both sides of a segment's end must convert whole, in either direction, for each
+// place it can start (so the UTF-8 of "漢" and "ソ" and the CP932 pair cross it every way).
+TEST(Cp932LongText, CharactersAcrossTheSegmentEndsConvertWhole) {
+    constexpr std::size_t kSegment = 64 * 1024;
+    const std::string_view text = "漢ソｶ。";
+    const std::string_view bytes = "\x8A\xBF\x83\x5C\xB6\x81\x42";
+    for (const std::size_t end : {kSegment, 2 * kSegment, 3 * kSegment}) {
+        for (std::size_t before = 1; before <= 4; ++before) {
+            SCOPED_TRACE(std::to_string(end) + " - " + std::to_string(before));
+            const std::string pad(end - before, 'a');
+            const std::string utf8 = pad + std::string(text) + "z";
+            const std::string cp932 = pad + std::string(bytes) + "z";
+            EXPECT_TRUE(Decode(cp932) == utf8);
+            const EncodeResult encoded = Encode(utf8);
+            EXPECT_TRUE(encoded.bytes == cp932);
+            EXPECT_TRUE(encoded.unmappable.empty());
+        }
+    }
+}
+
 // Half-width katakana and bad bytes grow threefold in UTF-8, far beyond what a Japanese
 // text needs; long runs of them must still come out whole.
 TEST(Cp932LongText, ThreefoldGrowth) {
