@@ -1,8 +1,11 @@
 // Random sheets and cut-line texts through ComposeReadMe, with a sink that may fail at any
 // line. Checks the shape of the result: where the cut lines stand, how many lines the check
-// states call for, and that every failure stops the run at once.
+// states call for, the text of every single-line fact, and that every failure stops the run
+// at once. One text in eight is long (a short pattern repeated to up to 70,000 bytes), beyond
+// the pieces a writer may cut them into.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,11 +14,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "readme/ReadMeLayout.h"
 #include "readme/ReadMeSheet.h"
+#include "readme/ReadMeWording.h"
 
 namespace {
 
@@ -56,6 +61,19 @@ std::string CountText(FuzzedDataProvider& input) {
     return input.ConsumeRandomLengthString(8);
 }
 
+std::string Text(FuzzedDataProvider& input, std::size_t shortLength) {
+    if (input.ConsumeIntegralInRange(0, 7) != 0) {
+        return input.ConsumeRandomLengthString(shortLength);
+    }
+    const std::string pattern = input.ConsumeRandomLengthString(8);
+    const std::size_t length = input.ConsumeIntegralInRange<std::size_t>(0, 70000);
+    std::string text;
+    while (!pattern.empty() && text.size() < length) {
+        text.append(pattern, 0, std::min(pattern.size(), length - text.size()));
+    }
+    return text;
+}
+
 int CheckState(FuzzedDataProvider& input) {
     return input.ConsumeIntegralInRange<int>(-1, 3);
 }
@@ -74,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           &sheet.txtRuntime,    &sheet.txtWWW,     &sheet.txtSupport,   &sheet.txtMail,
           &sheet.txtIntro,      &sheet.txtInstall, &sheet.txtUnInstall, &sheet.txtMoney,
           &sheet.txtVector,     &sheet.txtRemit,   &sheet.txtLetter,    &sheet.txtResponsibility}) {
-        *text = input.ConsumeRandomLengthString(24);
+        *text = Text(input, 24);
     }
     for (int* state :
          {&sheet.chkRuntime, &sheet.chkWWW, &sheet.chkSupport, &sheet.chkMail, &sheet.chkIntro,
@@ -84,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (brevalo::Choice* choice :
          {&sheet.cmbSoftType, &sheet.cmbReprinting, &sheet.cmbDistribute}) {
         choice->index = input.ConsumeIntegralInRange<int>(-2, 4);
-        choice->text = input.ConsumeRandomLengthString(16);
+        choice->text = Text(input, 16);
     }
     const std::size_t failAt = input.ConsumeIntegralInRange<std::size_t>(0, 80);
 
@@ -162,6 +180,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expectAt(0, *cut1, "the first line is not the first cut line");
         expectAt(header - 1, *cut1, "the header does not close with the first cut line");
         expectAt(header, "", "no empty line between header and body");
+    }
+    // The single-line facts, each its heading and its text whole, in their order.
+    if (cut1) {
+        std::vector<std::pair<std::string_view, const std::string*>> facts = {
+            {brevalo::wording::kSoftNameHeading, &sheet.txtSoftName},
+            {brevalo::wording::kVersionHeading, &sheet.txtVersion},
+            {brevalo::wording::kArcNameHeading, &sheet.txtArcName},
+            {brevalo::wording::kMakerHeading, &sheet.txtMaker},
+            {brevalo::wording::kDeveHeading, &sheet.txtDeve},
+            {brevalo::wording::kConfirmHeading, &sheet.txtConfirm},
+            {brevalo::wording::kSoftTypeHeading, &sheet.cmbSoftType.text},
+            {brevalo::wording::kPublicationHeading, &sheet.txtPublication},
+            {brevalo::wording::kLastUpdateHeading, &sheet.txtLastUpdate},
+            {brevalo::wording::kReprintingHeading, &sheet.cmbReprinting.text},
+            {brevalo::wording::kDistributeHeading, &sheet.cmbDistribute.text}};
+        const std::pair<int, std::pair<std::string_view, const std::string*>> optional[] = {
+            {sheet.chkRuntime, {brevalo::wording::kRuntimeHeading, &sheet.txtRuntime}},
+            {sheet.chkWWW, {brevalo::wording::kWWWHeading, &sheet.txtWWW}},
+            {sheet.chkSupport, {brevalo::wording::kSupportHeading, &sheet.txtSupport}},
+            {sheet.chkMail, {brevalo::wording::kMailHeading, &sheet.txtMail}}};
+        for (const auto& [state, fact] : optional) {
+            if (on(state)) {
+                facts.push_back(fact);
+            }
+        }
+        for (std::size_t k = 0; k < facts.size(); ++k) {
+            expectAt(1 + k, std::string(facts[k].first) + *facts[k].second,
+                     "a single-line fact is not its heading and its whole text");
+        }
     }
     if (cut1 && cut2) {
         expectAt(header + 1, *cut2, "the body does not open with the second cut line");

@@ -208,12 +208,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // With the first byte odd, the next two ask for a length up to 256 KiB and the rest is
-    // repeated to fill it; otherwise the input is taken as it is, which keeps most runs quick.
+    // With the first byte's low three bits 001, the next two ask for a length up to 256 KiB
+    // and the rest is repeated to fill it; otherwise the input is taken as it is, which keeps
+    // most runs quick.
     constexpr std::size_t kMaxBytes = 256 * 1024;
     std::string input;
-    if (size > 3 && (data[0] & 1) != 0) {
-        const std::size_t wanted = (static_cast<std::size_t>(data[0] >> 1) << 16 |
+    if (size > 3 && (data[0] & 7) == 1) {
+        const std::size_t wanted = (static_cast<std::size_t>(data[0] >> 3) << 16 |
                                     static_cast<std::size_t>(data[1]) << 8 | data[2]) %
                                    (kMaxBytes + 1);
         input.assign(reinterpret_cast<const char*>(data) + 3, size - 3);
