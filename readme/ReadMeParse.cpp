@@ -1,8 +1,9 @@
 #include "readme/ReadMeParse.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
-#include <set>
+#include <optional>
 #include <span>
 #include <utility>
 #include <variant>
@@ -109,7 +110,11 @@ std::string CutLineOf(std::string_view unit) {
 
 class Reader {
 public:
-    explicit Reader(std::vector<std::string_view> lines) : m_lines(std::move(lines)) {}
+    explicit Reader(std::vector<std::string_view> lines) : m_lines(std::move(lines)) {
+        for (TextSearch& search : m_searches) {
+            search.lookedAt = m_lines.size();
+        }
+    }
 
     bool Read() {
         std::size_t body = 0;
@@ -120,7 +125,7 @@ public:
     ReadMeFields TakeFields() { return std::move(m_fields); }
 
 private:
-    enum TextKey { kIntroText, kInstallText, kUnInstallText, kRemitText, kLetterText };
+    enum TextKey { kIntroText, kInstallText, kUnInstallText, kRemitText, kLetterText, kTextKeys };
 
     std::size_t Count() const { return m_lines.size(); }
     bool Is(std::size_t at, std::string_view text) const {
@@ -282,26 +287,31 @@ private:
     template <typename Then>
     bool TextBefore(TextKey key, std::size_t from, std::initializer_list<std::string_view> next,
                     std::string ReadMeSheet::*field, Then then) {
-        if (m_unreadable.contains({key, from})) {
-            return false;
-        }
-        bool tried = false;
-        for (std::size_t h = Count(); h-- > from + 1;) {
+        // How the rest reads after a heading does not depend on where the text began, so
+        // the search for each text walks up from the end of the file once, whatever the
+        // start: the latest end that reads is the answer for every start before it.
+        TextSearch& search = m_searches[key];
+        while (!search.latestEnd && search.lookedAt > from + 1) {
+            const std::size_t h = --search.lookedAt;
             if (!m_lines[h - 1].empty() ||
                 std::find(next.begin(), next.end(), m_lines[h]) == next.end()) {
                 continue;
             }
-            tried = true;
+            if (!search.latestHeading) {
+                search.latestHeading = h;
+            }
             if (then(h)) {
-                Set(field, Join(from, h - 1));
-                return true;
+                search.latestEnd = h;
             }
         }
-        if (!tried) {
+        if (search.latestEnd && *search.latestEnd > from) {
+            Set(field, Join(from, *search.latestEnd - 1));
+            return true;
+        }
+        if (!search.latestHeading || *search.latestHeading <= from) {
             Fail(from, "文章と、空の行に続く" + OneLineOf(next),
                  "ファイルの終わりまで見つかりません");
         }
-        m_unreadable.insert({key, from});
         return false;
     }
 
@@ -472,7 +482,12 @@ private:
     std::string_view m_cut1;
     std::string_view m_cut2;
     std::size_t m_cut2Line = 0;
-    std::set<std::pair<TextKey, std::size_t>> m_unreadable;  // texts known not to read
+    struct TextSearch {
+        std::size_t lookedAt = 0;  // the lines from here to the end have been looked at
+        std::optional<std::size_t> latestHeading;  // the latest heading that may end the text
+        std::optional<std::size_t> latestEnd;      // the latest one after which the rest reads
+    };
+    std::array<TextSearch, kTextKeys> m_searches;
     bool m_failed = false;
     ReadMeParseFailure m_failure;
 };
