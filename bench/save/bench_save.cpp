@@ -9,8 +9,9 @@
 //   answered at once), beside `dd ... conv=fsync` of the same bytes as a process. Resident
 //   memory (VmRSS) is read just before and just after Save.
 // - First view: selecting the page that holds the install and uninstall areas until it is
-//   painted, beside the floor: two plain-text areas of the same size in a window of their
-//   own, given the same text with setPlainText and painted.
+//   painted, and until both areas hold all of their text (a big template is filled in
+//   pieces between events), beside the floor: two plain-text areas of the same size in a
+//   window of their own, given the same text with setPlainText and painted.
 // Ratios are medians of the per-round ratios.
 
 #include <QApplication>
@@ -36,6 +37,7 @@
 
 #include "codepage/Cp932.h"
 #include "settings/TemplateFile.h"
+#include "ui/common/TextArea.h"
 #include "ui/common/TextConversion.h"
 #include "ui/main/Form1.h"
 
@@ -151,7 +153,8 @@ int main(int argc, char** argv) {
     const QString uninstall = brevalo::ui::MultiLineToQt(brevalo::DecodeTemplate(
         *brevalo::LoadTemplateBytes(folder, brevalo::TemplateFile::UnInstall)));
 
-    std::vector<double> saveMs, ddMs, saveRatio, rssRatio, viewMs, floorMs, viewRatio;
+    std::vector<double> saveMs, ddMs, saveRatio, rssRatio, viewMs, floorMs, viewRatio, filledMs,
+        filledRatio;
     std::vector<long> before, after;
     for (int round = 0; round < rounds; ++round) {
         Answering prompts(readme);
@@ -182,6 +185,16 @@ int main(int argc, char** argv) {
         window->repaint();
         QApplication::processEvents();
         const double view = MsSince(start);
+        // A big template fills in pieces between events; the time until both areas hold
+        // all of their text is the fair figure beside the floor.
+        const auto* installArea =
+            window->findChild<brevalo::ui::TextArea*>(QStringLiteral("txtInstall"));
+        const auto* uninstallArea =
+            window->findChild<brevalo::ui::TextArea*>(QStringLiteral("txtUnInstall"));
+        while (installArea->hasPendingText() || uninstallArea->hasPendingText()) {
+            QApplication::processEvents();
+        }
+        const double filled = MsSince(start);
         window.reset();
 
         QWidget floorWindow;
@@ -206,10 +219,12 @@ int main(int argc, char** argv) {
         viewMs.push_back(view);
         floorMs.push_back(floor);
         viewRatio.push_back(view / floor);
+        filledMs.push_back(filled);
+        filledRatio.push_back(filled / floor);
         std::printf(
             "round %d: Save %7.1f ms, dd %6.1f ms; RSS %ld -> %ld kB; first view %7.1f ms, "
-            "floor %7.1f ms\n",
-            round + 1, save, dd, rssBefore, rssAfter, view, floor);
+            "all text in %7.1f ms, floor %7.1f ms\n",
+            round + 1, save, dd, rssBefore, rssAfter, view, filled, floor);
     }
     const auto size = fs::file_size(readme);
     std::printf(
@@ -221,8 +236,10 @@ int main(int argc, char** argv) {
     std::printf("memory after Save over before                     ratio %6.2f  (goal <= 1.2)\n",
                 Median(rssRatio));
     std::printf(
-        "first view        %8.1f ms   floor         %7.1f ms   ratio %6.2f  (goal <= 1.2)\n",
+        "first view shown  %8.1f ms   floor         %7.1f ms   ratio %6.2f  (goal <= 1.2)\n",
         Median(viewMs), Median(floorMs), Median(viewRatio));
+    std::printf("all text in       %8.1f ms   floor         %7.1f ms   ratio %6.2f\n",
+                Median(filledMs), Median(floorMs), Median(filledRatio));
     std::error_code ignored;
     fs::remove_all(dir, ignored);
     return 0;

@@ -5,6 +5,7 @@
 // then the bytes wait undecoded, which keeps five large templates off the start-up.
 
 #include <QAccessible>
+#include <QEvent>
 #include <QPlainTextEdit>
 
 #include <string>
@@ -20,12 +21,13 @@ public:
     ~TextArea() override;
 
     // The area's text becomes the text of these template bytes (as DecodeTemplate reads
-    // them), exactly as setPlainText would make it. A visible area fills at once.
+    // them), exactly as setPlainText would make it. A visible area starts filling at once.
     void setPendingTemplate(std::string bytes);
-    bool hasPendingText() const { return m_pending != nullptr; }
-    // The template bytes that wait, or nothing: what Save takes instead of the text.
+    // Text waits: as bytes, or as the part of a big template not yet filled in.
+    bool hasPendingText() const { return m_pending != nullptr || !m_rest.isEmpty(); }
+    // The template bytes that wait untouched, or nothing: what Save takes instead of the text.
     const TemplateBytes& pendingBytes() const { return m_pending; }
-    // Puts waiting template text into the widget; nothing when none waits.
+    // Puts all waiting template text into the widget now; nothing when none waits.
     void materialise();
     // The text the area holds, waiting template text included; the area stays as it is.
     QString text() const;
@@ -33,9 +35,12 @@ public:
     std::string sheetText() const;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
-    // setPlainText and clear replace waiting text, as they replace any text; so does every
-    // other change made to the document while text waits. Code that edits the document in
-    // part (insertPlainText, a QTextCursor) or reads it directly calls materialise() first.
+    // Shown or painted, the area fills itself: a big template in pieces between events,
+    // the part in view first; a key, a click, the input method or assistive tools get the
+    // whole text at once. setPlainText and clear replace waiting text, as they replace any
+    // text; so does every other change made to the document while text waits. Code that
+    // edits the document in part (insertPlainText, a QTextCursor) or reads it directly
+    // calls materialise() first.
 
 protected:
     bool event(QEvent* event) override;
@@ -53,9 +58,16 @@ private:
         TextArea& m_area;
     };
 
+    void BeginFill();
+    void FillMore();
+    void Append(const QString& piece);
+    void FinishFill();
+    void Meet(QEvent::Type type);
     void DocumentChanged();
 
     TemplateBytes m_pending;
+    QString m_rest;          // shown text not in the document yet
+    bool m_filling = false;  // the document changes by our own fill
     AccessibilityWatch m_watch{*this};
 };
 

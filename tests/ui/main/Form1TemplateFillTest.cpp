@@ -176,8 +176,9 @@ TEST_F(TemplateFillTest, SavedUnseenOrShownFirstTheFileIsTheSame) {
         prompts.ChooseNext(path).AnswerNext(Answer::Yes);
         window->Save();
         for (const AreaCase& a : kAreas) {
-            EXPECT_EQ(Area(a.name)->hasPendingText(), !showPagesFirst)
-                << a.name << ": Save leaves an unseen area waiting";
+            // A shown area may still be filling its big template in; Save takes it all.
+            EXPECT_EQ(Area(a.name)->pendingBytes() != nullptr, !showPagesFirst)
+                << a.name << ": Save leaves an unseen area's bytes waiting";
         }
         EXPECT_EQ(prompts.questions.size(), 1u);
         prompts.questions.clear();

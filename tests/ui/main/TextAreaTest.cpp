@@ -65,6 +65,52 @@ TEST(TextArea, ShownItLooksLikeAnAreaFilledAtOnce) {
     EXPECT_NE(empty.Shown(), want) << "the text is drawn";
 }
 
+// A big template is filled in pieces between events: the area shows its first lines at
+// once, the window goes on taking events, and the area ends up exactly as one filled at
+// once. A key pressed meanwhile finds the whole text in place first.
+TEST(TextArea, ABigTemplateFillsInPiecesAndEndsAsOneFilledAtOnce) {
+    std::string text;
+    for (int line = 1; text.size() < 3'000'000; ++line) {
+        text += "第" + std::to_string(line) + "行：ｾｯﾄｱｯﾌﾟ不要です。\r\n";
+    }
+    const std::string bytes = cp932::Encode(text).bytes;
+    const QString whole = MultiLineToQt(DecodeTemplate(bytes));
+    Panel eager(new QPlainTextEdit);
+    eager.area->setPlainText(whole);
+    (void)eager.Shown();
+
+    for (const bool typeMeanwhile : {false, true}) {
+        SCOPED_TRACE(typeMeanwhile ? "a key pressed while it fills" : "left to fill");
+        auto* lazy = new TextArea;
+        Panel waiting(lazy);
+        lazy->setPendingTemplate(bytes);
+        waiting.frame.show();
+        ASSERT_TRUE(lazy->hasPendingText()) << "the rest waits for the next events";
+        ASSERT_GT(lazy->toPlainText().size(), 0);
+        ASSERT_LT(lazy->toPlainText().size(), whole.size());
+        EXPECT_EQ(lazy->text(), whole);
+        EXPECT_EQ(lazy->sheetText(), DecodeTemplate(bytes));
+        if (typeMeanwhile) {
+            QTest::keyClick(lazy, Qt::Key_A);
+            EXPECT_FALSE(lazy->hasPendingText());
+            EXPECT_EQ(lazy->toPlainText(), QStringLiteral("a") + whole);
+            EXPECT_TRUE(lazy->document()->isUndoAvailable()) << "the typing can be undone";
+            lazy->undo();
+            EXPECT_EQ(lazy->toPlainText(), whole) << "and only the typing";
+            continue;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!lazy->hasPendingText(), 20000);
+        EXPECT_EQ(lazy->toPlainText(), whole);
+        EXPECT_EQ(lazy->textCursor().position(), 0);
+        EXPECT_EQ(lazy->document()->isUndoAvailable(), eager.area->document()->isUndoAvailable());
+        EXPECT_EQ(lazy->document()->isModified(), eager.area->document()->isModified());
+        EXPECT_EQ(lazy->verticalScrollBar()->maximum(), eager.area->verticalScrollBar()->maximum());
+        lazy->clearFocus();  // no caret in either picture
+        eager.area->clearFocus();
+        EXPECT_EQ(lazy->grab().toImage(), eager.area->grab().toImage());
+    }
+}
+
 TEST(TextArea, AVisibleAreaFillsAtOnceAndNewBytesReplaceTheText) {
     auto* area = new TextArea;
     Panel panel(area);
