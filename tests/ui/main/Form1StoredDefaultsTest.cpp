@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <chrono>
 #include <filesystem>
 
 #include "Form1Fixture.h"
@@ -39,6 +40,25 @@ TEST_F(StoredDefaultsTest, AUtf8TemplateReadsAsUtf8InTheSheetAndTheArea) {
     EXPECT_EQ(window->TakeSheet().txtUnInstall, utf8);
     EXPECT_EQ(Find<QPlainTextEdit>("txtUnInstall")->toPlainText(),
               QString::fromUtf8("解凍して\nフォルダーごと置いてください。"));
+}
+
+TEST_F(StoredDefaultsTest, StartupRemovesWhatKilledWritesOfTheDefaultsLeftBehind) {
+    WriteIniLines({"MAKER=x"});
+#ifdef _WIN32
+    const std::string stale = PathInFolder("~strINSTALL.sav.123.tmp");
+    const std::string fresh = PathInFolder("~Brevalo.ini.456.tmp");
+#else
+    const std::string stale = PathInFolder(".strINSTALL.sav.zA9dYa");
+    const std::string fresh = PathInFolder(".Brevalo.ini.Qw3rTy");
+#endif
+    WriteBytes(stale, std::string(4096, 'x'));
+    WriteBytes(fresh, "a write under way");
+    std::filesystem::last_write_time(
+        stale, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5));
+    window = std::make_unique<Form1>(folder, prompts, [] { return kToday; });
+    window->Startup();
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(fresh));
 }
 
 TEST_F(StoredDefaultsTest, WithoutTheProgramFolderStartupReadsAndWritesNothing) {
