@@ -13,9 +13,12 @@
 #include "readme/ReadMeParse.h"
 #include "readme/ReadMeWording.h"
 #include "readme/SaveReadMe.h"
+#include "support/ExpectSheet.h"
 
 namespace brevalo {
 namespace {
+
+using test::ExpectSheet;
 
 std::string Joined(const std::vector<std::string>& lines, std::string_view end) {
     std::string text;
@@ -49,46 +52,6 @@ ReadMeSheet MarkedSheet() {
     return s;
 }
 
-void ExpectSameSheet(const ReadMeSheet& got, const ReadMeSheet& want) {
-#define BREVALO_EXPECT_FIELD(f) EXPECT_EQ(got.f, want.f) << #f
-    BREVALO_EXPECT_FIELD(txtSoftName);
-    BREVALO_EXPECT_FIELD(txtVersion);
-    BREVALO_EXPECT_FIELD(txtArcName);
-    BREVALO_EXPECT_FIELD(txtPublication);
-    BREVALO_EXPECT_FIELD(txtLastUpdate);
-    BREVALO_EXPECT_FIELD(txtMaker);
-    BREVALO_EXPECT_FIELD(txtDeve);
-    BREVALO_EXPECT_FIELD(txtConfirm);
-    BREVALO_EXPECT_FIELD(chkRuntime);
-    BREVALO_EXPECT_FIELD(txtRuntime);
-    BREVALO_EXPECT_FIELD(cmbSoftType.index);
-    BREVALO_EXPECT_FIELD(cmbSoftType.text);
-    BREVALO_EXPECT_FIELD(cmbReprinting.index);
-    BREVALO_EXPECT_FIELD(cmbReprinting.text);
-    BREVALO_EXPECT_FIELD(cmbDistribute.index);
-    BREVALO_EXPECT_FIELD(cmbDistribute.text);
-    BREVALO_EXPECT_FIELD(chkWWW);
-    BREVALO_EXPECT_FIELD(txtWWW);
-    BREVALO_EXPECT_FIELD(chkSupport);
-    BREVALO_EXPECT_FIELD(txtSupport);
-    BREVALO_EXPECT_FIELD(chkMail);
-    BREVALO_EXPECT_FIELD(txtMail);
-    BREVALO_EXPECT_FIELD(chkIntro);
-    BREVALO_EXPECT_FIELD(txtIntro);
-    BREVALO_EXPECT_FIELD(txtInstall);
-    BREVALO_EXPECT_FIELD(txtUnInstall);
-    BREVALO_EXPECT_FIELD(txtMoney);
-    BREVALO_EXPECT_FIELD(chkVector);
-    BREVALO_EXPECT_FIELD(txtVector);
-    BREVALO_EXPECT_FIELD(chkRemit);
-    BREVALO_EXPECT_FIELD(txtRemit);
-    BREVALO_EXPECT_FIELD(chkLetter);
-    BREVALO_EXPECT_FIELD(txtLetter);
-    BREVALO_EXPECT_FIELD(chkResponsibility);
-    BREVALO_EXPECT_FIELD(txtResponsibility);
-#undef BREVALO_EXPECT_FIELD
-}
-
 // The worked example's file, however it was stored, gives back the sheet that made it;
 // the fields it does not print (the support page, remittance and registered-mail texts,
 // the own copyright text) keep the values of the sheet it is put over.
@@ -114,7 +77,7 @@ TEST(ParseReadMe, WorkedExampleGivesBackItsSheet) {
         expected.txtRemit = marks.txtRemit;
         expected.txtLetter = marks.txtLetter;
         expected.txtResponsibility = marks.txtResponsibility;
-        ExpectSameSheet(fields->Over(marks), expected);
+        ExpectSheet(fields->Over(marks), expected);
     }
 }
 
