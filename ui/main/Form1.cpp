@@ -189,7 +189,13 @@ void Form1::Save() {
 
 void Form1::OpenDefaults() {
     Form2::ShowModal(
-        m_folder, m_prompts, [this] { ResetSheet(); }, this);
+        m_folder, m_prompts,
+        [this] {
+            m_reportUnreadableDefaults = false;
+            ResetSheet();
+            m_reportUnreadableDefaults = true;
+        },
+        this);
 }
 
 void Form1::Startup() {

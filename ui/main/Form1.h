@@ -101,6 +101,9 @@ private:
     std::string m_lastPath;  // the path the save dialog offers next, the last saved or opened
     FocusOrder m_focusOrder;
     bool m_placed = false;  // centred once, when first shown
+    // False while the defaults dialog closes: it has just told of the files it could not
+    // read, and its reset would tell of them again.
+    bool m_reportUnreadableDefaults = true;
 
     QTabBar* m_tabStrip = nullptr;
     QWidget* m_tabPane = nullptr;

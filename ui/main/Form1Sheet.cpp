@@ -116,7 +116,8 @@ void Form1::ApplyUserDefaults() {
             areas[i]->setPendingTemplate(std::move(loaded.templateBytes[i]));
         }
     }
-    if (const std::vector<IoError> failures = loaded.ReadFailures(); !failures.empty()) {
+    if (const std::vector<IoError> failures = loaded.ReadFailures();
+        !failures.empty() && m_reportUnreadableDefaults) {
         m_prompts.Tell(UnreadableDefaultsNotice(failures));
     }
 }

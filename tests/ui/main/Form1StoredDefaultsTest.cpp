@@ -32,6 +32,26 @@ TEST_F(StoredDefaultsTest, AnUnreadableSettingsFileIsReportedByTheReset) {
     EXPECT_EQ(window->TakeSheet().txtMaker, "");
 }
 
+TEST_F(StoredDefaultsTest, TheDefaultsDialogToldOfAnUnreadableFileAndItsResetDoesNotAgain) {
+    WriteIniLines({"MAKER=x"});
+    std::filesystem::create_directory(TemplatePath(folder, TemplateFile::Respons));
+    prompts.AllowNotices();
+    Open();
+    ASSERT_EQ(prompts.notices.size(), 1u);  // the start-up's reset
+    prompts.notices.clear();
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialog->close();
+        }
+    });
+    window->OpenDefaults();
+    ASSERT_EQ(prompts.notices.size(), 1u);  // the dialog's, none of the reset after it
+    EXPECT_NE(prompts.notices[0].text.find("strRESPONS.sav"), std::string::npos);
+    prompts.notices.clear();
+    window->ResetSheet();  // New: told again
+    EXPECT_EQ(prompts.notices.size(), 1u);
+}
+
 TEST_F(StoredDefaultsTest, AUtf8TemplateReadsAsUtf8InTheSheetAndTheArea) {
     WriteIniLines({"MAKER=x"});
     const std::string utf8 = "解凍して\r\nフォルダーごと置いてください。";
