@@ -13,7 +13,7 @@ namespace {
 using StoredFilesTest = Form2Test;
 
 const std::string kUtf8Install = "解凍して、フォルダーごと置いてください。\r\n二行目";
-const std::string kForeign("\x82\xA0 \xFF\xFE \x85\x40 end", 14);
+const std::string kForeign = "\x82\xA0 \xFF\xFE \x85\x40 end";
 
 TEST_F(StoredFilesTest, AreasNotTouchedKeepTheirBytesOnOk) {
     WriteIni("[DEFAULT]\r\nMAKER=before\r\n");
