@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/TextLocale.h"
 #include "fileutil/ProgramDir.h"
+#include "ui/common/DesktopLook.h"
 #include "ui/common/QtTranslation.h"
 #include "ui/common/QtUserPrompts.h"
 #include "ui/common/TextConversion.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Qt's own buttons and dialogs speak Japanese, as every caption of the program does.
     brevalo::ui::InstallQtTranslation(app);
+    brevalo::ui::ApplyDesktopLook();
     QApplication::setApplicationName(QStringLiteral("Brevalo"));
     QApplication::setApplicationVersion(QStringLiteral(BREVALO_VERSION_TEXT));
     QIcon icon;

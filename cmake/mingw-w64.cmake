@@ -13,24 +13,60 @@ set(CMAKE_CXX_COMPILER "${BREVALO_MINGW_CXX}")
 set(CMAKE_C_COMPILER "${BREVALO_MINGW_CC}")
 set(CMAKE_RC_COMPILER ${BREVALO_MINGW_TRIPLE}-windres)
 
+# Qt for Windows comes from the cache that scripts/build-qt-windows fills; the program's
+# widgets need it, the core alone does not. BREVALO_QT_WINDOWS (cache or environment) names
+# another prefix.
+if(NOT BREVALO_QT_WINDOWS AND DEFINED ENV{BREVALO_QT_WINDOWS})
+    set(BREVALO_QT_WINDOWS "$ENV{BREVALO_QT_WINDOWS}")
+endif()
+if(NOT BREVALO_QT_WINDOWS)
+    execute_process(COMMAND "${CMAKE_CURRENT_LIST_DIR}/../scripts/build-qt-windows" --print-prefix
+                    OUTPUT_VARIABLE BREVALO_QT_WINDOWS OUTPUT_STRIP_TRAILING_WHITESPACE
+                    ERROR_QUIET)
+endif()
+# try_compile projects read this file again and get the prefix passed on.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES BREVALO_QT_WINDOWS)
+
 set(CMAKE_FIND_ROOT_PATH /usr/${BREVALO_MINGW_TRIPLE})
+if(BREVALO_QT_WINDOWS AND EXISTS "${BREVALO_QT_WINDOWS}/.complete")
+    list(PREPEND CMAKE_FIND_ROOT_PATH "${BREVALO_QT_WINDOWS}")
+    # Qt's moc, rcc and uic run on the build machine: Debian's own, of the same version.
+    set(QT_HOST_PATH /usr)
+    set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Everything linked in statically, so an .exe starts under wine without DLL search paths.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# GCC's own runtime linked in; Qt's DLLs import the runtime DLLs all the same, so the program
+# folder and the test runs get libstdc++-6.dll, libgcc_s_seh-1.dll and libwinpthread-1.dll
+# (a fully -static program would carry a second copy of the C++ runtime beside Qt's).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
+file(GLOB BREVALO_MINGW_RUNTIME_DIRS LIST_DIRECTORIES true
+     /usr/lib/gcc/${BREVALO_MINGW_TRIPLE}/*-posix)
+list(APPEND BREVALO_MINGW_RUNTIME_DIRS /usr/${BREVALO_MINGW_TRIPLE}/lib)
 
 # wine runs each test program with a prefix of its own in the build directory, quietly and
-# without the Mono and Gecko installers. scripts/test-windows creates the prefix once with
+# without the Mono and Gecko installers, finding the runtime and Qt DLLs through WINEPATH and
+# Qt's plugins through QT_PLUGIN_PATH. scripts/test-windows creates the prefix once with
 # `wineboot -i` before ctest starts, so parallel tests do not race to create it.
 find_program(BREVALO_WINE NAMES wine wine64 PATHS /usr/bin /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(BREVALO_WINE)
     if(NOT DEFINED BREVALO_WINEPREFIX)
         set(BREVALO_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix" CACHE PATH "wine prefix of the tests")
     endif()
+    set(brevalo_winepath "")
+    foreach(dir IN LISTS BREVALO_MINGW_RUNTIME_DIRS)
+        string(APPEND brevalo_winepath "Z:${dir};")
+    endforeach()
+    set(brevalo_qt_env "")
+    if(BREVALO_QT_WINDOWS AND EXISTS "${BREVALO_QT_WINDOWS}/.complete")
+        string(APPEND brevalo_winepath "Z:${BREVALO_QT_WINDOWS}/bin;")
+        set(brevalo_qt_env "QT_PLUGIN_PATH=Z:${BREVALO_QT_WINDOWS}/plugins")
+    endif()
     set(CMAKE_CROSSCOMPILING_EMULATOR
         /usr/bin/env "WINEPREFIX=${BREVALO_WINEPREFIX}" WINEDEBUG=-all
-        "WINEDLLOVERRIDES=mscoree,mshtml=" "${BREVALO_WINE}")
+        "WINEDLLOVERRIDES=mscoree,mshtml=" "WINEPATH=${brevalo_winepath}" ${brevalo_qt_env}
+        "${BREVALO_WINE}")
 endif()

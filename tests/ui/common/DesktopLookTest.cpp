@@ -1,0 +1,96 @@
+// The UI font choice, and on Windows the look the application gets.
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QStyle>
+
+#include <gtest/gtest.h>
+
+#include "ui/common/DesktopLook.h"
+
+namespace brevalo::ui {
+namespace {
+
+struct FontCase {
+    const char* name;
+    FontChoiceInput input;
+    const char* chosen;
+};
+
+const QStringList kNoto = {QStringLiteral("Noto Sans Mono CJK JP"),
+                           QStringLiteral("Noto Serif CJK JP"), QStringLiteral("Noto Sans CJK JP")};
+
+QStringList With(QStringList list, const QStringList& more) {
+    list.append(more);
+    return list;
+}
+
+class UiFontChoice : public ::testing::TestWithParam<FontCase> {};
+
+TEST_P(UiFontChoice, PicksTheExpectedFamily) {
+    EXPECT_EQ(ChooseUiFontFamily(GetParam().input).toStdString(), GetParam().chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UiFontChoice,
+    ::testing::Values(
+        FontCase{"JapaneseWindowsDesktopFont",
+                 {QStringLiteral("Yu Gothic UI"),
+                  {QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI")},
+                  {QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI")}},
+                 "Yu Gothic UI"},
+        FontCase{"UsersOwnJapaneseUiFontKept",
+                 {QStringLiteral("Meiryo UI"),
+                  {QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI")},
+                  {QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI")}},
+                 "Meiryo UI"},
+        FontCase{"WesternDesktopFontGivesWayToTheNewestJapaneseUiFont",
+                 {QStringLiteral("Segoe UI"),
+                  {QStringLiteral("Segoe UI"), QStringLiteral("MS UI Gothic"),
+                   QStringLiteral("Meiryo UI")},
+                  {QStringLiteral("MS UI Gothic"), QStringLiteral("Meiryo UI")}},
+                 "Meiryo UI"},
+        // The family names as a system spells them, not as the list does.
+        FontCase{"InstalledSpellingWins",
+                 {QStringLiteral("Tahoma"),
+                  {QStringLiteral("Tahoma"), QStringLiteral("ms ui gothic")},
+                  {QStringLiteral("ms ui gothic")}},
+                 "ms ui gothic"},
+        // Under wine without Windows fonts the default resolves to a math symbol font.
+        FontCase{
+            "SymbolFontReplacedByAJapaneseSansFace",
+            {QStringLiteral("DejaVu Math TeX Gyre"),
+             With({QStringLiteral("DejaVu Math TeX Gyre"), QStringLiteral("DejaVu Sans")}, kNoto),
+             kNoto},
+            "Noto Sans CJK JP"},
+        FontCase{"DesktopFontThatWritesJapaneseKept",
+                 {QStringLiteral("Noto Serif CJK JP"), kNoto, kNoto},
+                 "Noto Serif CJK JP"},
+        FontCase{"NothingJapaneseInstalled",
+                 {QStringLiteral("DejaVu Sans"), {QStringLiteral("DejaVu Sans")}, {}},
+                 "DejaVu Sans"}),
+    [](const ::testing::TestParamInfo<FontCase>& param) { return std::string(param.param.name); });
+
+#ifdef Q_OS_WIN
+// The test program's main applies the look, as the program's does.
+TEST(DesktopLookOnWindows, WindowsStyleNotFusion) {
+    const QString style = QApplication::style()->name();
+    EXPECT_TRUE(style.compare(QLatin1String("windowsvista"), Qt::CaseInsensitive) == 0 ||
+                style.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0)
+        << style.toStdString();
+}
+
+TEST(DesktopLookOnWindows, LineEditsGetAFontThatWritesJapanese) {
+    if (QFontDatabase::families(QFontDatabase::Japanese).isEmpty()) {
+        GTEST_SKIP() << "this system has no font that writes Japanese";
+    }
+    QLineEdit edit(QStringLiteral("開発OS"));
+    const QString family = QFontInfo(edit.font()).family();
+    EXPECT_TRUE(QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese))
+        << family.toStdString();
+}
+#endif
+
+}  // namespace
+}  // namespace brevalo::ui

@@ -1,0 +1,106 @@
+#include "ui/common/DesktopLook.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <array>
+
+namespace brevalo::ui {
+
+namespace {
+
+// Japanese Windows' own UI fonts, newest first.
+constexpr std::array<const char*, 3> kWindowsJapaneseUiFonts = {"Yu Gothic UI", "Meiryo UI",
+                                                                "MS UI Gothic"};
+
+bool IsWindowsJapaneseUiFont(const QString& family) {
+    for (const char* name : kWindowsJapaneseUiFonts) {
+        if (family.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ContainsFamily(const QStringList& families, const QString& family) {
+    return families.contains(family, Qt::CaseInsensitive);
+}
+
+// Lower is better: a proportional Gothic or sans face reads like a UI font; a monospaced or
+// Mincho (serif) one does not.
+int Rank(const QString& family) {
+    int rank = 0;
+    if (family.contains(QLatin1String("Mono"), Qt::CaseInsensitive)) {
+        rank += 4;
+    }
+    if (family.contains(QLatin1String("Serif"), Qt::CaseInsensitive) ||
+        family.contains(QLatin1String("Mincho"), Qt::CaseInsensitive)) {
+        rank += 2;
+    }
+    if (!family.contains(QLatin1String("Gothic"), Qt::CaseInsensitive) &&
+        !family.contains(QLatin1String("Sans"), Qt::CaseInsensitive)) {
+        rank += 1;
+    }
+    return rank;
+}
+
+}  // namespace
+
+QString ChooseUiFontFamily(const FontChoiceInput& input) {
+    if (IsWindowsJapaneseUiFont(input.desktopFamily) &&
+        ContainsFamily(input.installed, input.desktopFamily)) {
+        return input.desktopFamily;
+    }
+    for (const char* name : kWindowsJapaneseUiFonts) {
+        const QString family = QLatin1String(name);
+        for (const QString& installed : input.installed) {
+            if (installed.compare(family, Qt::CaseInsensitive) == 0) {
+                return installed;
+            }
+        }
+    }
+    if (ContainsFamily(input.japaneseFamilies, input.desktopFamily)) {
+        return input.desktopFamily;
+    }
+    const QString* best = nullptr;
+    for (const QString& family : input.japaneseFamilies) {
+        if (best == nullptr || Rank(family) < Rank(*best)) {
+            best = &family;
+        }
+    }
+    return best != nullptr ? *best : input.desktopFamily;
+}
+
+FontChoiceInput FontChoiceInputOfThisSystem() {
+    FontChoiceInput input;
+    // The family the platform resolves the default font to, not the name it asked for.
+    input.desktopFamily = QFontInfo(QGuiApplication::font()).family();
+    input.installed = QFontDatabase::families();
+    input.japaneseFamilies = QFontDatabase::families(QFontDatabase::Japanese);
+    return input;
+}
+
+void ApplyDesktopLook() {
+#ifdef Q_OS_WIN
+    const QStringList styles = QStyleFactory::keys();
+    for (const char* name : {"windowsvista", "windows"}) {
+        if (styles.contains(QLatin1String(name), Qt::CaseInsensitive)) {
+            QApplication::setStyle(QLatin1String(name));
+            break;
+        }
+    }
+    const QString family = ChooseUiFontFamily(FontChoiceInputOfThisSystem());
+    QFont font = QApplication::font();
+    if (QFontInfo(font).family() != family) {
+        font.setFamilies({family});
+        QApplication::setFont(font);
+    }
+#endif
+}
+
+}  // namespace brevalo::ui
