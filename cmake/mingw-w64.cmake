@@ -49,8 +49,9 @@ list(APPEND BREVALO_MINGW_RUNTIME_DIRS /usr/${BREVALO_MINGW_TRIPLE}/lib)
 
 # wine runs each test program with a prefix of its own in the build directory, quietly and
 # without the Mono and Gecko installers, finding the runtime and Qt DLLs through WINEPATH and
-# Qt's plugins through QT_PLUGIN_PATH. scripts/test-windows creates the prefix once with
-# `wineboot -i` before ctest starts, so parallel tests do not race to create it.
+# Qt's plugins through QT_PLUGIN_PATH. wine keeps the QT_ variables of the build machine from
+# Windows programs; their WINE-prefixed forms (WINEQT_...) reach them without the prefix.
+# scripts/test-windows creates the prefix once with `wineboot -i` before ctest starts, so parallel tests do not race to create it.
 find_program(BREVALO_WINE NAMES wine wine64 PATHS /usr/bin /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(BREVALO_WINE)
     if(NOT DEFINED BREVALO_WINEPREFIX)
@@ -63,10 +64,24 @@ if(BREVALO_WINE)
     set(brevalo_qt_env "")
     if(BREVALO_QT_WINDOWS AND EXISTS "${BREVALO_QT_WINDOWS}/.complete")
         string(APPEND brevalo_winepath "Z:${BREVALO_QT_WINDOWS}/bin;")
-        set(brevalo_qt_env "QT_PLUGIN_PATH=Z:${BREVALO_QT_WINDOWS}/plugins")
+        set(brevalo_qt_env "export WINEQT_PLUGIN_PATH='Z:${BREVALO_QT_WINDOWS}/plugins'")
     endif()
-    set(CMAKE_CROSSCOMPILING_EMULATOR
-        /usr/bin/env "WINEPREFIX=${BREVALO_WINEPREFIX}" WINEDEBUG=-all
-        "WINEDLLOVERRIDES=mscoree,mshtml=" "WINEPATH=${brevalo_winepath}" ${brevalo_qt_env}
-        "${BREVALO_WINE}")
+    # Qt's offscreen platform on Windows reads the .ttf and .otf fonts of one folder (no font
+    # collections): IPA's Gothic faces (fonts-ipafont-gothic), so the widget tests see
+    # Japanese text as on a Japanese desktop.
+    set(brevalo_font_env "")
+    if(EXISTS /usr/share/fonts/opentype/ipafont-gothic)
+        set(brevalo_font_env "export WINEQT_QPA_FONTDIR='Z:/usr/share/fonts/opentype/ipafont-gothic'")
+    endif()
+    # WINEPATH separates with ';', which a CMake list cannot hold: a small script runs wine.
+    file(WRITE "${CMAKE_BINARY_DIR}/wine-run"
+         "#!/bin/sh\n"
+         "export WINEPREFIX='${BREVALO_WINEPREFIX}' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='\n"
+         "export WINEPATH='${brevalo_winepath}'\n"
+         "${brevalo_qt_env}\n"
+         "${brevalo_font_env}\n"
+         "exec '${BREVALO_WINE}' \"$@\"\n")
+    file(CHMOD "${CMAKE_BINARY_DIR}/wine-run" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+         GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_BINARY_DIR}/wine-run")
 endif()

@@ -6,7 +6,7 @@ set(BREVALO_PORTABLE_DIR "brevalo-${PROJECT_VERSION}")
 set(BREVALO_PACKAGING_DIR "${CMAKE_CURRENT_LIST_DIR}")
 set(VERSION "${PROJECT_VERSION}")
 
-if(TARGET brevalo)
+if(TARGET brevalo AND NOT WIN32)
     configure_file("${BREVALO_PACKAGING_DIR}/README.txt.in"
                    "${PROJECT_BINARY_DIR}/packaging/README.txt" @ONLY)
     install(TARGETS brevalo RUNTIME DESTINATION "${BREVALO_PORTABLE_DIR}" COMPONENT portable)
@@ -42,3 +42,15 @@ set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_GENERATOR "")
 include(CPack)
+
+# Windows: the portable zip brevalo-<version>-windows-x86_64.zip, made from the built program,
+# the Qt for Windows that it was built against and the mingw-w64 runtime
+# (`cmake --build --preset windows --target windows_zip`, or scripts/package-windows).
+if(TARGET brevalo AND WIN32 AND BREVALO_QT_WINDOWS)
+    add_custom_target(windows_zip
+        COMMAND "${BREVALO_PACKAGING_DIR}/windows/make-zip.sh" "$<TARGET_FILE:brevalo>"
+                "${BREVALO_QT_WINDOWS}" "${PROJECT_VERSION}" "${PROJECT_BINARY_DIR}"
+        DEPENDS brevalo
+        COMMENT "Packing brevalo-${PROJECT_VERSION}-windows-x86_64.zip"
+        VERBATIM)
+endif()

@@ -31,10 +31,15 @@ bool ContainsFamily(const QStringList& families, const QString& family) {
     return families.contains(family, Qt::CaseInsensitive);
 }
 
-// Lower is better: a proportional Gothic or sans face reads like a UI font; a monospaced or
-// Mincho (serif) one does not.
+// Lower is better: a Japanese proportional Gothic or sans face reads like a UI font; a CJK
+// face made for another region draws some kanji in that region's forms; a monospaced or
+// Mincho (serif) one does not read like a UI font.
 int Rank(const QString& family) {
     int rank = 0;
+    if (family.contains(QLatin1String("CJK"), Qt::CaseInsensitive) &&
+        !family.contains(QLatin1String("JP"), Qt::CaseInsensitive)) {
+        rank += 8;
+    }
     if (family.contains(QLatin1String("Mono"), Qt::CaseInsensitive)) {
         rank += 4;
     }

@@ -18,8 +18,10 @@ struct FontCase {
     const char* chosen;
 };
 
-const QStringList kNoto = {QStringLiteral("Noto Sans Mono CJK JP"),
-                           QStringLiteral("Noto Serif CJK JP"), QStringLiteral("Noto Sans CJK JP")};
+// In the order a font database lists them.
+const QStringList kNoto = {QStringLiteral("Noto Sans CJK HK"), QStringLiteral("Noto Sans CJK JP"),
+                           QStringLiteral("Noto Sans Mono CJK JP"),
+                           QStringLiteral("Noto Serif CJK JP")};
 
 QStringList With(QStringList list, const QStringList& more) {
     list.append(more);

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -214,6 +215,8 @@ TEST(QtUserPrompts, AskShowsAYesNoQuestionWithTheChosenDefault) {
 
 TEST(QtUserPrompts, SaveDialogOffersThePathWithTheTextFilterAndNoOverwriteQuestion) {
     QtUserPrompts prompts;
+    // A path of this system's own form (a drive letter on Windows).
+    const QString path = QDir::tempPath() + QStringLiteral("/ReadMe.txt");
     bool seen = false;
     WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
         seen = true;
@@ -221,13 +224,13 @@ TEST(QtUserPrompts, SaveDialogOffersThePathWithTheTextFilterAndNoOverwriteQuesti
         EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("テキストファイル(*.txt)")});
         EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
         EXPECT_TRUE(dialog->defaultSuffix().isEmpty());
-        EXPECT_EQ(dialog->selectedFiles().value(0), QStringLiteral("/tmp/ReadMe.txt"));
+        EXPECT_EQ(dialog->selectedFiles().value(0), path);
         static_cast<QDialog*>(dialog)->accept();  // the Save button of the dialog
     });
     const auto chosen =
-        prompts.ChooseSaveFile({"テキストファイル(*.txt)|*.txt", "/tmp/ReadMe.txt"});
+        prompts.ChooseSaveFile({"テキストファイル(*.txt)|*.txt", path.toStdString()});
     EXPECT_TRUE(seen);
-    EXPECT_EQ(chosen, std::optional<std::string>("/tmp/ReadMe.txt"));
+    EXPECT_EQ(chosen, std::optional<std::string>(path.toStdString()));
 
     WhenModalOpens<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
     EXPECT_EQ(prompts.ChooseSaveFile({"テキストファイル(*.txt)|*.txt", ""}), std::nullopt);
