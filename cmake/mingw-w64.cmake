@@ -67,11 +67,14 @@ if(BREVALO_WINE)
         set(brevalo_qt_env "export WINEQT_PLUGIN_PATH='Z:${BREVALO_QT_WINDOWS}/plugins'")
     endif()
     # Qt's offscreen platform on Windows reads the .ttf and .otf fonts of one folder (no font
-    # collections): IPA's Gothic faces (fonts-ipafont-gothic), so the widget tests see
-    # Japanese text as on a Japanese desktop.
+    # collections): a folder with IPA's proportional Gothic (fonts-ipafont-gothic), so the
+    # widget tests see Japanese text in a face like MS UI Gothic.
     set(brevalo_font_env "")
-    if(EXISTS /usr/share/fonts/opentype/ipafont-gothic)
-        set(brevalo_font_env "export WINEQT_QPA_FONTDIR='Z:/usr/share/fonts/opentype/ipafont-gothic'")
+    set(brevalo_ipa_font /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf)
+    if(EXISTS "${brevalo_ipa_font}")
+        file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/test-fonts")
+        file(CREATE_LINK "${brevalo_ipa_font}" "${CMAKE_BINARY_DIR}/test-fonts/ipagp.ttf" SYMBOLIC)
+        set(brevalo_font_env "export WINEQT_QPA_FONTDIR='Z:${CMAKE_BINARY_DIR}/test-fonts'")
     endif()
     # WINEPATH separates with ';', which a CMake list cannot hold: a small script runs wine.
     file(WRITE "${CMAKE_BINARY_DIR}/wine-run"

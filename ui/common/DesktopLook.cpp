@@ -18,6 +18,12 @@ namespace {
 constexpr std::array<const char*, 3> kWindowsJapaneseUiFonts = {"Yu Gothic UI", "Meiryo UI",
                                                                 "MS UI Gothic"};
 
+// Free Japanese Gothic faces of other systems (wine finds them through fontconfig), the
+// proportional ones, in their English and Japanese names.
+constexpr std::array<const char*, 6> kFreeJapaneseUiFonts = {
+    "Noto Sans CJK JP", "Source Han Sans JP", "IPAPGothic",
+    "IPA Pゴシック",    "VL PGothic",         "TakaoPGothic"};
+
 bool IsWindowsJapaneseUiFont(const QString& family) {
     for (const char* name : kWindowsJapaneseUiFonts) {
         if (family.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
@@ -40,7 +46,9 @@ int Rank(const QString& family) {
         !family.contains(QLatin1String("JP"), Qt::CaseInsensitive)) {
         rank += 8;
     }
-    if (family.contains(QLatin1String("Mono"), Qt::CaseInsensitive)) {
+    // A fallback face fills in the glyphs that others lack; its Latin is no UI font's.
+    if (family.contains(QLatin1String("Mono"), Qt::CaseInsensitive) ||
+        family.contains(QLatin1String("Fallback"), Qt::CaseInsensitive)) {
         rank += 4;
     }
     if (family.contains(QLatin1String("Serif"), Qt::CaseInsensitive) ||
@@ -54,6 +62,21 @@ int Rank(const QString& family) {
     return rank;
 }
 
+// The installed spelling of the first name of the list that is installed.
+template <std::size_t N>
+const QString* FirstInstalled(const std::array<const char*, N>& names,
+                              const QStringList& installed) {
+    for (const char* name : names) {
+        const QString family = QString::fromUtf8(name);
+        for (const QString& candidate : installed) {
+            if (candidate.compare(family, Qt::CaseInsensitive) == 0) {
+                return &candidate;
+            }
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 QString ChooseUiFontFamily(const FontChoiceInput& input) {
@@ -61,16 +84,14 @@ QString ChooseUiFontFamily(const FontChoiceInput& input) {
         ContainsFamily(input.installed, input.desktopFamily)) {
         return input.desktopFamily;
     }
-    for (const char* name : kWindowsJapaneseUiFonts) {
-        const QString family = QLatin1String(name);
-        for (const QString& installed : input.installed) {
-            if (installed.compare(family, Qt::CaseInsensitive) == 0) {
-                return installed;
-            }
-        }
+    if (const QString* found = FirstInstalled(kWindowsJapaneseUiFonts, input.installed)) {
+        return *found;
     }
     if (ContainsFamily(input.japaneseFamilies, input.desktopFamily)) {
         return input.desktopFamily;
+    }
+    if (const QString* found = FirstInstalled(kFreeJapaneseUiFonts, input.installed)) {
+        return *found;
     }
     const QString* best = nullptr;
     for (const QString& family : input.japaneseFamilies) {

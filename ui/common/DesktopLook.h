@@ -16,8 +16,9 @@ struct FontChoiceInput {
 
 // The desktop font if it is one of the Japanese UI fonts of Windows; else the first of
 // Yu Gothic UI, Meiryo UI and MS UI Gothic that is installed; else the desktop font if it
-// writes Japanese; else a Japanese family, a proportional Gothic (sans) one first; else the
-// desktop font as it is.
+// writes Japanese; else a free Japanese Gothic face (Noto Sans CJK JP, IPA P Gothic and the
+// like); else a family that writes Japanese, a proportional Gothic (sans) one made for Japan
+// first; else the desktop font as it is.
 QString ChooseUiFontFamily(const FontChoiceInput& input);
 
 // What this system offers: the family its default font resolves to and the installed ones.
