@@ -66,15 +66,24 @@ if(BREVALO_WINE)
         string(APPEND brevalo_winepath "Z:${BREVALO_QT_WINDOWS}/bin;")
         set(brevalo_qt_env "export WINEQT_PLUGIN_PATH='Z:${BREVALO_QT_WINDOWS}/plugins'")
     endif()
-    # Qt's offscreen platform on Windows reads the .ttf and .otf fonts of one folder (no font
-    # collections): a folder with IPA's proportional Gothic (fonts-ipafont-gothic), so the
-    # widget tests see Japanese text in a face like MS UI Gothic.
+    # Qt's offscreen platform on Windows reads the fonts of one folder, and only files named
+    # .ttf or .otf (a .ttf name serves a font collection too): a folder of links to the
+    # Japanese desktop fonts of Debian that the caption tests try (scripts/setup --test).
     set(brevalo_font_env "")
-    set(brevalo_ipa_font /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf)
-    if(EXISTS "${brevalo_ipa_font}")
-        file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/test-fonts")
-        file(CREATE_LINK "${brevalo_ipa_font}" "${CMAKE_BINARY_DIR}/test-fonts/ipagp.ttf" SYMBOLIC)
-        set(brevalo_font_env "export WINEQT_QPA_FONTDIR='Z:${CMAKE_BINARY_DIR}/test-fonts'")
+    set(brevalo_test_fonts "${CMAKE_BINARY_DIR}/test-fonts")
+    file(GLOB brevalo_font_files
+         /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc
+         /usr/share/fonts/opentype/ipafont-gothic/*.ttf
+         /usr/share/fonts/truetype/vlgothic/*.ttf
+         /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf
+         /usr/share/fonts/truetype/takao-gothic/*.ttf)
+    if(brevalo_font_files)
+        file(MAKE_DIRECTORY "${brevalo_test_fonts}")
+        foreach(font IN LISTS brevalo_font_files)
+            get_filename_component(stem "${font}" NAME_WE)
+            file(CREATE_LINK "${font}" "${brevalo_test_fonts}/${stem}.ttf" SYMBOLIC)
+        endforeach()
+        set(brevalo_font_env "export WINEQT_QPA_FONTDIR='Z:${brevalo_test_fonts}'")
     endif()
     # WINEPATH separates with ';', which a CMake list cannot hold: a small script runs wine.
     file(WRITE "${CMAKE_BINARY_DIR}/wine-run"
