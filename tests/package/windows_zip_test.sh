@@ -3,7 +3,8 @@
 # against the import tables, then brevalo.exe started under wine on an X display of its own
 # with a Japanese locale (ANSI code page 932), used like a user would: the 標準設定 dialog of a
 # first start with its texts drawn and read back, OK, the main window, and a Save through the
-# real Save dialog. Screenshots of both windows are left in the screenshot folder.
+# real Save dialog, then started again at 125 % and 150 % display scaling. Screenshots of the
+# windows are left in the screenshot folder.
 # Usage: windows_zip_test.sh <make-zip.sh> <brevalo.exe> <Qt prefix> <version> <screenshot dir>
 #        <expected ReadMe (UTF-8, LF, @DEVE@ and @TODAY@ standing for the OS and the date)>
 set -euo pipefail
@@ -216,6 +217,8 @@ main=$(find_window '^Brevalo　Ver\.'"${version//./\\.}"'$')
 [ -n "$main" ] || fail "the main window did not appear"
 echo "OK the main window appears"
 screenshot "$main" "$shots/windows-main.png"
+size_of() { xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'; }
+read -r main_w main_h <<<"$(size_of "$main")"
 
 # ---- Save through the real Save dialog. The window manager frames the main window, so its X
 # window is the client area with the menu bar on top; 保存 sits at 3360, 5160 twips below it,
@@ -257,4 +260,30 @@ if ! cmp -s "$saved" "$work/expected.txt"; then
     fail "the saved ReadMe differs from the expected bytes"
 fi
 echo "OK the ReadMe saved through the Save dialog has the expected $(wc -c <"$saved") bytes"
+
+# ---- Display scaling: at 125 % and 150 % (LogPixels 120 and 144) the program, per-monitor DPI
+# aware (its manifest says so, and Qt asks for it), draws its fixed-size main window that much
+# larger, texts included.
+# The window manager's frame does not scale, so the client area is compared.
+for dpi in 120 144; do
+    kill "$app_pid" 2>/dev/null || true
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f </dev/null >/dev/null 2>&1 ||
+        fail "could not set LogPixels"
+    (cd "$work/cwd" && exec wine "$folder/brevalo.exe") >"$work/brevalo.log" 2>&1 </dev/null &
+    app_pid=$!
+    scaled=$(find_window '^Brevalo　Ver\.'"${version//./\\.}"'$')
+    [ -n "$scaled" ] || fail "the main window did not appear at $dpi dpi"
+    read -r w h <<<"$(size_of "$scaled")"
+    want_w=$((main_w * dpi / 96))
+    want_h=$((main_h * dpi / 96))
+    ((w >= want_w - 3 && w <= want_w + 3 && h >= want_h - 3 && h <= want_h + 3)) ||
+        fail "at $dpi dpi the main window is ${w}x${h}, not about ${want_w}x${want_h}"
+    screenshot "$scaled" "$shots/windows-main-$dpi-dpi.png"
+    # The middle third of the 開発OS field's row (36 to 42 % of the height): its text.
+    dark=$(dark_pixels "$shots/windows-main-$dpi-dpi.png" "$((w / 3))x$((h * 6 / 100))+$((w / 3))+$((h * 36 / 100))")
+    [ "$dark" -gt 10 ] || fail "at $dpi dpi the main window shows no text where 開発OS stands"
+    echo "OK at $dpi dpi the main window is ${w}x${h} (${main_w}x${main_h} at 96 dpi)"
+done
 echo "PASS: the Windows zip unpacks, starts under wine and saves a ReadMe"
