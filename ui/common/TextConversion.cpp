@@ -11,6 +11,14 @@ std::string FromQt(const QString& text) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+QString YenSignShown(QString text) {
+    return text.replace(QChar(u'\\'), QChar(0x00A5));
+}
+
+QString YenSignTaken(QString text) {
+    return text.replace(QChar(0x00A5), QChar(u'\\'));
+}
+
 std::string MultiLineFromQt(const QString& text) {
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -9,6 +9,7 @@
 #include "ui/common/CheckBox.h"
 #include "ui/common/ControlFactory.h"
 #include "ui/common/FieldEnabling.h"
+#include "ui/common/TextConversion.h"
 #include "ui/main/Form1.h"
 
 namespace brevalo::ui {
@@ -104,7 +105,7 @@ void Form1::BuildPage3(QWidget* p) {
 
 void Form1::BuildPage4(QWidget* p) {
     m_txtMoney = MakeTextBox(p, "txtMoney", {1800, 240, 2415, 270});
-    m_txtMoney->setText(QStringLiteral("\\"));
+    m_txtMoney->setText(YenSignShown(QStringLiteral("\\")));
     m_lblMoney =
         MakeLabel(p, "lblMoney", QStringLiteral("代金"), LabelAlign::Left, {480, 285, 360, 180});
     LabelField(m_lblMoney, m_txtMoney);

@@ -7,6 +7,7 @@
 #include "readme/ReadMeSheet.h"
 #include "ui/common/CheckBox.h"
 #include "ui/common/FieldEnabling.h"
+#include "ui/common/TextConversion.h"
 #include "ui/main/Form1.h"
 
 namespace brevalo::ui {
@@ -62,7 +63,7 @@ void Form1::SoftTypeRule() {
         m_txtMoney->clear();
         return;
     }
-    m_txtMoney->setText(QStringLiteral("\\"));
+    m_txtMoney->setText(YenSignShown(QStringLiteral("\\")));
     if (IsDonationware(index)) {
         m_txtMoney->setText(QStringLiteral("いくらでもいいです"));
     }

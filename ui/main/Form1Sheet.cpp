@@ -68,7 +68,7 @@ void Form1::PutSheet(const ReadMeSheet& sheet) {
     m_txtIntro->setPlainText(MultiLineToQt(sheet.txtIntro));
     m_txtInstall->setPlainText(MultiLineToQt(sheet.txtInstall));
     m_txtUnInstall->setPlainText(MultiLineToQt(sheet.txtUnInstall));
-    m_txtMoney->setText(ToQt(sheet.txtMoney));
+    m_txtMoney->setText(YenSignShown(ToQt(sheet.txtMoney)));
     m_txtVector->setText(ToQt(sheet.txtVector));
     m_txtRemit->setPlainText(MultiLineToQt(sheet.txtRemit));
     m_txtLetter->setPlainText(MultiLineToQt(sheet.txtLetter));
@@ -171,7 +171,7 @@ void Form1::TakeFields(ReadMeSheet& sheet) const {
     sheet.txtIntro = TakeLines(m_txtIntro);
     sheet.txtInstall = lines(m_txtInstall, sheet.waiting.txtInstall);
     sheet.txtUnInstall = lines(m_txtUnInstall, sheet.waiting.txtUnInstall);
-    sheet.txtMoney = FromQt(m_txtMoney->text());
+    sheet.txtMoney = FromQt(YenSignTaken(m_txtMoney->text()));
     sheet.chkVector = m_chkVector->state();
     sheet.txtVector = FromQt(m_txtVector->text());
     sheet.chkRemit = m_chkRemit->state();

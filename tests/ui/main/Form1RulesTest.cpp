@@ -129,7 +129,9 @@ TEST_F(RulesTest, SharewareEnablesThePaymentsAndEachBoxItsField) {
     PickSoftType(1);
     ClickTab(3);
     ClickBox("chkVector");
-    EXPECT_EQ(Money(), QStringLiteral("\\"));
+    // The sheet's backslash shows as the yen sign a Japanese reader expects there.
+    EXPECT_EQ(Money(), QString(QChar(0x00A5)));
+    EXPECT_EQ(window->TakeSheet().txtMoney, "\\");
     ExpectFields({
         {"txtMoney", true, R::WindowBackground},
         {"lblMoney", true, R::WindowBackground},
@@ -143,7 +145,8 @@ TEST_F(RulesTest, SharewareEnablesThePaymentsAndEachBoxItsField) {
 
     // An amount typed after the yen sign is lost when the type changes.
     Type(Find("txtMoney"), QStringLiteral("1,000"));
-    EXPECT_EQ(Money(), QStringLiteral("\\1,000"));
+    EXPECT_EQ(Money(), QChar(0x00A5) + QStringLiteral("1,000"));
+    EXPECT_EQ(window->TakeSheet().txtMoney, "\\1,000");
     PickSoftType(2);
     EXPECT_EQ(Money(), QStringLiteral("いくらでもいいです"));
     EXPECT_TRUE(Find("txtMoney")->isEnabled());
