@@ -22,6 +22,7 @@
 #include "ui/common/CheckBox.h"
 #include "ui/common/ControlFactory.h"
 #include "ui/common/FieldEnabling.h"
+#include "ui/common/FixedWindow.h"
 #include "ui/common/Pages.h"
 #include "ui/common/TextConversion.h"
 #include "ui/common/Twips.h"
@@ -103,6 +104,7 @@ Form2::Form2(ProgramFolder folder, UserPrompts& prompts, std::function<void()> o
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(ToQt("標準設定"));
     setModal(true);
+    m_outerSize = new FixedOuterSize(this, TwipsSize(kOuterWidthTwips, kOuterHeightTwips), owner);
     BuildDesign();
     SetFocusOrder();
     LoadDefaults();
@@ -348,47 +350,18 @@ void Form2::showEvent(QShowEvent* event) {
     CentreOnOwner();
 }
 
-void Form2::moveEvent(QMoveEvent* event) {
-    QDialog::moveEvent(event);
-    // A window manager reports its frame only after mapping; refit to the outer size then.
-    FitOuterSize();
-}
-
-QMargins Form2::FrameMargins() const {
-    if (const QWindow* window = windowHandle(); window != nullptr && isVisible()) {
-        return window->frameMargins();
-    }
-    if (const QWidget* owner = parentWidget();
-        owner != nullptr && owner->windowHandle() != nullptr && owner->isVisible()) {
-        // Before it is mapped, guess the frame from the owner's.
-        return owner->windowHandle()->frameMargins();
-    }
-    return {};
-}
-
 void Form2::CentreOnOwner() {
     // An owner not shown yet (the first start) will appear centred on its screen.
     const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
-    QPoint centre;
     if (owner != nullptr && owner->isVisible()) {
-        centre = owner->frameGeometry().center();
+        m_outerSize->CentreOn(owner->frameGeometry().center());
     } else if (const QScreen* place = owner != nullptr ? owner->screen() : screen()) {
-        centre = place->availableGeometry().center();
-    } else {
-        return;
+        m_outerSize->CentreOn(place->availableGeometry().center());
     }
-    const QSize outer = size().grownBy(FrameMargins());
-    move(centre - QPoint(outer.width() / 2, outer.height() / 2));
 }
 
 void Form2::FitOuterSize() {
-    const QMargins frame = FrameMargins();
-    const QSize outer = TwipsSize(kOuterWidthTwips, kOuterHeightTwips);
-    const QSize client(outer.width() - frame.left() - frame.right(),
-                       outer.height() - frame.top() - frame.bottom());
-    if (client != size() || minimumSize() != maximumSize()) {
-        setFixedSize(client);
-    }
+    m_outerSize->Apply();
 }
 
 }  // namespace brevalo::ui

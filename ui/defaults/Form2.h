@@ -18,6 +18,7 @@ class QTabWidget;
 namespace brevalo::ui {
 
 class CheckBox;
+class FixedOuterSize;
 
 class Form2 : public QDialog {
     Q_OBJECT
@@ -37,7 +38,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
 
 private:
     void BuildDesign();
@@ -47,7 +47,6 @@ private:
     void StoreAndClose();
     void FitOuterSize();
     void CentreOnOwner();
-    QMargins FrameMargins() const;
 
     ProgramFolder m_folder;
     UserPrompts& m_prompts;
@@ -55,6 +54,7 @@ private:
     // What the dialog opened with: OK writes only what differs from it.
     LoadedDefaults m_loaded;
 
+    FixedOuterSize* m_outerSize = nullptr;
     QTabWidget* m_tabStrip = nullptr;
     std::array<QWidget*, 5> m_panels{};
 

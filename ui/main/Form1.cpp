@@ -18,6 +18,7 @@
 #include "ui/common/CaptionFit.h"
 #include "ui/common/CheckBox.h"
 #include "ui/common/ControlFactory.h"
+#include "ui/common/FixedWindow.h"
 #include "ui/common/Pages.h"
 #include "ui/common/Twips.h"
 #include "ui/defaults/Form2.h"
@@ -68,7 +69,7 @@ Form1::Form1(ProgramFolder folder, UserPrompts& prompts, std::function<LocalDate
     AcceptDroppedFiles();
     m_focusOrder = StartupFocusOrder();
     ApplyFocusOrder(m_focusOrder);
-    ApplyOuterSize();
+    m_outerSize = new FixedOuterSize(this, DesignOuterSize());
 }
 
 Form1::~Form1() = default;
@@ -213,26 +214,15 @@ void Form1::Startup() {
 }
 
 void Form1::ApplyOuterSize() {
-    // The design size counts the frame; the frame margins are known once the window exists
-    // on the screen, and are zero before (and on frameless platforms).
-    QMargins frame;
-    if (const QWindow* window = windowHandle()) {
-        frame = window->frameMargins();
-    }
-    const QSize outer = DesignOuterSize();
-    setFixedSize(outer.width() - frame.left() - frame.right(),
-                 outer.height() - frame.top() - frame.bottom());
+    m_outerSize->Apply();
 }
 
 void Form1::CentreOnScreen() {
-    const QScreen* shownOn = screen();
-    if (shownOn == nullptr) {
-        return;
+    if (const QScreen* shownOn = screen()) {
+        const QRect available = shownOn->availableGeometry();
+        m_outerSize->CentreOn(QPoint(available.left() + available.width() / 2,
+                                     available.top() + available.height() / 2));
     }
-    const QRect available = shownOn->availableGeometry();
-    const QSize outer = DesignOuterSize();
-    move(available.left() + (available.width() - outer.width()) / 2,
-         available.top() + (available.height() - outer.height()) / 2);
 }
 
 void Form1::showEvent(QShowEvent* event) {

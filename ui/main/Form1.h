@@ -25,6 +25,7 @@ class QTabBar;
 namespace brevalo::ui {
 
 class CheckBox;
+class FixedOuterSize;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -104,6 +105,7 @@ private:
     // False while the defaults dialog closes: it has just told of the files it could not
     // read, and its reset would tell of them again.
     bool m_reportUnreadableDefaults = true;
+    FixedOuterSize* m_outerSize = nullptr;
 
     QTabBar* m_tabStrip = nullptr;
     QWidget* m_tabPane = nullptr;
