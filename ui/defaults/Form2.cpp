@@ -25,6 +25,7 @@
 #include "ui/common/FixedWindow.h"
 #include "ui/common/Pages.h"
 #include "ui/common/TextConversion.h"
+#include "ui/common/ToolWindow.h"
 #include "ui/common/Twips.h"
 #include "ui/defaults/DefaultsMessages.h"
 
@@ -108,6 +109,7 @@ Form2::Form2(ProgramFolder folder, UserPrompts& prompts, std::function<void()> o
     BuildDesign();
     SetFocusOrder();
     LoadDefaults();
+    MakeBareToolWindow(this);
 }
 
 Form2::~Form2() = default;
