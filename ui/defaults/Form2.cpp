@@ -61,8 +61,9 @@ void ConnectCheckRule(CheckBox* box, QWidget* field, bool inverted) {
 QWidget* MakePanel(QWidget* parent, int index, int left, int top) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(QStringLiteral("Frame1_%1").arg(index));
+    // The page shows the tab pane's own colour through it, as one pane.
     panel->setFrameShape(QFrame::NoFrame);
-    panel->setAutoFillBackground(true);
+    panel->setAutoFillBackground(false);
     panel->setGeometry(TwipsRect(left, top, 7695, 2535));
     return panel;
 }

@@ -120,8 +120,10 @@ void Form1::BuildWindow() {
     for (std::size_t i = 0; i < m_frames.size(); ++i) {
         auto* frame = new QFrame(client);
         frame->setObjectName(QStringLiteral("frame%1").arg(i));
-        frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
-        frame->setAutoFillBackground(true);
+        // The strip's pane is the page's frame and colour: the page draws neither, so the
+        // pages and the pane look like one.
+        frame->setFrameStyle(QFrame::NoFrame);
+        frame->setAutoFillBackground(false);
         const QPoint start = kPanelStartTwips[i];
         frame->setGeometry(TwipsRect(start.x(), start.y(), 7575, 4575));
         (this->*builders[i])(frame);

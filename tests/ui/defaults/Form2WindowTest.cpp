@@ -1,4 +1,6 @@
 // The defaults dialog as a window: its kind, size, names and where it opens.
+#include <QImage>
+
 #include "Form2Fixture.h"
 
 namespace brevalo::ui {
@@ -75,6 +77,24 @@ TEST_F(Form2Test, OwnerNotShownYetCentresTheDialogOnTheScreen) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     const QPoint screenCentre = owner.screen()->availableGeometry().center();
     EXPECT_LE((dialog.frameGeometry().center() - screenCentre).manhattanLength(), 2);
+}
+
+// Each page lies on the tab pane as one pane: its free inside has the pane's own colour.
+TEST_F(Form2Test, EachPageShowsThePanesOwnColour) {
+    Form2& dialog = Open();
+    QTabBar* bar = Get<QTabWidget>("TabStrip1")->tabBar();
+    for (int tab : {0, 4}) {
+        SCOPED_TRACE(tab + 1);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+        QWidget* page = Get<QWidget>(("Frame1_" + std::to_string(tab)).c_str());
+        const QImage shot = dialog.grab().toImage();
+        const QRect inside(page->mapTo(&dialog, QPoint(0, 0)), page->size());
+        const QColor pane = shot.pixelColor(inside.center().x(), inside.bottom() + 4);
+        for (const QPoint at :
+             {inside.bottomRight() - QPoint(2, 2), inside.bottomLeft() + QPoint(1, -1)}) {
+            EXPECT_EQ(shot.pixelColor(at), pane) << at.x() << "," << at.y();
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 
+#include <QImage>
+
 #include "Form1Fixture.h"
 #include "ui/common/Twips.h"
 
@@ -190,6 +192,28 @@ TEST_F(WindowTest, EveryFieldCarriesTheNameOfItsCaption) {
     // Labels lead the keyboard to their field.
     EXPECT_EQ(Find<QLabel>("lblSoftType")->buddy(), Find("cmbSoftType"));
     EXPECT_EQ(Find<QLabel>("lblMoney")->buddy(), Find("txtMoney"));
+}
+
+// The page lies on the tab strip's pane as one pane: its free inside has the pane's colour
+// where the pane shows around it, and it draws no frame of its own.
+TEST_F(WindowTest, EachPageShowsThePanesOwnColour) {
+    Open();
+    for (int tab : {0, 3}) {
+        SCOPED_TRACE(tab + 1);
+        ClickTab(tab);
+        QWidget* page = Find(("frame" + std::to_string(tab)).c_str());
+        const QImage shot = window->grab().toImage();
+        const QPoint origin = page->mapTo(window.get(), QPoint(0, 0));
+        const QRect inside(origin, page->size());
+        // Below the page, inside the pane: the pane's own colour.
+        const QColor pane = shot.pixelColor(inside.center().x(), inside.bottom() + 4);
+        // The page's bottom-right corner and a point just inside its edges hold no control.
+        for (const QPoint at :
+             {inside.bottomRight() - QPoint(2, 2), inside.bottomLeft() + QPoint(1, -1),
+              inside.bottomRight() - QPoint(1, 1)}) {
+            EXPECT_EQ(shot.pixelColor(at), pane) << at.x() << "," << at.y();
+        }
+    }
 }
 
 }  // namespace
