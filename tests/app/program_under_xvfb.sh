@@ -4,8 +4,9 @@
 # main window; OK stores the defaults; the main window follows with its versioned caption;
 # New asks and resets, the menu entry opens the dialog again and Cancel closes it, and
 # through all of it both windows keep their outer sizes, frame included; a Save into a
-# missing folder reports why; closing the main window ends the program. Screenshots of
-# both windows, the question and the error message are left in the screenshot directory.
+# missing folder reports why (without a window manager); closing the main window ends the
+# program. Screenshots of both windows, the question and the error message are left in the
+# screenshot directory.
 # Usage: program_under_xvfb.sh <brevalo> <x11_close_window> <screenshot dir> [window manager]
 set -euo pipefail
 # The tools match Japanese captions, which needs a UTF-8 locale whatever the caller's is;
@@ -132,7 +133,8 @@ if [ -n "${ASAN_OPTIONS:-}" ]; then
     export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
 fi
 
-"${caller_locale[@]}" "$work/brevalo" >"$work/brevalo.log" 2>&1 &
+# Started in its own folder, where the save dialog then opens.
+(cd "$work" && exec "${caller_locale[@]}" ./brevalo) >"$work/brevalo.log" 2>&1 &
 app_pid=$!
 
 dialog=$(find_window '^標準設定$') || true
@@ -193,15 +195,24 @@ wait_gone '^標準設定$'
 expect_outer "$main" 543x427 "the main window after the defaults dialog"
 
 # Save (3360/5160 twips) into a folder that does not exist: the message says where and why.
-click_twips "$main" $((3360 + 700)) $((5160 + 180)) "$menu"
-sleep 1
-xdotool type --delay 20 "$work/no-such-folder/ReadMe.txt"
-xdotool key Return
-error=$(find_window '^ReadMeの保存エラー$') || true
-[ -n "$error" ] || fail "a Save that cannot write reported nothing"
-screenshot "$error" "$shots/screenshot-error.png"
-xdotool key Return
-wait_gone '^ReadMeの保存エラー$'
+# Without a window manager only: under openbox, Qt's save dialog at times asks about the
+# missing folder itself instead of returning the name.
+if [ -z "$wm" ]; then
+    click_twips "$main" $((3360 + 700)) $((5160 + 180)) "$menu"
+    chooser=$(find_window '^名前を付けて保存$') || true
+    [ -n "$chooser" ] || fail "Save showed no Japanese save dialog"
+    # The name is relative to the dialog's folder, the program's: a leading "/" opens the
+    # field's completion list, which can take the first key.
+    xdotool windowfocus --sync "$chooser" 2>/dev/null || true
+    sleep 0.5
+    xdotool type --delay 20 "no-such-folder/ReadMe.txt"
+    xdotool key Return
+    error=$(find_window '^ReadMeの保存エラー$') || true
+    [ -n "$error" ] || fail "a Save into a missing folder reported nothing"
+    screenshot "$error" "$shots/screenshot-error.png"
+    xdotool key Return
+    wait_gone '^ReadMeの保存エラー$'
+fi
 
 # The close box ends the program.
 "$closer" "$main" || fail "could not ask the main window to close"
