@@ -44,10 +44,10 @@ bool ExposesText(QEvent::Type type) {
     }
 }
 
-// MultiLineToQt(DecodeTemplate(bytes)) in one pass over the decoded text: every line end of
+// The widget's text of CP932 bytes in one pass over the decoded text: every line end of
 // the file ("\r\n", "\n" or a lone "\r") becomes the widget's "\n". A first view of a big
 // template then costs little more than the widget's own filling.
-QString WidgetText(std::string_view bytes) {
+QString WidgetTextOfCp932(std::string_view bytes) {
     QString text = ToQt(cp932::Decode(bytes));
     QChar* const begin = text.data();
     const qsizetype size = text.size();
@@ -66,8 +66,23 @@ QString WidgetText(std::string_view bytes) {
     return text;
 }
 
-// The characters a big template is filled with per step: a few milliseconds of work.
-constexpr qsizetype kFillPiece = 128 * 1024;
+// MultiLineToQt(DecodeTemplate(bytes)).
+QString WidgetText(std::string_view bytes) {
+    return ReadsAsUtf8(bytes) ? MultiLineToQt(DecodeTemplate(bytes)) : WidgetTextOfCp932(bytes);
+}
+
+// The bytes a big CP932 template is filled with per step, a few milliseconds of work. A
+// piece ends just after an LF byte: CP932 never uses that byte inside a character, and a
+// CR LF pair stays whole, so the pieces decode to exactly the text of the whole.
+constexpr std::size_t kFillBytes = 256 * 1024;
+
+std::size_t PieceEnd(std::string_view bytes, std::size_t from) {
+    if (bytes.size() - from <= kFillBytes) {
+        return bytes.size();
+    }
+    const std::size_t lf = bytes.find('\n', from + kFillBytes - 1);
+    return lf == std::string_view::npos ? bytes.size() : lf + 1;
+}
 
 }  // namespace
 
@@ -82,7 +97,7 @@ TextArea::~TextArea() {
 }
 
 void TextArea::setPendingTemplate(std::string bytes) {
-    if (!document()->isEmpty() || !m_rest.isEmpty()) {
+    if (!document()->isEmpty() || m_source) {
         clear();
     }
     m_pending = std::make_shared<const std::string>(std::move(bytes));
@@ -95,10 +110,13 @@ void TextArea::setPendingTemplate(std::string bytes) {
 
 void TextArea::materialise() {
     BeginFill();
-    if (!m_rest.isEmpty()) {
-        const QString rest = std::move(m_rest);
-        m_rest.clear();
-        Append(rest);
+    if (m_source) {
+        // Taken first: inserting text asks the input method, which comes back here.
+        const TemplateBytes source = std::move(m_source);
+        const std::size_t filled = m_filled;
+        FinishFill();
+        document()->setUndoRedoEnabled(false);
+        Append(WidgetTextOfCp932(std::string_view(*source).substr(filled)));
         FinishFill();
     }
 }
@@ -109,33 +127,38 @@ void TextArea::BeginFill() {
     }
     const TemplateBytes bytes = std::move(m_pending);
     m_pending.reset();
-    QString text = WidgetText(*bytes);
+    const std::string_view all(*bytes);
+    const std::size_t first = ReadsAsUtf8(all) ? all.size() : PieceEnd(all, 0);
     m_filling = true;
-    if (text.size() > kFillPiece) {
+    if (first < all.size()) {
         // What the area shows first goes in now; the rest follows piece by piece between
         // events, so a big template never holds the window up for long. Insertions are
         // kept off the undo stack, as setPlainText keeps its text off it.
         document()->setUndoRedoEnabled(false);
-        m_rest = text.mid(kFillPiece);
-        text.truncate(kFillPiece);
+        m_source = bytes;
+        m_filled = first;
         QTimer::singleShot(0, this, [this] { FillMore(); });
+        setPlainText(WidgetTextOfCp932(all.substr(0, first)));
+    } else {
+        setPlainText(WidgetText(all));
     }
-    setPlainText(text);
     m_filling = false;
 }
 
 void TextArea::FillMore() {
-    if (m_rest.isEmpty()) {
+    if (!m_source) {
         return;
     }
-    qsizetype length = std::min(kFillPiece, m_rest.size());
-    if (length < m_rest.size() && m_rest.at(length - 1).isHighSurrogate()) {
-        --length;  // a piece never splits a character
+    const TemplateBytes source = m_source;
+    const std::string_view all(*source);
+    const std::size_t from = m_filled;
+    const std::size_t end = PieceEnd(all, from);
+    m_filled = end;  // before inserting, which may come back through materialise()
+    Append(WidgetTextOfCp932(all.substr(from, end - from)));
+    if (m_source != source) {
+        return;  // finished or replaced meanwhile
     }
-    const QString piece = m_rest.left(length);
-    m_rest.remove(0, length);
-    Append(piece);
-    if (m_rest.isEmpty()) {
+    if (m_filled == all.size()) {
         FinishFill();
     } else {
         QTimer::singleShot(0, this, [this] { FillMore(); });
@@ -151,18 +174,26 @@ void TextArea::Append(const QString& piece) {
 }
 
 void TextArea::FinishFill() {
-    m_rest.clear();
+    m_source.reset();
+    m_filled = 0;
     document()->setUndoRedoEnabled(true);
     document()->setModified(false);
 }
 
 QString TextArea::text() const {
-    return m_pending ? WidgetText(*m_pending) : toPlainText() + m_rest;
+    if (m_pending) {
+        return WidgetText(*m_pending);
+    }
+    QString shown = toPlainText();
+    if (m_source) {
+        shown += WidgetTextOfCp932(std::string_view(*m_source).substr(m_filled));
+    }
+    return shown;
 }
 
 std::string TextArea::sheetText() const {
     // Waiting bytes give the text straight away, without filling the widget to read it back.
-    return m_pending ? DecodeTemplate(*m_pending) : MultiLineFromQt(toPlainText() + m_rest);
+    return m_pending ? DecodeTemplate(*m_pending) : MultiLineFromQt(text());
 }
 
 void TextArea::DocumentChanged() {
@@ -171,7 +202,7 @@ void TextArea::DocumentChanged() {
     }
     // Someone else changed the document: the text that waited is replaced.
     m_pending.reset();
-    if (!m_rest.isEmpty()) {
+    if (m_source) {
         FinishFill();
     }
 }
@@ -187,9 +218,10 @@ bool TextArea::viewportEvent(QEvent* event) {
 }
 
 void TextArea::Meet(QEvent::Type type) {
-    if ((m_pending || !m_rest.isEmpty()) && ExposesText(type)) {
-        // Painting needs only what is in view; a user's touch needs all of the text.
-        if (type == QEvent::Paint) {
+    if (hasPendingText() && ExposesText(type)) {
+        // Painting, hovering and the wheel need only what is there; a key, a click, the
+        // focus or the input method need all of the text.
+        if (type == QEvent::Paint || type == QEvent::MouseMove || type == QEvent::Wheel) {
             BeginFill();
         } else {
             materialise();

@@ -24,7 +24,7 @@ public:
     // them), exactly as setPlainText would make it. A visible area starts filling at once.
     void setPendingTemplate(std::string bytes);
     // Text waits: as bytes, or as the part of a big template not yet filled in.
-    bool hasPendingText() const { return m_pending != nullptr || !m_rest.isEmpty(); }
+    bool hasPendingText() const { return m_pending != nullptr || m_source != nullptr; }
     // The template bytes that wait untouched, or nothing: what Save takes instead of the text.
     const TemplateBytes& pendingBytes() const { return m_pending; }
     // Puts all waiting template text into the widget now; nothing when none waits.
@@ -66,8 +66,9 @@ private:
     void DocumentChanged();
 
     TemplateBytes m_pending;
-    QString m_rest;          // shown text not in the document yet
-    bool m_filling = false;  // the document changes by our own fill
+    TemplateBytes m_source;    // a big template being filled in, piece by piece
+    std::size_t m_filled = 0;  // its bytes up to here are in the document
+    bool m_filling = false;    // the document changes by our own fill
     AccessibilityWatch m_watch{*this};
 };
 
