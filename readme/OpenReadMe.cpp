@@ -38,7 +38,7 @@ Notice ParseFailureNotice(std::string_view path, const ReadMeParseFailure& failu
     return Notice{Notice::Kind::Error, std::string(kErrorCaption),
                   "このファイルはBrevaloで保存したReadMeとして読めませんでした。\r\nファイル: " +
                       std::string(path) + "\r\n" + std::to_string(failure.line) + "行目には" +
-                      failure.expected + "が来るはずですが、" + failure.found +
+                      failure.expected + "が来るはずですが、\r\n" + failure.found +
                       "。\r\n今の内容はそのまま残っています。"};
 }
 

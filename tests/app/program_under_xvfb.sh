@@ -80,7 +80,7 @@ outer_size() {
 expect_outer() {
     local size
     # A window manager may frame the window a moment after it is shown.
-    for _ in $(seq 20); do
+    for _ in $(seq 50); do
         size=$(outer_size "$1")
         [ "$size" = "$2" ] && return 0
         sleep 0.1

@@ -64,7 +64,7 @@ TEST(LoadReadMe, TheMessageOfAnEditedHeading) {
               "ファイル: " +
                   folder.PathOf("old.txt") +
                   "\r\n"
-                  "20行目には文章と、空の行に続く「【 ｲﾝｽﾄｰﾙ方法 】」の行が来るはずですが、"
+                  "20行目には文章と、空の行に続く「【 ｲﾝｽﾄｰﾙ方法 】」の行が来るはずですが、\r\n"
                   "ファイルの終わりまで見つかりません。\r\n"
                   "今の内容はそのまま残っています。");
 }
@@ -144,10 +144,11 @@ TEST(LoadReadMe, AFileThatIsNoReadMeIsRefusedWithItsLine) {
         ASSERT_EQ(prompts.notices.size(), 1u);
         EXPECT_EQ(prompts.notices[0].kind, Notice::Kind::Error);
         EXPECT_EQ(prompts.notices[0].caption, "ReadMeを開けません");
-        EXPECT_EQ(prompts.notices[0].text,
-                  "このファイルはBrevaloで保存したReadMeとして読めませんでした。\r\nファイル: " +
-                      path + "\r\n" + std::to_string(c.line) + "行目には" + c.expected +
-                      "が来るはずですが、" + c.found + "。\r\n今の内容はそのまま残っています。");
+        EXPECT_EQ(
+            prompts.notices[0].text,
+            "このファイルはBrevaloで保存したReadMeとして読めませんでした。\r\nファイル: " + path +
+                "\r\n" + std::to_string(c.line) + "行目には" + c.expected +
+                "が来るはずですが、\r\n" + c.found + "。\r\n今の内容はそのまま残っています。");
     }
 }
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/FailureReason.h"
+#include "readme/OpenReadMe.h"
 #include "readme/SaveMessages.h"
 
 #include "ui/common/QtTranslation.h"
@@ -121,6 +122,10 @@ std::vector<Message> EveryMessage() {
         {"replace unreadable", ask(ReplaceUnreadableQuestion({error.path, error.path}))},
         {"defaults unmappable", ask(DefaultsUnmappableQuestion(unmappable))},
         {"program folder unknown", tell(ProgramFolderUnknownNotice(error))},
+        {"open", ask(OpenQuestion())},
+        {"open, unreadable", tell(ReadFailureNotice(error))},
+        {"open, no ReadMe",
+         tell(ParseFailureNotice(error.path, {123, "「【 ｲﾝｽﾄｰﾙ方法 】」の行", "空の行です"}))},
     };
 }
 
