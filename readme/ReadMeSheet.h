@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,19 @@ enum CheckState : int { Unchecked = 0, Checked = 1, Grayed = 2 };
 
 inline bool IsChecked(int state) {
     return state == Checked;
+}
+
+// The check rule: the field a box governs is enabled exactly while the box is checked (while
+// it is unchecked for an inverted box, chkResponsibility, whose checked state generates the
+// text); a grayed box leaves its field as it is (nothing).
+inline std::optional<bool> FieldEnabledFor(int state, bool inverted) {
+    if (state == Checked) {
+        return !inverted;
+    }
+    if (state == Unchecked) {
+        return inverted;
+    }
+    return std::nullopt;
 }
 
 // A drop-down choice: the index of the chosen item (-1: nothing chosen) and its text.

@@ -6,28 +6,28 @@ CheckBox::CheckBox(const QString& text, QWidget* parent) : QCheckBox(text, paren
     setTristate(true);
 }
 
-int CheckBox::state() const {
+CheckState CheckBox::state() const {
     switch (checkState()) {
         case Qt::Unchecked:
-            return 0;
+            return Unchecked;
         case Qt::Checked:
-            return 1;
+            return Checked;
         case Qt::PartiallyChecked:
-            return 2;
+            return Grayed;
     }
-    return 0;
+    return Unchecked;
 }
 
 void CheckBox::setState(int state) {
     // QCheckBox emits stateChanged only when the state really changes.
     switch (state) {
-        case 0:
+        case Unchecked:
             setCheckState(Qt::Unchecked);
             break;
-        case 1:
+        case Checked:
             setCheckState(Qt::Checked);
             break;
-        case 2:
+        case Grayed:
             setCheckState(Qt::PartiallyChecked);
             break;
         default:

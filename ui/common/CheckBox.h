@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 
+#include "readme/ReadMeSheet.h"
+
 namespace brevalo::ui {
 
 // A check box with three states in which a click toggles only between unchecked and
@@ -11,8 +13,10 @@ class CheckBox : public QCheckBox {
 public:
     explicit CheckBox(const QString& text, QWidget* parent = nullptr);
 
-    int state() const;           // 0, 1 or 2
-    void setState(int state);    // runs stateChanged (and so the rule) when it differs
+    CheckState state() const;
+    // Any other value than 0, 1 or 2 (a stored text that is no state) leaves the box as it
+    // is; a new state runs stateChanged (and so the rule).
+    void setState(int state);
 
 protected:
     void nextCheckState() override;

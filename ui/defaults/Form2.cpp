@@ -20,6 +20,7 @@
 #include "settings/TemplateFile.h"
 #include "ui/common/CaptionFit.h"
 #include "ui/common/CheckBox.h"
+#include "ui/common/CheckRule.h"
 #include "ui/common/ControlFactory.h"
 #include "ui/common/FieldEnabling.h"
 #include "ui/common/FixedWindow.h"
@@ -40,23 +41,6 @@ constexpr int kDisplayTopTwips = 480;
 
 constexpr std::string_view kCaution1 = "標準設定変更後は初期化されます。";
 constexpr std::string_view kCaution2 = "ReadMeの作成中には行わないことをお勧めします。";
-
-// What a box's state asks of its field: enable, disable, or (grayed) nothing.
-std::optional<bool> FieldEnabledFor(int state, bool inverted) {
-    if (state != 0 && state != 1) {
-        return std::nullopt;
-    }
-    const bool checked = state == 1;
-    return inverted ? !checked : checked;
-}
-
-void ConnectCheckRule(CheckBox* box, QWidget* field, bool inverted) {
-    QObject::connect(box, &QCheckBox::stateChanged, box, [box, field, inverted](int) {
-        if (const std::optional<bool> enable = FieldEnabledFor(box->state(), inverted)) {
-            SetFieldEnabled(field, *enable, false);
-        }
-    });
-}
 
 QWidget* MakePanel(QWidget* parent, int index, int left, int top) {
     auto* panel = new QFrame(parent);

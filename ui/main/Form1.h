@@ -92,8 +92,6 @@ private:
     void ApplyOuterSize();
     void CentreOnScreen();
 
-    // The check rule of one box and its field; inverted for chkResponsibility.
-    void CheckRule(const CheckBox* box, QWidget* field, bool inverted);
     void SoftTypeRule();
 
     ProgramFolder m_folder;

@@ -6,6 +6,7 @@
 
 #include "readme/ReadMeSheet.h"
 #include "ui/common/CheckBox.h"
+#include "ui/common/CheckRule.h"
 #include "ui/common/FieldEnabling.h"
 #include "ui/common/TextConversion.h"
 #include "ui/main/Form1.h"
@@ -28,24 +29,10 @@ void Form1::ConnectRules() {
         {m_chkLetter, m_txtLetter, false},
         {m_chkResponsibility, m_txtResponsibility, true},
     };
-    // stateChanged comes for clicks and for states set from code alike, only on a change.
     for (const auto& pair : pairs) {
-        connect(pair.box, &QCheckBox::stateChanged, this,
-                [this, box = pair.box, field = pair.field, inverted = pair.inverted](int) {
-                    CheckRule(box, field, inverted);
-                });
+        ConnectCheckRule(pair.box, pair.field, pair.inverted);
     }
     connect(m_cmbSoftType, &QComboBox::currentIndexChanged, this, [this](int) { SoftTypeRule(); });
-}
-
-void Form1::CheckRule(const CheckBox* box, QWidget* field, bool inverted) {
-    const int state = box->state();
-    if (state == Unchecked) {
-        SetFieldEnabled(field, inverted, false);
-    } else if (state == Checked) {
-        SetFieldEnabled(field, !inverted, false);
-    }
-    // A grayed box leaves its field as it is.
 }
 
 void Form1::SoftTypeRule() {
@@ -67,9 +54,9 @@ void Form1::SoftTypeRule() {
     if (IsDonationware(index)) {
         m_txtMoney->setText(QStringLiteral("いくらでもいいです"));
     }
-    CheckRule(m_chkVector, m_txtVector, false);
-    CheckRule(m_chkRemit, m_txtRemit, false);
-    CheckRule(m_chkLetter, m_txtLetter, false);
+    ApplyCheckRule(m_chkVector, m_txtVector, false);
+    ApplyCheckRule(m_chkRemit, m_txtRemit, false);
+    ApplyCheckRule(m_chkLetter, m_txtLetter, false);
 }
 
 }  // namespace brevalo::ui
