@@ -1,5 +1,6 @@
 #pragma once
-// Between Qt's text and the core's UTF-8 text with "\r\n" line breaks.
+// Between Qt's text and the core's UTF-8 text with "\r\n" line breaks. A caption written in
+// the Qt code is a QStringLiteral; ToQt is for text that comes from the core.
 
 #include <QString>
 

@@ -88,7 +88,7 @@ Form2::Form2(ProgramFolder folder, UserPrompts& prompts, std::function<void()> o
       m_prompts(prompts),
       m_onClosing(std::move(onClosing)) {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(ToQt("標準設定"));
+    setWindowTitle(QStringLiteral("標準設定"));
     setModal(true);
     m_outerSize = new FixedOuterSize(this, TwipsSize(kOuterWidthTwips, kOuterHeightTwips), owner);
     BuildDesign();
@@ -109,14 +109,15 @@ void Form2::BuildDesign() {
     // The tab strip's empty pages only give it its frame; the panels lie in front of it.
     m_tabStrip = new QTabWidget(this);
     m_tabStrip->setObjectName(QStringLiteral("TabStrip1"));
-    m_tabStrip->setAccessibleName(ToQt("標準設定のページ"));
+    m_tabStrip->setAccessibleName(QStringLiteral("標準設定のページ"));
     m_tabStrip->setGeometry(TwipsRect(120, 120, 8055, 3015));
     // A click on a tab takes the focus to the strip, so it never falls to a button (where
     // Space would press it) when the page that held it is hidden.
     m_tabStrip->tabBar()->setFocusPolicy(Qt::StrongFocus);
-    for (const char* caption :
-         {"必須項目", "インストール", "アンインストール", "著作権・免責", "シェア情報"}) {
-        m_tabStrip->addTab(new QWidget, ToQt(caption));
+    for (const QString& caption : {QStringLiteral("必須項目"), QStringLiteral("インストール"),
+                                   QStringLiteral("アンインストール"),
+                                   QStringLiteral("著作権・免責"), QStringLiteral("シェア情報")}) {
+        m_tabStrip->addTab(new QWidget, caption);
     }
     FitTabRow(m_tabStrip->tabBar(), m_tabStrip->width());
 
@@ -129,17 +130,21 @@ void Form2::BuildDesign() {
     m_panels[0]->raise();
 
     QWidget* page1 = m_panels[0];
-    MakeLabel(page1, "lblMaker", ToQt("作者"), LabelAlign::Centred, {360, 285, 1170, 180});
+    MakeLabel(page1, "lblMaker", QStringLiteral("作者"), LabelAlign::Centred,
+              {360, 285, 1170, 180});
     m_txtMaker = MakeNamedBox(page1, "txtMaker", "作者", "", {1635, 240, 5895, 270});
-    MakeLabel(page1, "lblDeve", ToQt("開発OS"), LabelAlign::Centred, {360, 570, 1170, 180});
+    MakeLabel(page1, "lblDeve", QStringLiteral("開発OS"), LabelAlign::Centred,
+              {360, 570, 1170, 180});
     m_txtDeve = MakeNamedBox(page1, "txtDeve", "開発OS", "", {1635, 525, 5895, 270});
-    m_chkWWW = MakeCheckBox(page1, "chkWWW", ToQt("ホームページ"), 1, {120, 810, 1395, 255});
+    m_chkWWW =
+        MakeCheckBox(page1, "chkWWW", QStringLiteral("ホームページ"), 1, {120, 810, 1395, 255});
     m_txtWWW = MakeNamedBox(page1, "txtWWW", "ホームページ", "http://", {1635, 795, 5895, 270});
-    m_chkSupport =
-        MakeCheckBox(page1, "chkSupport", ToQt("サポートページ"), 1, {120, 1095, 1515, 255});
+    m_chkSupport = MakeCheckBox(page1, "chkSupport", QStringLiteral("サポートページ"), 1,
+                                {120, 1095, 1515, 255});
     m_txtSupport =
         MakeNamedBox(page1, "txtSupport", "サポートページ", "http://", {1635, 1080, 5895, 270});
-    m_chkMail = MakeCheckBox(page1, "chkMail", ToQt("メールアドレス"), 1, {120, 1380, 1395, 255});
+    m_chkMail =
+        MakeCheckBox(page1, "chkMail", QStringLiteral("メールアドレス"), 1, {120, 1380, 1395, 255});
     m_txtMail = MakeNamedBox(page1, "txtMail", "メールアドレス", "", {1635, 1365, 5895, 270});
     constexpr std::string_view kCutLine1 = "区切り（ ＿/ ）の数";
     constexpr std::string_view kCutLine2 = "区切り（ － ）の数";
@@ -153,27 +158,29 @@ void Form2::BuildDesign() {
         cutLine->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhPreferNumbers);
     }
 
-    MakeLabel(m_panels[1], "lblInstall", ToQt("インストール方法"), LabelAlign::Left,
+    MakeLabel(m_panels[1], "lblInstall", QStringLiteral("インストール方法"), LabelAlign::Left,
               {120, 120, 1305, 180});
     m_txtInstall =
         MakeNamedArea(m_panels[1], "txtInstall", "インストール方法", {120, 360, 7455, 2055});
 
-    MakeLabel(m_panels[2], "lblUnInstall", ToQt("アンインストール方法"), LabelAlign::Left,
+    MakeLabel(m_panels[2], "lblUnInstall", QStringLiteral("アンインストール方法"), LabelAlign::Left,
               {120, 120, 1620, 255});
     m_txtUnInstall =
         MakeNamedArea(m_panels[2], "txtUnInstall", "アンインストール方法", {120, 360, 7455, 2055});
 
     m_chkResponsibility =
-        MakeCheckBox(m_panels[3], "chkResponsibility", ToQt("著作権・免責を自動入力する"), 1,
-                     {120, 120, 2655, 255});
+        MakeCheckBox(m_panels[3], "chkResponsibility", QStringLiteral("著作権・免責を自動入力する"),
+                     1, {120, 120, 2655, 255});
     m_txtResponsibility =
         MakeNamedArea(m_panels[3], "txtResponsibility", "著作権・免責", {120, 360, 7455, 2055});
     m_txtResponsibility->setEnabled(false);
     SetBackColour(m_txtResponsibility, ColourRole::Menu);
 
-    MakeLabel(m_panels[4], "lblMoney1", ToQt("振込先"), LabelAlign::Left, {600, 720, 540, 180});
+    MakeLabel(m_panels[4], "lblMoney1", QStringLiteral("振込先"), LabelAlign::Left,
+              {600, 720, 540, 180});
     m_txtlblMoney1 = MakeNamedArea(m_panels[4], "txtlblMoney1", "振込先", {1800, 240, 5775, 1095});
-    MakeLabel(m_panels[4], "lblMoney2", ToQt("現金書留"), LabelAlign::Left, {600, 1800, 720, 180});
+    MakeLabel(m_panels[4], "lblMoney2", QStringLiteral("現金書留"), LabelAlign::Left,
+              {600, 1800, 720, 180});
     m_txtlblMoney2 =
         MakeNamedArea(m_panels[4], "txtlblMoney2", "現金書留", {1800, 1320, 5775, 1095});
 
@@ -183,8 +190,8 @@ void Form2::BuildDesign() {
     }
 
     m_cmdOK = MakeDialogButton(this, "cmdOK", QStringLiteral("OK"), {360, 3360, 1335, 375});
-    QLabel* caution =
-        MakeLabel(this, "lblCaution", ToQt("CAUTION"), LabelAlign::Left, {2280, 3360, 3975, 375});
+    QLabel* caution = MakeLabel(this, "lblCaution", QStringLiteral("CAUTION"), LabelAlign::Left,
+                                {2280, 3360, 3975, 375});
     QPalette red = caution->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     caution->setPalette(red);

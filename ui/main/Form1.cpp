@@ -97,9 +97,11 @@ void Form1::BuildWindow() {
     // A click on a tab takes the focus to the strip, so it never falls to a button when the
     // page that held it goes out of view.
     m_tabStrip->setFocusPolicy(Qt::StrongFocus);
-    for (const char* caption :
-         {"必須項目", "紹介・特徴", "ｲﾝｽﾄｰﾙ・ｱﾝｲﾝｽﾄｰﾙ", "シェア・カンパ", "著作権・免責"}) {
-        m_tabStrip->addTab(QString::fromUtf8(caption));
+    for (const QString& caption :
+         {QStringLiteral("必須項目"), QStringLiteral("紹介・特徴"),
+          QStringLiteral("ｲﾝｽﾄｰﾙ・ｱﾝｲﾝｽﾄｰﾙ"), QStringLiteral("シェア・カンパ"),
+          QStringLiteral("著作権・免責")}) {
+        m_tabStrip->addTab(caption);
     }
     // The strip covers 7815 x 5055 twips: its row of tabs on top, the framed pane below.
     const QRect stripArea = TwipsRect(120, 0, 7815, 5055);
