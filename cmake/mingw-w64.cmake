@@ -33,6 +33,14 @@ if(BREVALO_QT_WINDOWS AND EXISTS "${BREVALO_QT_WINDOWS}/.complete")
     # Qt's moc, rcc and uic run on the build machine: Debian's own, of the same version.
     set(QT_HOST_PATH /usr)
     set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+elseif(NOT CMAKE_PROJECT_NAME STREQUAL "CMAKE_TRY_COMPILE")
+    # Said once, though each language reads this file.
+    get_property(brevalo_hint_said GLOBAL PROPERTY BREVALO_QT_HINT_SAID)
+    if(NOT brevalo_hint_said)
+        set_property(GLOBAL PROPERTY BREVALO_QT_HINT_SAID TRUE)
+        message(STATUS "No Qt for Windows at \"${BREVALO_QT_WINDOWS}\": scripts/build-qt-windows "
+                       "builds it (the core alone builds without it: -DBREVALO_BUILD_UI=OFF)")
+    endif()
 endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
