@@ -34,7 +34,13 @@
 namespace brevalo {
 namespace {
 
+// Under the sanitizers every write runs several times slower: fewer kills still reach every
+// stage of a write and keep the run well inside its time-out on a small machine.
+#ifdef BREVALO_FAULT_TRIALS
+constexpr std::size_t kTrials = BREVALO_FAULT_TRIALS;
+#else
 constexpr std::size_t kTrials = 100;
+#endif
 constexpr std::size_t kNewTextBytes = 4 * 1024 * 1024;
 
 std::string ReadBytes(const std::string& path) {
