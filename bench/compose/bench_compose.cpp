@@ -2,14 +2,15 @@
 // Japanese text, as a whole process, beside the system's iconv converting the same text
 // and cp copying the result, each also a whole process.
 //
-//   bench_compose [megabytes of text, default 40 [rounds, default 7]]
+//   bench_compose [megabytes of text, default 40 [rounds, default 7 [callgrind]]]
 //
 // The three processes run one after the other in each round. Each ratio is the median of
 // the per-round ratios. Brevalo's process reads the five texts from files, composes the
 // ReadMe and writes it crash-safely (flushed to the disk, as Save does); iconv reads the
 // composed UTF-8 text and writes its CP932; cp copies Brevalo's result. Peak memory is the
 // process's own VmHWM. Run inside the process (after the same reads): the in-memory
-// encoding and the streaming write, best of the rounds.
+// encoding and the streaming write, best of the rounds. With "callgrind", the three processes
+// also run once each under valgrind's callgrind, and their instruction counts are compared.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -181,6 +182,7 @@ int main(int argc, char** argv) {
     }
     const double requested = argc > 1 ? std::atof(argv[1]) : 40.0;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    const bool withCallgrind = argc > 3 && std::strcmp(argv[3], "callgrind") == 0;
     const auto totalBytes = static_cast<std::size_t>(std::max(requested, 0.001) * 1e6);
 
     const fs::path dir =
@@ -259,6 +261,37 @@ int main(int argc, char** argv) {
                 encodeMs, writeMs);
     std::printf("bytes equal iconv's: %s, in-process results equal: %s\n",
                 sameAsIconv ? "yes" : "NO", sameInProcess ? "yes" : "NO");
+
+    if (withCallgrind) {
+        // Instructions are free of the timing noise of a shared machine: each process once
+        // under callgrind, from exec to exit.
+        const auto instructions = [&dir](const std::string& name,
+                                         std::vector<std::string> command) {
+            const fs::path out = dir / ("callgrind." + name);
+            command.insert(command.begin(), {"valgrind", "--tool=callgrind", "-q",
+                                             "--callgrind-out-file=" + out.string()});
+            (void)RunProcess(command);
+            std::ifstream in(out);
+            std::string line;
+            long long total = 0;
+            while (std::getline(in, line)) {
+                if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) {
+                    total = std::max(total, std::atoll(line.c_str() + line.find(':') + 1));
+                }
+            }
+            return static_cast<double>(total);
+        };
+        const double brevalo = instructions("brevalo", {self, "--write", dir.string()});
+        const double theirs =
+            instructions("iconv", {"iconv", "-f", "UTF-8", "-t", "CP932", "-o",
+                                   (dir / "iconv.cp932").string(), (dir / "text.utf8").string()});
+        const double copying = instructions("cp", {"cp", readme, (dir / "copy.txt").string()});
+        // cp's copy runs in the kernel, which callgrind does not count: no ratio for it.
+        std::printf(
+            "instructions (callgrind, user space): brevalo %.0fM, iconv %.0fM: %.2f x "
+            "fewer; cp %.0fM\n",
+            brevalo / 1e6, theirs / 1e6, theirs / brevalo, copying / 1e6);
+    }
 
     std::error_code ignored;
     fs::remove_all(dir, ignored);
