@@ -30,7 +30,18 @@ fail() {
     exit 1
 }
 find_window() {
-    timeout 20 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+    # Asked afresh every tenth of a second: one search can end early with an X error when
+    # another window goes away while it is being looked at (the dialog closing, say).
+    local id deadline=$((SECONDS + 20))
+    while :; do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
 }
 # Waits up to 10 s for the program to end; its exit status goes to $status.
 wait_for_end() {
