@@ -20,7 +20,12 @@ xvfb_pid=""
 app_pid=""
 cleanup() {
     if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    # Waited for, so that no later display server takes this one's number while it still
+    # removes its socket.
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -49,7 +54,7 @@ wait_for_end() {
         kill -0 "$app_pid" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$app_pid" 2>/dev/null && fail "the program still runs"
+    kill -0 "$app_pid" 2>/dev/null && fail "the program still runs ($1)"
     status=0
     wait "$app_pid" || status=$?
     app_pid=""
@@ -80,7 +85,7 @@ if xdotool search --onlyvisible --name '^Brevalo　Ver' >/dev/null 2>&1; then
     fail "the main window came up despite the refused arguments"
 fi
 "$closer" "$box" || fail "could not close the message"
-wait_for_end
+wait_for_end "after the message for two arguments"
 [ "$status" = 2 ] || fail "the program ended with status $status, not 2"
 
 (cd "$work" && exec ./brevalo memo.txt) >"$work/brevalo.log" 2>&1 &
@@ -90,7 +95,12 @@ main=$(find_window '^Brevalo　Ver\.1\.2\.1$') || true
 box=$(find_window '^ReadMeを開けません$') || true
 [ -n "$box" ] || fail "the file given on the command line was not opened"
 "$closer" "$box" || fail "could not close the message"
+# The main window takes no close request while the message is still up.
+for _ in $(seq 100); do
+    xdotool search --onlyvisible --name '^ReadMeを開けません$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
 "$closer" "$main" || fail "could not ask the main window to close"
-wait_for_end
+wait_for_end "after the main window was asked to close"
 [ "$status" = 0 ] || fail "the program ended with status $status"
 echo "PASS"
