@@ -11,7 +11,6 @@
 
 #include "common/Expected.h"
 #include "common/IoStatus.h"
-#include "common/IoStatus.h"
 
 namespace brevalo {
 
@@ -21,6 +20,10 @@ inline constexpr std::size_t kNoSizeLimit = SIZE_MAX;
 // at once, never waited on, and so is a file of more than maxBytes.
 Expected<std::string, IoError> ReadWholeFile(const std::string& path,
                                              std::size_t maxBytes = kNoSizeLimit);
+
+// Opens the file as ReadWholeFile does and refuses what it would refuse before reading a
+// byte (cannot be opened, no regular file, more than maxBytes), without reading it.
+IoStatus CheckWholeFileReadable(const std::string& path, std::size_t maxBytes = kNoSizeLimit);
 
 // Writes the bytes to a new temporary file in the target's directory, flushes it to disk
 // and renames it over the target, so the target holds either its old content or all of

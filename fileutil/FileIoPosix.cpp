@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "common/FailureReason.h"
@@ -73,9 +74,9 @@ int SyncToDisk(int fd) {
     return fsync(fd);
 }
 
-}  // namespace
-
-Expected<std::string, IoError> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
+// Opens a file for ReadWholeFile and refuses what it refuses before reading: the open
+// descriptor and the file's size.
+Expected<std::pair<int, off_t>, IoError> OpenWhole(const std::string& path, std::size_t maxBytes) {
     // Non-blocking, so a pipe of that name gives no hang at open; its type refuses it below.
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
@@ -95,10 +96,31 @@ Expected<std::string, IoError> ReadWholeFile(const std::string& path, std::size_
         close(fd);
         return MakeUnexpected(IoError{path, TooLargeReason(maxBytes)});
     }
+    return std::pair{fd, info.st_size};
+}
+
+}  // namespace
+
+IoStatus CheckWholeFileReadable(const std::string& path, std::size_t maxBytes) {
+    auto opened = OpenWhole(path, maxBytes);
+    if (!opened) {
+        return opened.error();
+    }
+    close(opened->first);
+    return IoStatus::Success();
+}
+
+Expected<std::string, IoError> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
+    auto opened = OpenWhole(path, maxBytes);
+    if (!opened) {
+        return MakeUnexpected(opened.error());
+    }
+    const int fd = opened->first;
+    const off_t size = opened->second;
     std::string bytes;
     // Sized from the file up front: templates can be megabytes.
-    if (info.st_size > 0) {
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    if (size > 0) {
+        bytes.reserve(static_cast<std::size_t>(size));
     }
     char chunk[65536];
     for (;;) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/FailureReason.h"
 #include "fileutil/FileIo.h"
@@ -75,7 +76,12 @@ std::string TempStem(std::string_view name) {
 
 }  // namespace
 
-Expected<std::string, IoError> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
+namespace {
+
+// Opens a file for ReadWholeFile and refuses what it refuses before reading: the open
+// handle and the file's size (0 when it cannot be told).
+Expected<std::pair<HANDLE, unsigned long long>, IoError> OpenWhole(const std::string& path,
+                                                                   std::size_t maxBytes) {
     const std::wstring wide = WidenUtf8(path);
     if (wide.empty()) {
         return Failure(path, kBadName);
@@ -95,15 +101,36 @@ Expected<std::string, IoError> ReadWholeFile(const std::string& path, std::size_
         CloseHandle(file);
         return MakeUnexpected(IoError{path, NotRegularFileReason()});
     }
-    std::string bytes;
     LARGE_INTEGER size{};
-    if (GetFileSizeEx(file, &size) != FALSE && size.QuadPart > 0) {
-        if (static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
-            CloseHandle(file);
-            return MakeUnexpected(IoError{path, TooLargeReason(maxBytes)});
-        }
-        bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+    if (GetFileSizeEx(file, &size) == FALSE || size.QuadPart < 0) {
+        size.QuadPart = 0;
     }
+    if (static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
+        CloseHandle(file);
+        return MakeUnexpected(IoError{path, TooLargeReason(maxBytes)});
+    }
+    return std::pair{file, static_cast<unsigned long long>(size.QuadPart)};
+}
+
+}  // namespace
+
+IoStatus CheckWholeFileReadable(const std::string& path, std::size_t maxBytes) {
+    auto opened = OpenWhole(path, maxBytes);
+    if (!opened) {
+        return opened.error();
+    }
+    CloseHandle(opened->first);
+    return IoStatus::Success();
+}
+
+Expected<std::string, IoError> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
+    auto opened = OpenWhole(path, maxBytes);
+    if (!opened) {
+        return MakeUnexpected(opened.error());
+    }
+    HANDLE file = opened->first;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(opened->second));
     char chunk[16384];
     for (;;) {
         DWORD got = 0;

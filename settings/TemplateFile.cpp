@@ -5,6 +5,7 @@
 
 #include "codepage/Cp932.h"
 #include "fileutil/FileIo.h"
+#include "fileutil/FileRelation.h"
 
 namespace brevalo {
 
@@ -110,8 +111,24 @@ std::optional<std::string> LoadTemplateBytes(const ProgramFolder& folder, Templa
     return std::move(*bytes);
 }
 
+IoStatus TemplateHandle::Check() const {
+    return CheckWholeFileReadable(m_path, kMaxTemplateBytes);
+}
+
+Expected<std::string, IoError> TemplateHandle::Read() const {
+    return ReadWholeFile(m_path, kMaxTemplateBytes);
+}
+
+Expected<std::string, IoError> TemplateHandle::ReadWhenNeeded() const {
+    auto bytes = Read();
+    if (!bytes && !AnythingAt(m_path)) {
+        return std::string();
+    }
+    return bytes;
+}
+
 Expected<std::string, IoError> ReadTemplateBytes(const ProgramFolder& folder, TemplateFile file) {
-    return ReadWholeFile(TemplatePath(folder, file), kMaxTemplateBytes);
+    return TemplateHandle(folder, file).Read();
 }
 
 // A file that is no CP932 but is UTF-8 was written by a UTF-8 editor (most on Linux): read

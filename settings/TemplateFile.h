@@ -50,6 +50,27 @@ std::size_t AppendTemplateAsCp932(std::string_view bytes, bool more, cp932::Enco
 // No real template comes near this; a bigger file is refused with a reason that says so.
 inline constexpr std::size_t kMaxTemplateBytes = 16u * 1024 * 1024;
 
+// One template file, checked now and read when its bytes are first needed: the one place
+// that decides whether a template can be read.
+class TemplateHandle {
+public:
+    TemplateHandle(const ProgramFolder& folder, TemplateFile file)
+        : m_path(TemplatePath(folder, file)) {}
+
+    const std::string& path() const { return m_path; }
+    // What Read would refuse before reading a byte: the file cannot be opened for reading,
+    // is no regular file or is larger than kMaxTemplateBytes. Reads nothing.
+    IoStatus Check() const;
+    // The bytes the file holds now, or why not.
+    Expected<std::string, IoError> Read() const;
+    // Read for a template that was checked earlier: a file that is no longer there at all
+    // gives no bytes, as a missing template does at the reset; any other failure is one.
+    Expected<std::string, IoError> ReadWhenNeeded() const;
+
+private:
+    std::string m_path;
+};
+
 // The template's bytes (at most kMaxTemplateBytes, a regular file only), or why not.
 Expected<std::string, IoError> ReadTemplateBytes(const ProgramFolder& folder, TemplateFile file);
 

@@ -105,20 +105,25 @@ LoadedDefaults Load(const ProgramFolder& folder, TemplateForm form) {
     }
     for (TemplateFile file : kTemplateOrder) {
         FileRead& read = loaded.templates[Index(file)];
-        auto content = ReadTemplateBytes(folder, file);
-        if (!content) {
+        const TemplateHandle handle(folder, file);
+        std::optional<IoError> failure;
+        if (form == TemplateForm::Checked) {
+            if (IoStatus checked = handle.Check(); checked.failed()) {
+                failure = checked.error();
+            }
+        } else if (auto content = handle.Read()) {
+            loaded.values.Template(file) = DecodeTemplate(*content);
+        } else {
+            failure = content.error();
+        }
+        if (failure) {
             // Only a file that is not there at all is no failure.
-            const bool absent = !AnythingAt(TemplatePath(folder, file));
+            const bool absent = !AnythingAt(handle.path());
             read = absent ? FileRead{FileRead::State::Missing, {}}
-                          : FileRead{FileRead::State::Failed, content.error()};
+                          : FileRead{FileRead::State::Failed, *failure};
             continue;
         }
         read.state = FileRead::State::Read;
-        if (form == TemplateForm::Bytes) {
-            loaded.templateBytes[Index(file)] = std::move(*content);
-        } else {
-            loaded.values.Template(file) = DecodeTemplate(*content);
-        }
     }
     return loaded;
 }

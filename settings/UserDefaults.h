@@ -73,9 +73,10 @@ struct FileRead {
     IoError error;  // with Failed
 };
 
-// What Load gives of the templates: their text, their bytes as on disk (for a caller that
-// decodes them later with DecodeTemplate), or nothing.
-enum class TemplateForm { Text, Bytes, None };
+// What Load gives of the templates: their text; only whether each can be read (Checked:
+// a template that TemplateHandle::Check lets through counts as Read, and the caller reads
+// it through its TemplateHandle when it needs the bytes); or nothing.
+enum class TemplateForm { Text, Checked, None };
 
 struct LoadedDefaults {
     // IniExists: without a settings file nothing else is read and values stay blank.
@@ -83,11 +84,9 @@ struct LoadedDefaults {
     FileRead settings;
     std::array<bool, 11> keyStored{};  // by kSettingKeys: the file holds the key
     std::array<FileRead, 5> templates;
-    // Missing keys give empty text and kNoState; unread templates empty text.
+    // Missing keys give empty text and kNoState; unread templates empty text (and so do
+    // all templates with TemplateForm::Checked).
     UserDefaults values;
-    // With TemplateForm::Bytes, the bytes of each template read (values then holds no
-    // template text).
-    std::array<std::string, 5> templateBytes;
 
     // The files that exist but could not be read, settings file first.
     std::vector<IoError> ReadFailures() const;

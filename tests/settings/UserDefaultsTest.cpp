@@ -190,6 +190,13 @@ TEST(UserDefaults, StoreLeavesAloneWhatDidNotChange) {
         WriteAll(folder);
         c.prepare(folder);
         const LoadedDefaults loaded = Load(folder.Folder());
+        // Checking the templates without reading them finds what reading them finds.
+        const LoadedDefaults checked = Load(folder.Folder(), TemplateForm::Checked);
+        for (std::size_t i = 0; i < kTemplateOrder.size(); ++i) {
+            EXPECT_EQ(checked.templates[i].state, loaded.templates[i].state) << i;
+            EXPECT_EQ(checked.templates[i].error.path, loaded.templates[i].error.path) << i;
+            EXPECT_EQ(checked.templates[i].error.reason, loaded.templates[i].error.reason) << i;
+        }
         UserDefaults values = loaded.values;
         c.change(values);
         const IoStatus status = Store(folder.Folder(), values, &loaded);

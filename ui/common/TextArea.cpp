@@ -100,7 +100,24 @@ void TextArea::setPendingTemplate(std::string bytes) {
     if (!document()->isEmpty() || m_source) {
         clear();
     }
+    m_file.reset();
+    m_pendingIsUtf8 = ReadsAsUtf8(bytes);
     m_pending = std::make_shared<const std::string>(std::move(bytes));
+    if (QAccessible::isActive()) {
+        materialise();
+    } else if (isVisible()) {
+        BeginFill();
+    }
+}
+
+void TextArea::setPendingTemplate(TemplateHandle file,
+                                  std::function<void(const IoError&)> onReadFailure) {
+    if (!document()->isEmpty() || m_source) {
+        clear();
+    }
+    m_pending.reset();
+    m_file = std::move(file);
+    m_onReadFailure = std::move(onReadFailure);
     if (QAccessible::isActive()) {
         materialise();
     } else if (isVisible()) {
@@ -121,14 +138,51 @@ void TextArea::materialise() {
     }
 }
 
+void TextArea::ReadFile(Report report) const {
+    if (!m_file) {
+        return;
+    }
+    auto bytes = m_file->ReadWhenNeeded();
+    m_file.reset();
+    if (!bytes) {
+        // The area stays empty, as for a template that could not be read at the reset.
+        if (m_onReadFailure) {
+            if (report == Report::Now) {
+                m_onReadFailure(bytes.error());
+            } else {
+                // Not from inside a show or paint event: the notice may be a modal dialog.
+                QTimer::singleShot(
+                    0, this, [tell = m_onReadFailure, error = bytes.error()] { tell(error); });
+            }
+        }
+        return;
+    }
+    if (ReadsAsUtf8(*bytes)) {
+        // A rare UTF-8 template goes in at once: waiting bytes go to a ReadMe as CP932.
+        auto* self = const_cast<TextArea*>(this);
+        self->m_filling = true;
+        self->setPlainText(WidgetText(*bytes));
+        self->m_filling = false;
+        return;
+    }
+    m_pendingIsUtf8 = false;
+    m_pending = std::make_shared<const std::string>(std::move(*bytes));
+}
+
+TemplateBytes TextArea::pendingBytes() const {
+    ReadFile(Report::Now);
+    return m_pendingIsUtf8 ? TemplateBytes() : m_pending;
+}
+
 void TextArea::BeginFill() {
+    ReadFile(Report::Now);
     if (!m_pending) {
         return;
     }
     const TemplateBytes bytes = std::move(m_pending);
     m_pending.reset();
     const std::string_view all(*bytes);
-    const std::size_t first = ReadsAsUtf8(all) ? all.size() : PieceEnd(all, 0);
+    const std::size_t first = m_pendingIsUtf8 ? all.size() : PieceEnd(all, 0);
     m_filling = true;
     if (first < all.size()) {
         // What the area shows first goes in now; the rest follows piece by piece between
@@ -181,6 +235,7 @@ void TextArea::FinishFill() {
 }
 
 QString TextArea::text() const {
+    ReadFile(Report::Now);
     if (m_pending) {
         return WidgetText(*m_pending);
     }
@@ -193,6 +248,7 @@ QString TextArea::text() const {
 
 std::string TextArea::sheetText() const {
     // Waiting bytes give the text straight away, without filling the widget to read it back.
+    ReadFile(Report::Now);
     return m_pending ? DecodeTemplate(*m_pending) : MultiLineFromQt(text());
 }
 
@@ -201,6 +257,7 @@ void TextArea::DocumentChanged() {
         return;
     }
     // Someone else changed the document: the text that waited is replaced.
+    m_file.reset();
     m_pending.reset();
     if (m_source) {
         FinishFill();
@@ -219,6 +276,7 @@ bool TextArea::viewportEvent(QEvent* event) {
 
 void TextArea::Meet(QEvent::Type type) {
     if (hasPendingText() && ExposesText(type)) {
+        ReadFile(Report::AfterTheEvent);
         // Painting, hovering and the wheel need only what is there; a key, a click, the
         // focus or the input method need all of the text.
         if (type == QEvent::Paint || type == QEvent::MouseMove || type == QEvent::Wheel) {
@@ -230,6 +288,7 @@ void TextArea::Meet(QEvent::Type type) {
 }
 
 void TextArea::showEvent(QShowEvent* event) {
+    ReadFile(Report::AfterTheEvent);
     if (QAccessible::isActive()) {
         materialise();
     } else {
@@ -241,6 +300,7 @@ void TextArea::showEvent(QShowEvent* event) {
 QVariant TextArea::inputMethodQuery(Qt::InputMethodQuery query) const {
     if (hasPendingText()) {
         // Asked from outside the event loop too; the answer must describe the real text.
+        ReadFile(Report::AfterTheEvent);
         const_cast<TextArea*>(this)->materialise();
     }
     return QPlainTextEdit::inputMethodQuery(query);

@@ -1,16 +1,21 @@
 #pragma once
-// A plain-text area that can be given a template file's bytes and fills itself with their
-// text only when the text is needed: when the area is shown, takes the focus or input, is
-// painted, is asked for its text through text(), or when assistive tools are active. Until
-// then the bytes wait undecoded, which keeps five large templates off the start-up.
+// A plain-text area that can be given a template file (or its bytes) and reads and fills
+// itself with its text only when the text is needed: when the area is shown, takes the focus or
+// input, is painted, is asked for its text through text(), or when assistive tools are active.
+// Until then the file waits unread and the bytes undecoded, which keeps five large templates off
+// the start-up.
 
 #include <QAccessible>
 #include <QEvent>
 #include <QPlainTextEdit>
 
+#include <functional>
+#include <optional>
 #include <string>
 
+#include "common/IoError.h"
 #include "readme/ReadMeSheet.h"
+#include "settings/TemplateFile.h"
 
 namespace brevalo::ui {
 
@@ -23,10 +28,19 @@ public:
     // The area's text becomes the text of these template bytes (as DecodeTemplate reads
     // them), exactly as setPlainText would make it. A visible area starts filling at once.
     void setPendingTemplate(std::string bytes);
-    // Text waits: as bytes, or as the part of a big template not yet filled in.
-    bool hasPendingText() const { return m_pending != nullptr || m_source != nullptr; }
-    // The template bytes that wait untouched, or nothing: what Save takes instead of the text.
-    const TemplateBytes& pendingBytes() const { return m_pending; }
+    // The same for the bytes the template file holds when the text is first needed (or Save
+    // takes them); a file that cannot be read then leaves the area empty and goes to
+    // onReadFailure (at once when asked through a call, after the event when an event such
+    // as showing the area needed the text).
+    void setPendingTemplate(TemplateHandle file, std::function<void(const IoError&)> onReadFailure);
+    // Text waits: as a file not read yet, as bytes, or as the part of a big template not yet
+    // filled in.
+    bool hasPendingText() const {
+        return m_file.has_value() || m_pending != nullptr || m_source != nullptr;
+    }
+    // The CP932 template bytes that wait untouched (the file is read now if it waits), or
+    // nothing: what Save takes instead of the text. A UTF-8 template gives its text instead.
+    TemplateBytes pendingBytes() const;
     // Puts all waiting template text into the widget now; nothing when none waits.
     void materialise();
     // The text the area holds, waiting template text included; the area stays as it is.
@@ -58,6 +72,9 @@ private:
         TextArea& m_area;
     };
 
+    enum class Report { Now, AfterTheEvent };
+    // Reads the file that waits, if one does, into m_pending.
+    void ReadFile(Report report) const;
     void BeginFill();
     void FillMore();
     void Append(const QString& piece);
@@ -65,7 +82,11 @@ private:
     void Meet(QEvent::Type type);
     void DocumentChanged();
 
-    TemplateBytes m_pending;
+    // A file to read, and whom to tell when it cannot be read.
+    mutable std::optional<TemplateHandle> m_file;
+    std::function<void(const IoError&)> m_onReadFailure;
+    mutable TemplateBytes m_pending;
+    mutable bool m_pendingIsUtf8 = false;
     TemplateBytes m_source;    // a big template being filled in, piece by piece
     std::size_t m_filled = 0;  // its bytes up to here are in the document
     bool m_filling = false;    // the document changes by our own fill

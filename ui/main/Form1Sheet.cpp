@@ -90,8 +90,8 @@ void Form1::PutSheet(const ReadMeSheet& sheet) {
 }
 
 void Form1::ApplyUserDefaults() {
-    // The templates' bytes are read now; their text goes into an area when it first needs it.
-    LoadedDefaults loaded = Load(m_folder, TemplateForm::Bytes);
+    // The templates are only checked now; an area reads its file when it first needs the text.
+    LoadedDefaults loaded = Load(m_folder, TemplateForm::Checked);
     const UserDefaults& values = loaded.values;
     m_txtMaker->setText(ToQt(values.maker));
     m_txtDeve->setText(ToQt(values.deve));
@@ -109,12 +109,11 @@ void Form1::ApplyUserDefaults() {
         if (loaded.templates[i].state != FileRead::State::Read) {
             continue;
         }
-        // A rare UTF-8 template is filled at once: the waiting bytes go to a ReadMe as CP932.
-        if (ReadsAsUtf8(loaded.templateBytes[i])) {
-            areas[i]->setPlainText(MultiLineToQt(DecodeTemplate(loaded.templateBytes[i])));
-        } else {
-            areas[i]->setPendingTemplate(std::move(loaded.templateBytes[i]));
-        }
+        // Told as the reset tells it, whenever the area finds the file unreadable later.
+        areas[i]->setPendingTemplate(TemplateHandle(m_folder, kTemplateOrder[i]),
+                                     [this](const IoError& failure) {
+                                         m_prompts.Tell(UnreadableDefaultsNotice({failure}));
+                                     });
     }
     if (const std::vector<IoError> failures = loaded.ReadFailures();
         !failures.empty() && m_reportUnreadableDefaults) {

@@ -1,5 +1,5 @@
-// The template areas: read at the reset, filled when their page is first shown or their
-// text is first needed.
+// The template areas: checked at the reset, read and filled when their page is first shown
+// or their text is first needed.
 #include <QAccessible>
 #include <QComboBox>
 #include <QInputMethodEvent>
@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "Form1Fixture.h"
+#include "fileutil/IoReasons.h"
 #include "readme/ReadMeFile.h"
 #include "ui/common/TextArea.h"
+#include "ui/defaults/DefaultsMessages.h"
 
 namespace brevalo::ui {
 
@@ -318,18 +320,61 @@ TEST_F(TemplateFillTest, TheNextResetReadsTheFileAfresh) {
     }
 }
 
-TEST_F(TemplateFillTest, AFileChangedAfterTheResetDoesNotReachTheArea) {
+TEST_F(TemplateFillTest, AnAreaReadsItsFileWhenFirstNeededAndThenKeepsWhatItHolds) {
     WriteAllTemplates();
     Open();
     WriteTemplateText(TemplateFile::Install, "後から書き換え");
     WriteTemplateText(TemplateFile::Furikomi, "後から書き換え");
     std::filesystem::remove(TemplatePath(folder, TemplateFile::Kakitome));
-    EXPECT_EQ(window->TakeSheet().txtRemit, SheetText(kAreas[3].text));
+    EXPECT_EQ(window->TakeSheet().txtRemit, SheetText("後から書き換え"));
     ClickTab(2);
-    EXPECT_EQ(Area("txtInstall")->toPlainText(), ShownText(kAreas[0].text));
+    EXPECT_EQ(Area("txtInstall")->toPlainText(), ShownText("後から書き換え"));
     ClickTab(3);
-    EXPECT_EQ(Area("txtLetter")->toPlainText(), ShownText(kAreas[4].text));
-    EXPECT_EQ(window->TakeSheet().txtInstall, SheetText(kAreas[0].text));
+    EXPECT_EQ(Area("txtLetter")->toPlainText(), QString()) << "gone before it was needed";
+    // Read once, an area keeps its text.
+    WriteTemplateText(TemplateFile::Install, "三度目");
+    WriteTemplateText(TemplateFile::Furikomi, "三度目");
+    WriteTemplateText(TemplateFile::Kakitome, "三度目");
+    EXPECT_EQ(Area("txtRemit")->toPlainText(), ShownText("後から書き換え"));
+    ClickTab(2);
+    const ReadMeSheet sheet = window->TakeSheetForSave();
+    EXPECT_EQ(sheet.txtInstall, SheetText("後から書き換え"));
+    EXPECT_EQ(sheet.txtLetter, "");
+    EXPECT_TRUE(prompts.notices.empty());
+}
+
+TEST_F(TemplateFillTest, AFileThatCannotBeReadWhenFirstNeededIsReportedAndLeavesTheAreaEmpty) {
+    const auto folderInPlace = [this](TemplateFile file) {
+        std::filesystem::remove(TemplatePath(folder, file));
+        std::filesystem::create_directory(TemplatePath(folder, file));
+    };
+    WriteAllTemplates();
+    Open();
+    prompts.AllowNotices(true);
+    folderInPlace(TemplateFile::Install);   // needed by showing its page
+    folderInPlace(TemplateFile::Furikomi);  // needed by Save
+    ClickTab(2);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.notices.size(), 1u);
+    EXPECT_EQ(prompts.notices[0].text,
+              UnreadableDefaultsNotice(
+                  {IoError{TemplatePath(folder, TemplateFile::Install), NotRegularFileReason()}})
+                  .text);
+    EXPECT_EQ(Area("txtInstall")->toPlainText(), QString());
+    EXPECT_EQ(Area("txtUnInstall")->toPlainText(), ShownText(kAreas[1].text));
+
+    const ReadMeSheet sheet = window->TakeSheetForSave();
+    ASSERT_EQ(prompts.notices.size(), 2u) << "told before Save goes on";
+    EXPECT_NE(prompts.notices[1].text.find("strFurikomi.sav"), std::string::npos);
+    EXPECT_EQ(sheet.txtRemit, "");
+    EXPECT_EQ(sheet.waiting.txtRemit, nullptr);
+    EXPECT_EQ(sheet.txtInstall, "");
+    ASSERT_NE(sheet.waiting.txtLetter, nullptr);
+    EXPECT_EQ(*sheet.waiting.txtLetter, cp932::Encode(kAreas[4].text).bytes);
+    ClickTab(3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts.notices.size(), 2u) << "each failure is told once";
+    EXPECT_EQ(Area("txtRemit")->toPlainText(), QString());
 }
 
 }  // namespace
