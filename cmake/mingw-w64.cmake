@@ -98,6 +98,9 @@ if(BREVALO_WINE)
          "#!/bin/sh\n"
          "export WINEPREFIX='${BREVALO_WINEPREFIX}' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='\n"
          "export WINEPATH='${brevalo_winepath}'\n"
+         "# Wine writes file names in the Unix locale's encoding: in the POSIX locale of a fresh\n"
+         "# system no Japanese name would reach the disk.\n"
+         "case \"\${LC_ALL:-\${LC_CTYPE:-\${LANG:-}}}\" in *[Uu][Tt][Ff]-8*|*[Uu][Tt][Ff]8*) ;; *) export LC_ALL=C.UTF-8 ;; esac\n"
          "${brevalo_qt_env}\n"
          "${brevalo_font_env}\n"
          "exec '${BREVALO_WINE}' \"$@\"\n")
