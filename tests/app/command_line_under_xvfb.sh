@@ -16,16 +16,10 @@ fi
 command -v xdotool >/dev/null || { echo "FAIL: xdotool is missing"; exit 1; }
 
 work=$(mktemp -d)
-xvfb_pid=""
 app_pid=""
 cleanup() {
     if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-    # Waited for, so that no later display server takes this one's number while it still
-    # removes its socket.
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    stop_display
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -34,20 +28,7 @@ fail() {
     [ -s "$work/brevalo.log" ] && tail -n 30 "$work/brevalo.log"
     exit 1
 }
-find_window() {
-    # Asked afresh every tenth of a second: one search can end early with an X error when
-    # another window goes away while it is being looked at (the dialog closing, say).
-    local id deadline=$((SECONDS + 20))
-    while :; do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
+. "$(dirname "$0")/x_display.sh"
 # Waits up to 10 s for the program to end; its exit status goes to $status.
 wait_for_end() {
     for _ in $(seq 100); do
@@ -64,14 +45,7 @@ cp "$program" "$work/brevalo"
 printf '[DEFAULT]\r\nCUTLINE1=40\r\nCUTLINE2=80\r\n' >"$work/brevalo.ini"
 printf 'memo\r\n' >"$work/memo.txt"
 
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_display
 export QT_QPA_PLATFORM=xcb
 if [ -n "${ASAN_OPTIONS:-}" ]; then
     export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
@@ -96,10 +70,7 @@ box=$(find_window '^ReadMeを開けません$') || true
 [ -n "$box" ] || fail "the file given on the command line was not opened"
 "$closer" "$box" || fail "could not close the message"
 # The main window takes no close request while the message is still up.
-for _ in $(seq 100); do
-    xdotool search --onlyvisible --name '^ReadMeを開けません$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
+wait_gone '^ReadMeを開けません$'
 "$closer" "$main" || fail "could not ask the main window to close"
 wait_for_end "after the main window was asked to close"
 [ "$status" = 0 ] || fail "the program ended with status $status"

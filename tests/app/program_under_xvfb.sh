@@ -38,18 +38,12 @@ if ! command -v import >/dev/null || ! command -v identify >/dev/null; then
 fi
 
 work=$(mktemp -d)
-xvfb_pid=""
 wm_pid=""
 app_pid=""
 cleanup() {
     if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
     if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
-    # Waited for, so that no later display server takes this one's number while it still
-    # removes its socket.
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    stop_display
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -61,29 +55,7 @@ fail() {
     fi
     exit 1
 }
-# The window id of the only visible window whose caption matches, waiting up to 20 s.
-find_window() {
-    # Asked afresh every tenth of a second: one search can end early with an X error when
-    # another window goes away while it is being looked at (the dialog closing, say).
-    local id deadline=$((SECONDS + 20))
-    while :; do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
-# Waits until no visible window has the caption any more.
-wait_gone() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    fail "the window \"$1\" is still shown"
-}
+. "$(dirname "$0")/x_display.sh"
 # The outer size, frame included: the client size and the frame the window manager
 # reports (none without one).
 outer_size() {
@@ -124,14 +96,7 @@ screenshot() {
 cp "$program" "$work/brevalo"
 mkdir -p "$shots"
 
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_display
 export QT_QPA_PLATFORM=xcb
 if [ -n "$wm" ]; then
     # Its own configuration and none of the user's session.
