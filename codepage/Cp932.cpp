@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -28,51 +29,76 @@ unsigned char ByteAt(std::string_view text, std::size_t at) {
     return static_cast<unsigned char>(text[at]);
 }
 
-// The CP932 codes of the BMP, filled one row of 256 code points at a time.
-// A code is 0 for a character CP932 cannot hold (no character >= U+0080 maps to 0x00),
-// below 0x100 for a single byte, otherwise lead byte * 256 + trail byte; kNotYet until
-// its row is filled (0xFF is never a lead byte).
+// The CP932 bytes that this program writes for the characters of the BMP, filled one row
+// of 256 code points at a time: the platform's bytes, the neighbour's bytes for a character
+// Windows writes as its neighbour, and none for a character CP932 cannot hold or that
+// OutsideCp932 names (no character >= U+0080 maps to 0x00). With the rules in the table,
+// the loops look a character up and write it, whatever it is.
+//
+// An entry holds the bytes as they lie in memory once written, so one store writes them:
+// the first, then the second or 0x00 for a single byte (a trail byte is never 0x00).
+// 0 stands for none, and kNotYet for a row not filled yet (0xFF is never a lead byte).
 class EncodeTable {
 public:
     static constexpr std::uint16_t kNotYet = 0xFFFF;
+    // Where an entry's second byte lies.
+    static constexpr std::uint16_t kSecondByte =
+        std::endian::native == std::endian::little ? 0xFF00 : 0x00FF;
 
-    // codePoint is in the BMP, at least U+0080, not OutsideCp932.
+    static std::uint16_t Entry(unsigned char first, unsigned char second) {
+        const std::array<unsigned char, 2> bytes{first, second};
+        std::uint16_t entry = 0;
+        std::memcpy(&entry, bytes.data(), sizeof entry);
+        return entry;
+    }
+
+    // The bytes of a character, codePoint in the BMP and at least U+0080.
     // Kept small enough to be inlined into the loops; the rare fill stays out of line.
-    std::uint16_t CodeOf(char32_t codePoint) {
-        if (!m_codes.empty()) {
-            const std::uint16_t code = m_codes[codePoint];
-            if (code != kNotYet) {
-                return code;
+    std::uint16_t WrittenOf(char32_t codePoint) {
+        if (!m_written.empty()) {
+            const std::uint16_t bytes = m_written[codePoint];
+            if (bytes != kNotYet) {
+                return bytes;
             }
         }
         return FillFor(codePoint);
     }
 
-    // The codes as they stand, kNotYet where a row is not filled yet.
-    const std::uint16_t* Codes() {
-        if (m_codes.empty()) {
-            m_codes.assign(0x10000, kNotYet);
+    // The same as a code: below 0x100 for a single byte, else lead byte * 256 + trail byte.
+    std::uint16_t CodeOf(char32_t codePoint) {
+        const std::uint16_t entry = WrittenOf(codePoint);
+        std::array<unsigned char, 2> bytes{};
+        std::memcpy(bytes.data(), &entry, sizeof entry);
+        return bytes[1] != 0 ? static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]) : bytes[0];
+    }
+
+    // The entries as they stand, kNotYet where a row is not filled yet.
+    const std::uint16_t* Written() {
+        if (m_written.empty()) {
+            m_written.assign(0x10000, kNotYet);
         }
-        return m_codes.data();
+        return m_written.data();
     }
 
 private:
     [[gnu::noinline]] std::uint16_t FillFor(char32_t codePoint) {
         // Made on first use, so short ASCII texts such as settings keys cost nothing.
-        if (m_codes.empty()) {
-            m_codes.assign(0x10000, kNotYet);
+        if (m_written.empty()) {
+            m_written.assign(0x10000, kNotYet);
         }
-        if (m_codes[codePoint] == kNotYet) {
+        if (m_written[codePoint] == kNotYet) {
             Fill(codePoint >> 8);
         }
-        return m_codes[codePoint];
+        return m_written[codePoint];
     }
 
     void Fill(std::size_t row) {
+        const auto first = static_cast<char32_t>(row << 8);
+        const auto last = static_cast<char32_t>(((row + 1) << 8) - 1);
         std::vector<wchar_t> units;
         units.reserve(256);
-        for (char32_t c = static_cast<char32_t>(row << 8); c < ((row + 1) << 8); ++c) {
-            m_codes[c] = 0;
+        for (char32_t c = first; c <= last; ++c) {
+            m_written[c] = 0;
             if (c >= 0x80 && !detail::OutsideCp932(c)) {
                 units.push_back(static_cast<wchar_t>(c));
             }
@@ -86,21 +112,30 @@ private:
             std::size_t b = 0;
             for (std::size_t i = 0; i < progress.read && b < progress.written; ++i) {
                 const auto lead = static_cast<unsigned char>(bytes[b]);
-                std::uint16_t code = lead;
+                std::uint16_t written = lead;
                 if (detail::IsLeadByte(lead) && b + 1 < progress.written) {
-                    code = static_cast<std::uint16_t>(lead << 8 |
-                                                      static_cast<unsigned char>(bytes[b + 1]));
+                    written |=
+                        static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[b + 1]) << 8);
                     b += 2;
                 } else {
                     b += 1;
                 }
-                m_codes[static_cast<std::size_t>(rest[i])] = code;
+                m_written[static_cast<std::size_t>(rest[i])] = written;
             }
             at += progress.read + 1;  // the one it stopped at stays 0
         }
+        // A neighbour is never itself replaced by one, and its row is filled before it is
+        // read here (it may be this row).
+        for (char32_t c = first; c <= last; ++c) {
+            const char32_t neighbour = detail::WindowsNeighbour(c);
+            if (neighbour != c && !detail::OutsideCp932(c)) {
+                m_written[c] =
+                    neighbour < 0x80 ? static_cast<std::uint16_t>(neighbour) : WrittenOf(neighbour);
+            }
+        }
     }
 
-    std::vector<std::uint16_t> m_codes;
+    std::vector<std::uint16_t> m_written;
     detail::PlatformEncoder m_platform;
 };
 
@@ -169,11 +204,7 @@ struct Encoder::Impl {
 
     // The CP932 code of a character of at least U+0080, as Encode writes it; 0 for none.
     std::uint16_t CodeOf(char32_t codePoint) {
-        if (detail::OutsideCp932(codePoint)) {
-            return 0;
-        }
-        const char32_t neighbour = detail::WindowsNeighbour(codePoint);
-        return neighbour < 0x80 ? static_cast<std::uint16_t>(neighbour) : encode.CodeOf(neighbour);
+        return codePoint > 0xFFFF ? std::uint16_t{0} : encode.CodeOf(codePoint);
     }
 
     // Writes one character as Encode writes it and returns the number of bytes (1 or 2).
@@ -230,67 +261,79 @@ Encoder::~Encoder() = default;
 
 void Encoder::Append(std::string_view utf8, std::string& out) {
     // No character takes more bytes in CP932 than in UTF-8, and "?" takes one byte for
-    // every bad sequence of at least one byte.
+    // every bad sequence of at least one byte. So the output never runs ahead of the input,
+    // and a store of up to as many bytes as were read stays inside the room made here.
     const std::size_t base = out.size();
     out.resize(base + utf8.size());
-    char* const to = out.data() + base;
-    std::size_t written = 0;
-    Impl& impl = *m_impl;
-
+    auto* const to = reinterpret_cast<unsigned char*>(out.data() + base);
+    const auto* const in = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t size = utf8.size();
+    Impl& impl = *m_impl;
+    const std::uint16_t* const table = impl.encode.Written();
+    std::size_t written = 0;
     std::size_t at = 0;
     while (at < size) {
-        if (ByteAt(utf8, at) < 0x80) {
-            const std::size_t ascii = detail::AsciiPrefixLength(utf8.data() + at, size - at);
-            std::memcpy(to + written, utf8.data() + at, ascii);
-            written += ascii;
-            at += ascii;
+        const unsigned b0 = in[at];
+        if (b0 < 0x80) {
+            // ASCII words between Japanese ones are short: eight bytes are copied, and as
+            // many of them count as are ASCII (at least this one).
+            std::uint64_t word = 0;
+            if (at + sizeof word <= size) {
+                std::memcpy(&word, in + at, sizeof word);
+                std::memcpy(to + written, &word, sizeof word);
+                const std::size_t ascii = detail::AsciiBytesAtStart(word);
+                at += ascii;
+                written += ascii;
+                continue;
+            }
+            to[written++] = static_cast<unsigned char>(b0);
+            ++at;
             continue;
         }
-        // Kanji, kana, full-width and half-width forms, most of a Japanese text, in one tight
-        // run: three bytes with E1..EC or EE..EF first, which take any continuation bytes,
-        // and past every neighbour. A character CP932 lacks (its code is 0; the table holds
-        // 0 for the characters OutsideCp932 names too) and anything else ends the run and
-        // takes the general way below.
-        if (at + 2 < size) {
-            const std::uint16_t* const codes = impl.encode.Codes();
-            const auto* const in = reinterpret_cast<const unsigned char*>(utf8.data());
-            std::size_t run = at;
-            while (run + 2 < size) {
-                const unsigned b0 = in[run];
-                const unsigned b1 = in[run + 1];
-                const unsigned b2 = in[run + 2];
-                if (b0 < 0xE1 || b0 == 0xED || b0 > 0xEF || (b1 & 0xC0) != 0x80 ||
-                    (b2 & 0xC0) != 0x80) {
-                    break;
+        // Runs of three-byte characters (kanji, kana, punctuation, full-width and half-width
+        // forms), most of a Japanese text, in one tight loop straight from the table.
+        // Overlong forms and surrogates leave it for the general way, which tells them
+        // apart (a surrogate has no bytes), as does anything the table has no bytes for.
+        // A character's two-byte store writes 0x00 after a single byte, which the next
+        // character overwrites; either way it lies within the character's own input bytes.
+        if (b0 >= 0xE0 && b0 <= 0xEF) {
+            const std::size_t runStart = at;
+            // Four bytes at a time hold the three of a character; the last character of
+            // the text takes the general way.
+            while (at + 4 <= size) {
+                const std::uint32_t c = detail::ThreeByteCodePoint(in + at);
+                std::uint16_t bytes = table[c];  // c is 0 where there is no such character
+                if (static_cast<std::uint16_t>(bytes + 1) <= 1 || c < 0x800) {
+                    // No bytes, a row not filled yet, or an overlong form.
+                    if (bytes == 0 || c < 0x800) {
+                        break;
+                    }
+                    bytes = impl.encode.WrittenOf(c);
+                    if (bytes == 0) {
+                        break;
+                    }
                 }
-                const char32_t c = (b0 & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
-                if (c <= 0x301C) {
-                    break;
-                }
-                std::uint16_t code = codes[c];
-                if (code == EncodeTable::kNotYet) {
-                    code = impl.encode.CodeOf(c);
-                }
-                if (code >= 0x100) {
-                    to[written] = static_cast<char>(code >> 8);
-                    to[written + 1] = static_cast<char>(code & 0xFF);
-                    written += 2;
-                } else if (code != 0) {  // half-width katakana
-                    to[written++] = static_cast<char>(code);
-                } else {
-                    break;
-                }
-                run += 3;
+                std::memcpy(to + written, &bytes, sizeof bytes);
+                written += (bytes & EncodeTable::kSecondByte) != 0 ? 2 : 1;
+                at += 3;
             }
-            if (run != at) {
-                at = run;
+            if (at != runStart) {
+                continue;
+            }
+        } else if (b0 >= 0xC2 && b0 <= 0xDF && at + 1 < size && (in[at + 1] & 0xC0u) == 0x80) {
+            const std::uint16_t bytes =
+                impl.encode.WrittenOf((b0 & 0x1Fu) << 6 | (in[at + 1] & 0x3Fu));
+            if (bytes != 0) {
+                std::memcpy(to + written, &bytes, sizeof bytes);
+                written += (bytes & EncodeTable::kSecondByte) != 0 ? 2 : 1;
+                at += 2;
                 continue;
             }
         }
         const detail::Utf8Step step = detail::NextUtf8(utf8, at);
         at += step.length;
-        written += impl.Put(step.wellFormed ? step.codePoint : detail::kReplacement, to + written);
+        written += impl.Put(step.wellFormed ? step.codePoint : detail::kReplacement,
+                            reinterpret_cast<char*>(to + written));
     }
     out.resize(base + written);
 }

@@ -3,6 +3,7 @@
 // CP932, and which characters are settled before the platform's converter sees them.
 // The small functions are inline because they run once per character of large texts.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -110,6 +111,34 @@ inline std::size_t AsciiPrefixLength(const char* data, std::size_t size) {
         ++n;
     }
     return n;
+}
+
+// Number of bytes below 0x80 at the start of eight bytes read from memory into `word`.
+inline std::size_t AsciiBytesAtStart(std::uint64_t word) {
+    const std::uint64_t high = word & 0x8080808080808080ull;
+    if (high == 0) {
+        return 8;
+    }
+    // The first byte in memory is the low byte on a little-endian machine.
+    const int zeroBits = std::endian::native == std::endian::little ? std::countr_zero(high)
+                                                                    : std::countl_zero(high);
+    return static_cast<std::size_t>(zeroBits) / 8;
+}
+
+// The code point of a well-formed-looking three-byte UTF-8 sequence at the start of four
+// readable bytes (lead byte 0xE0..0xEF, two continuation bytes), or 0 for anything else.
+// Overlong forms and surrogates are left to the caller.
+inline std::uint32_t ThreeByteCodePoint(const unsigned char* at) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    if constexpr (std::endian::native != std::endian::little) {
+        word = static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+               static_cast<std::uint32_t>(at[2]) << 16;
+    }
+    if ((word & 0x00C0C0F0u) != 0x008080E0u) {
+        return 0;
+    }
+    return (word & 0x0Fu) << 12 | (word & 0x3F00u) >> 2 | (word & 0x3F0000u) >> 16;
 }
 
 // Linux and macOS input methods write these where Windows, and so every reader of a

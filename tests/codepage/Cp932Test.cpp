@@ -330,9 +330,13 @@ TEST(Cp932LongText, SameAsPieceByPiece) {
         " ",
         "\u301C",
         "\u00A5",
+        "\u2212\u2016\u00A2\u00A3\u00AC\u2014",
         "a rather long run of plain ASCII text, longer than thirty-two bytes",
         "\u00E9",
+        "\u0085\u203E\u0800",
         "\x80",
+        "\xE0\x82\xA5",  // an overlong yen sign
+        "\xED\xA0\x80",
         "\U0001F600",
         "①ⅰ",
         "\xE3\x81"
