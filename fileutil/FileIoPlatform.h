@@ -10,7 +10,6 @@
 
 #include "common/Expected.h"
 #include "common/IoStatus.h"
-#include "common/IoStatus.h"
 
 namespace brevalo::fileio {
 
@@ -19,9 +18,10 @@ using NativeFile = std::intptr_t;
 
 struct TempFile {
     NativeFile file = -1;
-    std::string path;         // the temporary file
-    std::string target;       // the file as the caller names it; named in every IoError
-    std::string destination;  // the file it will replace: target with its links resolved
+    std::string path;           // the temporary file
+    std::string target;         // the file as the caller names it; named in every IoError
+    std::string destination;    // the file it will replace: target with its links resolved
+    std::uint64_t written = 0;  // bytes written so far
 };
 
 // Creates a new empty temporary file in the target's directory, with a name no tool takes
@@ -29,8 +29,9 @@ struct TempFile {
 // Fails when the target exists but may not be written.
 Expected<TempFile, IoError> CreateTempBeside(const std::string& target);
 
-// Writes all of the bytes.
-IoStatus WriteAll(const TempFile& temp, std::string_view bytes);
+// Writes all of the bytes. Where the platform can, the disk starts writing a large file
+// while the rest is still being made, so the flush at the end has little left to wait for.
+IoStatus WriteAll(TempFile& temp, std::string_view bytes);
 
 // Flushes the file to the disk and closes it; it is closed even when the flush fails.
 IoStatus FlushAndClose(const TempFile& temp);

@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +65,27 @@ int Fd(const fileio::TempFile& temp) {
     return static_cast<int>(temp.file);
 }
 
+// Asks the disk to start on the whole stretches of kWriteBackStretch bytes that a write
+// has completed, without waiting for it: a ReadMe of tens of MB is then mostly on the disk
+// when the flush comes, and the page cache holds fewer dirty pages meanwhile.
+constexpr std::uint64_t kWriteBackStretch = 4u << 20;
+
+void StartWritingBack(int fd, std::uint64_t before, std::uint64_t after) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    const std::uint64_t start = before / kWriteBackStretch * kWriteBackStretch;
+    const std::uint64_t end = after / kWriteBackStretch * kWriteBackStretch;
+    if (end > start) {
+        // Only a hint: a file system that refuses it is flushed in full at the end.
+        (void)sync_file_range(fd, static_cast<off_t>(start), static_cast<off_t>(end - start),
+                              SYNC_FILE_RANGE_WRITE);
+    }
+#else
+    (void)fd;
+    (void)before;
+    (void)after;
+#endif
+}
+
 // fsync on macOS stops at the drive's cache; F_FULLFSYNC goes through it where supported.
 int SyncToDisk(int fd) {
 #ifdef F_FULLFSYNC
@@ -72,6 +94,24 @@ int SyncToDisk(int fd) {
     }
 #endif
     return fsync(fd);
+}
+
+// Asks for large pages for the whole 2 MiB stretches of a buffer that is about to be
+// filled: megabytes of text then take a few page faults instead of one per 4 KiB, which is
+// most of the cost of reading them. Only a hint; nothing changes where it is refused.
+void PreferLargePages(char* buffer, std::size_t size) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kLargePage = 2u << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(buffer);
+    const std::uintptr_t begin = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t end = (start + size) & ~(kLargePage - 1);
+    if (end > begin) {
+        (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+#else
+    (void)buffer;
+    (void)size;
+#endif
 }
 
 // Opens a file for ReadWholeFile and refuses what it refuses before reading: the open
@@ -117,14 +157,22 @@ Expected<std::string, IoError> ReadWholeFile(const std::string& path, std::size_
     }
     const int fd = opened->first;
     const off_t size = opened->second;
+    // Read straight into a string sized from the file: templates can be megabytes. A file
+    // that shrinks meanwhile gives what it still holds; one that grows is read on in
+    // chunks, held to the limit too.
     std::string bytes;
-    // Sized from the file up front: templates can be megabytes.
     if (size > 0) {
         bytes.reserve(static_cast<std::size_t>(size));
+        PreferLargePages(bytes.data(), static_cast<std::size_t>(size));
+        bytes.resize(static_cast<std::size_t>(size));
     }
+    std::size_t filled = 0;
     char chunk[65536];
     for (;;) {
-        const ssize_t n = read(fd, chunk, sizeof chunk);
+        const bool intoString = filled < bytes.size();
+        char* const into = intoString ? bytes.data() + filled : chunk;
+        const std::size_t room = intoString ? bytes.size() - filled : sizeof chunk;
+        const ssize_t n = read(fd, into, room);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -136,13 +184,19 @@ Expected<std::string, IoError> ReadWholeFile(const std::string& path, std::size_
         if (n == 0) {
             break;
         }
-        // A file that grows while it is read is held to the limit too.
-        if (static_cast<std::size_t>(n) > maxBytes - bytes.size()) {
+        const auto got = static_cast<std::size_t>(n);
+        if (intoString) {
+            filled += got;
+            continue;
+        }
+        if (got > maxBytes - filled) {
             close(fd);
             return MakeUnexpected(IoError{path, TooLargeReason(maxBytes)});
         }
-        bytes.append(chunk, static_cast<std::size_t>(n));
+        bytes.append(chunk, got);
+        filled += got;
     }
+    bytes.resize(filled);
     close(fd);
     return bytes;
 }
@@ -210,7 +264,7 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
     return TempFile{fd, std::string(buffer.data()), target, destination};
 }
 
-IoStatus WriteAll(const TempFile& temp, std::string_view bytes) {
+IoStatus WriteAll(TempFile& temp, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = write(Fd(temp), bytes.data(), bytes.size());
         if (n < 0) {
@@ -220,6 +274,9 @@ IoStatus WriteAll(const TempFile& temp, std::string_view bytes) {
             return FailureStatus(temp.target, errno);
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
+        const std::uint64_t before = temp.written;
+        temp.written += static_cast<std::uint64_t>(n);
+        StartWritingBack(Fd(temp), before, temp.written);
     }
     return IoStatus::Success();
 }

@@ -206,7 +206,7 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
     return Failure(target, ERROR_FILE_EXISTS);
 }
 
-IoStatus WriteAll(const TempFile& temp, std::string_view bytes) {
+IoStatus WriteAll(TempFile& temp, std::string_view bytes) {
     while (!bytes.empty()) {
         const DWORD step = bytes.size() < kStep ? static_cast<DWORD>(bytes.size()) : kStep;
         DWORD written = 0;
@@ -217,6 +217,7 @@ IoStatus WriteAll(const TempFile& temp, std::string_view bytes) {
             return ErrorFor(temp.target, ERROR_WRITE_FAULT);
         }
         bytes.remove_prefix(written);
+        temp.written += written;
     }
     return IoStatus::Success();
 }

@@ -12,6 +12,7 @@
 // encoding and the streaming write, best of the rounds. With "callgrind", the three processes
 // also run once each under valgrind's callgrind, and their instruction counts are compared.
 
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -141,11 +142,13 @@ Run RunProcess(const std::vector<std::string>& argv) {
         args.push_back(const_cast<char*>(a.c_str()));
     }
     args.push_back(nullptr);
+    // posix_spawn starts the child without copying this process's page tables, which
+    // fork() would do for every run, adding the parent's size to each program's time.
     const auto start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execvp(args[0], args.data());
-        _exit(127);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", argv[0].c_str());
+        std::exit(1);
     }
     int status = 0;
     rusage usage{};
