@@ -121,19 +121,39 @@ long StatusKb(const char* field) {
 }
 
 // The whole-process side of Brevalo: read, compose, encode, write. Its peak memory goes to
-// peak.txt: a forked child's ru_maxrss would count the parent's pages from before exec.
+// phases.txt: a child's ru_maxrss could count the parent's pages from before exec. So do
+// the times of its phases: reading the five texts, composing and encoding them into the
+// temporary file, flushing it to the disk, and putting it in place.
 int WriteProcess(const fs::path& dir) {
+    const auto start = Clock::now();
     const brevalo::ReadMeSheet sheet = ReadSheet(dir);
-    if (brevalo::WriteReadMeFile((dir / "readme.txt").string(), sheet, "40", "80").failed()) {
+    const auto read = Clock::now();
+    auto written = brevalo::WriteReadMeBeside((dir / "readme.txt").string(), sheet, "40", "80");
+    if (!written) {
         return 1;
     }
-    std::ofstream(dir / "peak.txt") << StatusKb("VmHWM");
+    const auto encoded = Clock::now();
+    if (written->file.Seal().failed()) {
+        return 1;
+    }
+    const auto flushed = Clock::now();
+    if (written->file.Commit().failed()) {
+        return 1;
+    }
+    const auto placed = Clock::now();
+    const auto ms = [](Clock::time_point from, Clock::time_point to) {
+        return std::chrono::duration<double, std::milli>(to - from).count();
+    };
+    std::ofstream(dir / "phases.txt")
+        << StatusKb("VmHWM") << ' ' << ms(start, read) << ' ' << ms(read, encoded) << ' '
+        << ms(encoded, flushed) << ' ' << ms(flushed, placed);
     return 0;
 }
 
 struct Run {
     double ms = 0;
     long maxRssKb = 0;
+    double phaseMs[4] = {};  // Brevalo's process only: read, encode and write, flush, rename
 };
 
 Run RunProcess(const std::vector<std::string>& argv) {
@@ -227,10 +247,15 @@ int main(int argc, char** argv) {
     const std::string self = fs::canonical("/proc/self/exe").string();
     const std::string readme = (dir / "readme.txt").string();
     std::vector<double> ours, iconv, cp, vsIconv, vsCp;
+    std::vector<double> phases[4];
     long peakKb = 0;
     for (int round = 0; round < rounds; ++round) {
         Run a = RunProcess({self, "--write", dir.string()});
-        std::ifstream(dir / "peak.txt") >> a.maxRssKb;
+        std::ifstream(dir / "phases.txt") >> a.maxRssKb >> a.phaseMs[0] >> a.phaseMs[1] >>
+            a.phaseMs[2] >> a.phaseMs[3];
+        for (int phase = 0; phase < 4; ++phase) {
+            phases[phase].push_back(a.phaseMs[phase]);
+        }
         const Run b = RunProcess({"iconv", "-f", "UTF-8", "-t", "CP932", "-o",
                                   (dir / "iconv.cp932").string(), (dir / "text.utf8").string()});
         const Run c = RunProcess({"cp", readme, (dir / "copy.txt").string()});
@@ -253,6 +278,10 @@ int main(int argc, char** argv) {
         megabytes, static_cast<double>(written.size()) / 1e6, rounds);
     std::printf("brevalo process: compose+encode+write %8.1f ms  %7.1f MB/s\n", Median(ours),
                 megabytes / Median(ours) * 1000.0);
+    std::printf(
+        "  of which: reading the texts %.1f ms, composing, encoding and writing %.1f ms, "
+        "flushing %.1f ms, renaming %.1f ms\n",
+        Median(phases[0]), Median(phases[1]), Median(phases[2]), Median(phases[3]));
     std::printf("iconv -f UTF-8 -t CP932 process      %8.1f ms  %7.1f MB/s\n", Median(iconv),
                 megabytes / Median(iconv) * 1000.0);
     std::printf("cp of the result                     %8.1f ms\n", Median(cp));
