@@ -300,6 +300,25 @@ void Encoder::Append(std::string_view utf8, std::string& out) {
             const std::size_t runStart = at;
             // Four bytes at a time hold the three of a character; the last character of
             // the text takes the general way.
+            // Two characters at a time while both have bytes in the table.
+            while (at + 8 <= size) {
+                std::uint32_t c1 = 0;
+                std::uint32_t c2 = 0;
+                if (!detail::TwoThreeByteCodePoints(in + at, c1, c2)) {
+                    break;
+                }
+                const std::uint16_t bytes1 = table[c1];
+                const std::uint16_t bytes2 = table[c2];
+                if (static_cast<std::uint16_t>(bytes1 + 1) <= 1 ||
+                    static_cast<std::uint16_t>(bytes2 + 1) <= 1 || c1 < 0x800 || c2 < 0x800) {
+                    break;
+                }
+                std::memcpy(to + written, &bytes1, sizeof bytes1);
+                written += (bytes1 & EncodeTable::kSecondByte) != 0 ? 2 : 1;
+                std::memcpy(to + written, &bytes2, sizeof bytes2);
+                written += (bytes2 & EncodeTable::kSecondByte) != 0 ? 2 : 1;
+                at += 6;
+            }
             while (at + 4 <= size) {
                 const std::uint32_t c = detail::ThreeByteCodePoint(in + at);
                 std::uint16_t bytes = table[c];  // c is 0 where there is no such character

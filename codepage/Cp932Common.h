@@ -141,6 +141,28 @@ inline std::uint32_t ThreeByteCodePoint(const unsigned char* at) {
     return (word & 0x0Fu) << 12 | (word & 0x3F00u) >> 2 | (word & 0x3F0000u) >> 16;
 }
 
+// The same for two such sequences at the start of eight readable bytes; false unless both
+// are there.
+inline bool TwoThreeByteCodePoints(const unsigned char* at, std::uint32_t& first,
+                                   std::uint32_t& second) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    if constexpr (std::endian::native != std::endian::little) {
+        word = 0;
+        for (int i = 5; i >= 0; --i) {
+            word = word << 8 | at[i];
+        }
+    }
+    if ((word & 0x0000C0C0F0C0C0F0ull) != 0x00008080E08080E0ull) {
+        return false;
+    }
+    const auto low = static_cast<std::uint32_t>(word);
+    const auto high = static_cast<std::uint32_t>(word >> 24);
+    first = (low & 0x0Fu) << 12 | (low & 0x3F00u) >> 2 | (low & 0x3F0000u) >> 16;
+    second = (high & 0x0Fu) << 12 | (high & 0x3F00u) >> 2 | (high & 0x3F0000u) >> 16;
+    return true;
+}
+
 // Linux and macOS input methods write these where Windows, and so every reader of a
 // CP932 file, uses a neighbour; the neighbour is what CP932 holds. Returns the code
 // point to encode instead, or the same code point.
