@@ -49,10 +49,12 @@ QString CaptionOf(const QWidget* control) {
 
 QSize CaptionTextSize(const QString& caption, const QFont& font) {
     // The Japanese glyphs mostly come from a fallback font whose advances and lines differ
-    // from the desktop font's own; the laid-out text knows the fonts really used.
+    // from the desktop font's own; the laid-out text knows the fonts really used. Each line
+    // is laid out once: laying out is most of what a caption costs at start-up.
     const QFontMetrics metrics(font);
     int widest = 0;
     int tall = 0;
+    int laidTall = 0;
     const QStringList lines = caption.split(u'\n');
     for (const QString& line : lines) {
         QTextLayout layout(line, font);
@@ -60,12 +62,20 @@ QSize CaptionTextSize(const QString& caption, const QFont& font) {
         QTextLine laid = layout.createLine();
         laid.setLineWidth(1.0e6);
         layout.endLayout();
-        const int width = static_cast<int>(std::ceil(laid.naturalTextWidth()));
-        widest = std::max({widest, width, metrics.horizontalAdvance(line)});
-        tall += std::max(static_cast<int>(std::ceil(laid.height())), metrics.lineSpacing());
+        // The advance, rounded, is what QFontMetrics::horizontalAdvance gives for the line.
+        widest = std::max({widest, static_cast<int>(std::ceil(laid.naturalTextWidth())),
+                           qRound(laid.horizontalAdvance())});
+        const int height = static_cast<int>(std::ceil(laid.height()));
+        tall += std::max(height, metrics.lineSpacing());
+        laidTall += height;
     }
     // The last line needs its height, not its spacing to a next one.
     tall = std::max(tall - metrics.leading(), metrics.height());
+    if (lines.size() == 1) {
+        // What QFontMetrics::boundingRect gives for one line: the line as laid out.
+        return {widest + kSlack, std::max(tall, laidTall)};
+    }
+    // Several lines stack as the style stacks them, with the font's leading between them.
     const QRect laidOut = metrics.boundingRect(QRect(), Qt::AlignLeft | Qt::AlignTop, caption);
     return {std::max(widest, laidOut.width()) + kSlack, std::max(tall, laidOut.height())};
 }
@@ -189,9 +199,11 @@ void FitCaption(QWidget* control) {
     }
 
     // Wider only as far as the caption asks (a check box's style likes a little more than
-    // its text, for the focus frame): first to the right, then, for a label whose row ends
-    // there, to the left; narrower only where the design runs into a neighbour.
-    const int liked = std::max(needs.width(), control->sizeHint().width());
+    // its text, for the focus frame; a label likes just its text and margins, which the
+    // needs hold already): first to the right, then, for a label whose row ends there, to
+    // the left; narrower only where the design runs into a neighbour.
+    const int liked =
+        kind == Kind::Label ? needs.width() : std::max(needs.width(), control->sizeHint().width());
     QRect place = design;
     const int width = std::min(std::max(design.width(), liked), room.Width());
     place.setWidth(width);
