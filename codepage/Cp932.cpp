@@ -269,7 +269,9 @@ void Encoder::Append(std::string_view utf8, std::string& out) {
     const auto* const in = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t size = utf8.size();
     Impl& impl = *m_impl;
-    const std::uint16_t* const table = impl.encode.Written();
+    // Made when the first character beyond ASCII needs it: settings keys and other ASCII
+    // texts cost no table.
+    const std::uint16_t* table = nullptr;
     std::size_t written = 0;
     std::size_t at = 0;
     while (at < size) {
@@ -297,6 +299,9 @@ void Encoder::Append(std::string_view utf8, std::string& out) {
         // A character's two-byte store writes 0x00 after a single byte, which the next
         // character overwrites; either way it lies within the character's own input bytes.
         if (b0 >= 0xE0 && b0 <= 0xEF) {
+            if (table == nullptr) {
+                table = impl.encode.Written();
+            }
             const std::size_t runStart = at;
             // Four bytes at a time hold the three of a character; the last character of
             // the text takes the general way.
