@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/common/BenchFigures.h"
 #include "codepage/Cp932.h"
 #include "fileutil/FileIo.h"
 #include "readme/ReadMeFile.h"
@@ -38,6 +39,9 @@
 
 namespace {
 
+using brevalo::bench::CallgrindInstructions;
+using brevalo::bench::Median;
+using brevalo::bench::StatusKb;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -108,18 +112,6 @@ brevalo::ReadMeSheet ReadSheet(const fs::path& dir) {
     return sheet;
 }
 
-long StatusKb(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(in, line)) {
-        if (line.rfind(prefix, 0) == 0) {
-            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-        }
-    }
-    return 0;
-}
-
 // The whole-process side of Brevalo: read, compose, encode, write. Its peak memory goes to
 // phases.txt: a child's ru_maxrss could count the parent's pages from before exec. So do
 // the times of its phases: reading the five texts, composing and encoding them into the
@@ -145,8 +137,8 @@ int WriteProcess(const fs::path& dir) {
         return std::chrono::duration<double, std::milli>(to - from).count();
     };
     std::ofstream(dir / "phases.txt")
-        << StatusKb("VmHWM") << ' ' << ms(start, read) << ' ' << ms(read, encoded) << ' '
-        << ms(encoded, flushed) << ' ' << ms(flushed, placed);
+        << StatusKb("/proc/self/status", "VmHWM") << ' ' << ms(start, read) << ' '
+        << ms(read, encoded) << ' ' << ms(encoded, flushed) << ' ' << ms(flushed, placed);
     return 0;
 }
 
@@ -179,12 +171,6 @@ Run RunProcess(const std::vector<std::string>& argv) {
         std::exit(1);
     }
     return {std::chrono::duration<double, std::milli>(end - start).count(), usage.ru_maxrss};
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -303,15 +289,7 @@ int main(int argc, char** argv) {
             command.insert(command.begin(), {"valgrind", "--tool=callgrind", "-q",
                                              "--callgrind-out-file=" + out.string()});
             (void)RunProcess(command);
-            std::ifstream in(out);
-            std::string line;
-            long long total = 0;
-            while (std::getline(in, line)) {
-                if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) {
-                    total = std::max(total, std::atoll(line.c_str() + line.find(':') + 1));
-                }
-            }
-            return static_cast<double>(total);
+            return static_cast<double>(CallgrindInstructions(out));
         };
         const double brevalo = instructions("brevalo", {self, "--write", dir.string()});
         const double theirs =

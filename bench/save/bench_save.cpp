@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/BenchFigures.h"
 #include "codepage/Cp932.h"
 #include "settings/TemplateFile.h"
 #include "ui/common/TextArea.h"
@@ -43,6 +44,8 @@
 
 namespace {
 
+using brevalo::bench::Median;
+using brevalo::bench::StatusKb;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -68,17 +71,6 @@ public:
 private:
     std::string m_path;
 };
-
-long RssKb() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-        }
-    }
-    return 0;
-}
 
 // About `size` bytes of CP932 text: kanji, kana and half-width katakana lines with CR LF.
 std::string JapaneseTemplate(const char* topic, std::size_t size) {
@@ -117,12 +109,6 @@ double RunMs(const std::vector<std::string>& argv) {
         std::exit(1);
     }
     return ms;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 }  // namespace
@@ -171,11 +157,11 @@ int main(int argc, char** argv) {
         }
         QApplication::processEvents();
 
-        const long rssBefore = RssKb();
+        const long rssBefore = StatusKb("/proc/self/status", "VmRSS");
         auto start = Clock::now();
         window->Save();
         const double save = MsSince(start);
-        const long rssAfter = RssKb();
+        const long rssAfter = StatusKb("/proc/self/status", "VmRSS");
         const double dd =
             RunMs({"dd", "if=" + readme, "of=" + copy, "bs=1M", "conv=fsync", "status=none"});
 

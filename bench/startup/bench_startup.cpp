@@ -38,10 +38,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/BenchFigures.h"
 #include "codepage/Cp932.h"
 
 namespace {
 
+using brevalo::bench::CallgrindInstructions;
+using brevalo::bench::Median;
+using brevalo::bench::StatusKb;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -156,18 +160,6 @@ Window WaitForMappedWindow(Display* display, const std::string& caption, int tim
     return None;
 }
 
-long StatusKb(pid_t pid, const char* field) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(in, line)) {
-        if (line.rfind(prefix, 0) == 0) {
-            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-        }
-    }
-    return 0;
-}
-
 void AskToClose(Display* display, Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -215,7 +207,7 @@ std::optional<Sample> RunOnce(Display* display, const std::string& displayName,
     const auto shown = Clock::now();
     Sample sample;
     sample.ms = std::chrono::duration<double, std::milli>(shown - start).count();
-    sample.shownKb = StatusKb(pid, "VmHWM");
+    sample.shownKb = StatusKb("/proc/" + std::to_string(pid) + "/status", "VmHWM");
     if (window != None) {
         AskToClose(display, window);
     } else {
@@ -237,15 +229,7 @@ double Median(const std::vector<Sample>& samples, F field) {
     for (const Sample& s : samples) {
         values.push_back(static_cast<double>(field(s)));
     }
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double MedianOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return brevalo::bench::Median(std::move(values));
 }
 
 // Runs the program under callgrind and returns the instructions it ran until its window
@@ -277,14 +261,7 @@ long long InstructionsToShown(Display* display, const std::string& displayName,
                 if (name.rfind(outName + ".", 0) != 0) {
                     continue;
                 }
-                std::ifstream in(entry.path());
-                std::string line;
-                while (std::getline(in, line)) {
-                    if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) {
-                        instructions =
-                            std::max(instructions, std::atoll(line.c_str() + line.find(':') + 1));
-                    }
-                }
+                instructions = std::max(instructions, CallgrindInstructions(entry.path()));
             }
         }
         AskToClose(display, window);
@@ -376,11 +353,11 @@ int main(int argc, char** argv) {
         "ratios\n",
         runs);
     std::printf("time to window shown  %9.1f ms  %9.1f ms  %12.2f\n", Median(samples[0], ms),
-                Median(samples[1], ms), MedianOf(timeRatios));
+                Median(samples[1], ms), Median(timeRatios));
     std::printf("peak memory at shown  %9.0f kB  %9.0f kB  %12.2f\n", Median(samples[0], shown),
-                Median(samples[1], shown), MedianOf(shownRatios));
+                Median(samples[1], shown), Median(shownRatios));
     std::printf("peak memory, lifetime %9.0f kB  %9.0f kB  %12.2f\n", Median(samples[0], peak),
-                Median(samples[1], peak), MedianOf(peakRatios));
+                Median(samples[1], peak), Median(peakRatios));
 
     if (withCallgrind) {
         // Instructions are free of timing noise: each program once under callgrind, its
