@@ -54,6 +54,18 @@ void KeepLinesWhole(QMessageBox& box) {
                            label->contentsMargins().right() + 2 * label->margin());
 }
 
+// The file the user chose in a file dialog, or nothing when it was cancelled.
+std::optional<std::string> ChosenFile(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.front().isEmpty()) {
+        return std::nullopt;
+    }
+    return FromQt(chosen.front());
+}
+
 }  // namespace
 
 QWidget* QtUserPrompts::Owner() {
@@ -83,14 +95,7 @@ std::optional<std::string> QtUserPrompts::ChooseSaveFile(const SaveFileRequest& 
     if (!request.initialPath.empty()) {
         dialog.selectFile(ToQt(request.initialPath));
     }
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty() || chosen.front().isEmpty()) {
-        return std::nullopt;
-    }
-    return FromQt(chosen.front());
+    return ChosenFile(dialog);
 }
 
 std::optional<std::string> QtUserPrompts::ChooseOpenFile(const OpenFileRequest& request) {
@@ -101,14 +106,7 @@ std::optional<std::string> QtUserPrompts::ChooseOpenFile(const OpenFileRequest& 
     if (!request.initialFolder.empty()) {
         dialog.setDirectory(ToQt(request.initialFolder));
     }
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty() || chosen.front().isEmpty()) {
-        return std::nullopt;
-    }
-    return FromQt(chosen.front());
+    return ChosenFile(dialog);
 }
 
 void QtUserPrompts::Tell(const Notice& notice) {
