@@ -50,17 +50,6 @@ std::string JoinWithCrLf(const std::vector<std::string>& lines) {
     return text;
 }
 
-const std::string kStandardCopyright[] = {
-    "・ソフト、及び付属テキストは、著作権法および著作権に関する条約をはじめ､その",
-    "他の無体財産権に関する法律ならびに条約によって保護されています｡",
-    "・作者に認められている場合を除き､このソフトを､第三者に有償で提供することはこれらに違",
-    "反することになりますのでご注意ください｡ ",
-    "・ソフトを使用したことにより生じたいかなる障害､損害において作者は一切責任を負わ",
-    "ないものとします｡各自の責任において使用してください｡",
-    "・又、作者はバグが発見された場合においても、その修正、バージョンアップの義務を負わな",
-    "いものとします｡",
-};
-
 TEST(ComposeReadMe, WorkedExampleByteForByte) {
     const std::vector<std::string> fileLines = WorkedExampleLines();
     ASSERT_EQ(fileLines.size(), 48u);
@@ -225,7 +214,8 @@ TEST(ComposeReadMe, PaymentBlockWithNothingChecked) {
                                          "",
                                          "【 著作権・免責 】",
                                          "・このソフトは 作者名 に著作権があります。"};
-    expected.insert(expected.end(), std::begin(kStandardCopyright), std::end(kStandardCopyright));
+    const std::vector<std::string> standard = StandardCopyrightLines();
+    expected.insert(expected.end(), standard.begin(), standard.end());
     expected.push_back("----");
     EXPECT_EQ(tail, expected);
 }

@@ -48,10 +48,24 @@ inline ReadMeSheet WorkedExampleSheet() {
     return s;
 }
 
+// The standard text after the copyright line, as every ReadMe with it prints it.
+inline std::vector<std::string> StandardCopyrightLines() {
+    return {
+        "・ソフト、及び付属テキストは、著作権法および著作権に関する条約をはじめ､その",
+        "他の無体財産権に関する法律ならびに条約によって保護されています｡",
+        "・作者に認められている場合を除き､このソフトを､第三者に有償で提供することはこれらに違",
+        "反することになりますのでご注意ください｡ ",
+        "・ソフトを使用したことにより生じたいかなる障害､損害において作者は一切責任を負わ",
+        "ないものとします｡各自の責任において使用してください｡",
+        "・又、作者はバグが発見された場合においても、その修正、バージョンアップの義務を負わな",
+        "いものとします｡",
+    };
+}
+
 // The 48 lines of its ReadMe with CUTLINE1 "40" and CUTLINE2 "80", written out by hand, one
 // entry per line of the file (without the CR LF).
 inline std::vector<std::string> WorkedExampleLines() {
-    return {
+    std::vector<std::string> lines = {
         "_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/_/",
         "【  ソフト名  】ぶれば郎",
         "【  ﾊﾞｰｼﾞｮﾝ   】1.2.1",
@@ -91,16 +105,12 @@ inline std::vector<std::string> WorkedExampleLines() {
         "",
         "【 著作権・免責 】",
         "・このソフトは 山田 太郎 に著作権があります。",
-        "・ソフト、及び付属テキストは、著作権法および著作権に関する条約をはじめ､その",
-        "他の無体財産権に関する法律ならびに条約によって保護されています｡",
-        "・作者に認められている場合を除き､このソフトを､第三者に有償で提供することはこれらに違",
-        "反することになりますのでご注意ください｡ ",
-        "・ソフトを使用したことにより生じたいかなる障害､損害において作者は一切責任を負わ",
-        "ないものとします｡各自の責任において使用してください｡",
-        "・又、作者はバグが発見された場合においても、その修正、バージョンアップの義務を負わな",
-        "いものとします｡",
-        "--------------------------------------------------------------------------------",
     };
+    const std::vector<std::string> standard = StandardCopyrightLines();
+    lines.insert(lines.end(), standard.begin(), standard.end());
+    lines.push_back(
+        "--------------------------------------------------------------------------------");
+    return lines;
 }
 
 }  // namespace brevalo
