@@ -125,6 +125,12 @@ inline std::size_t AsciiBytesAtStart(std::uint64_t word) {
     return static_cast<std::size_t>(zeroBits) / 8;
 }
 
+// The code point of a three-byte UTF-8 sequence held low byte first (lead byte in bits
+// 0-7), its shape already checked.
+inline std::uint32_t ThreeBytesToCodePoint(std::uint32_t bytes) {
+    return (bytes & 0x0Fu) << 12 | (bytes & 0x3F00u) >> 2 | (bytes & 0x3F0000u) >> 16;
+}
+
 // The code point of a well-formed-looking three-byte UTF-8 sequence at the start of four
 // readable bytes (lead byte 0xE0..0xEF, two continuation bytes), or 0 for anything else.
 // Overlong forms and surrogates are left to the caller.
@@ -138,7 +144,7 @@ inline std::uint32_t ThreeByteCodePoint(const unsigned char* at) {
     if ((word & 0x00C0C0F0u) != 0x008080E0u) {
         return 0;
     }
-    return (word & 0x0Fu) << 12 | (word & 0x3F00u) >> 2 | (word & 0x3F0000u) >> 16;
+    return ThreeBytesToCodePoint(word);
 }
 
 // The same for two such sequences at the start of eight readable bytes; false unless both
@@ -158,8 +164,8 @@ inline bool TwoThreeByteCodePoints(const unsigned char* at, std::uint32_t& first
     }
     const auto low = static_cast<std::uint32_t>(word);
     const auto high = static_cast<std::uint32_t>(word >> 24);
-    first = (low & 0x0Fu) << 12 | (low & 0x3F00u) >> 2 | (low & 0x3F0000u) >> 16;
-    second = (high & 0x0Fu) << 12 | (high & 0x3F00u) >> 2 | (high & 0x3F0000u) >> 16;
+    first = ThreeBytesToCodePoint(low);
+    second = ThreeBytesToCodePoint(high);
     return true;
 }
 
