@@ -24,7 +24,8 @@ for tool in xdotool xwininfo xclip openbox unzip localedef import convert x86_64
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/brevalo-winzip-XXXXXX")
-xvfb_pid=""
+# The display start and stop (its own find_window below waits longer, for wine).
+. "$(dirname "$0")/../app/x_display.sh"
 wm_pid=""
 app_pid=""
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -32,7 +33,7 @@ cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
     wineserver -k 2>/dev/null
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    stop_display
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -96,14 +97,7 @@ localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8" 2>/dev/null || true
 [ -d "$work/locale/ja_JP.UTF-8" ] || fail "could not make the ja_JP.UTF-8 locale"
 export LOCPATH="$work/locale"
 export LANG=ja_JP.UTF-8
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_display
 wineboot -i >/dev/null 2>&1 || true
 wine winecfg -v win10 >/dev/null 2>&1 || true
 # A desktop without Windows' fonts whose UI font names resolve to a math symbol font, as a
