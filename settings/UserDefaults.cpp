@@ -1,6 +1,5 @@
 #include "settings/UserDefaults.h"
 
-#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <utility>
@@ -48,14 +47,6 @@ bool TemplateToWrite(const UserDefaults& values, const LoadedDefaults* before, s
         return true;
     }
     return values.templates[i] != before->values.templates[i];
-}
-
-void AddUnmappable(std::vector<char32_t>& all, const std::vector<char32_t>& found) {
-    for (char32_t c : found) {
-        if (std::find(all.begin(), all.end(), c) == all.end()) {
-            all.push_back(c);
-        }
-    }
 }
 
 }  // namespace
@@ -129,18 +120,24 @@ LoadedDefaults Load(const ProgramFolder& folder, TemplateForm form) {
 }
 
 std::vector<char32_t> Unmappable(const UserDefaults& values, const LoadedDefaults* before) {
-    std::vector<char32_t> all;
+    // One encoder over every text to write keeps its list of each character once, in order
+    // of first use. A template's line ends, which EncodeTemplate turns into CR LF, are ASCII
+    // and change nothing it lists.
+    cp932::Encoder encoder;
+    std::string scratch;
     for (std::size_t k = 0; k < kSettingKeys.size(); ++k) {
         if (KeyToWrite(values, before, k)) {
-            AddUnmappable(all, cp932::Encode(SettingText(values, kSettingKeys[k])).unmappable);
+            encoder.Append(SettingText(values, kSettingKeys[k]), scratch);
+            scratch.clear();
         }
     }
     for (std::size_t i = 0; i < kTemplateOrder.size(); ++i) {
         if (TemplateToWrite(values, before, i)) {
-            AddUnmappable(all, EncodeTemplate(values.templates[i]).unmappable);
+            encoder.Append(values.templates[i], scratch);
+            scratch.clear();
         }
     }
-    return all;
+    return encoder.TakeUnmappable();
 }
 
 std::vector<TemplateFile> UnreadableTemplatesToReplace(const UserDefaults& values,
