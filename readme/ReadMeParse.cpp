@@ -11,17 +11,28 @@
 
 #include "codepage/Cp932.h"
 #include "codepage/Utf8.h"
+#include "readme/LooseLines.h"
 #include "readme/ReadMeLayout.h"
 #include "readme/ReadMeWording.h"
+#include "readme/ShownLine.h"
 
 // How the multi-line texts are read. The layout writes a text, then one appended line
 // break, then the next heading; so a text ends at an empty line followed by a heading that
 // may come next, and a text that itself ended in a line break gives one more empty line,
-// which belongs to the text. That is ambiguous only when a text holds a line that is a
-// heading of the layout after an empty line. Then each text takes the latest end that still
-// lets the rest of the file be read: a heading line inside a text stays in the text
-// wherever it can, and fields that the file need not hold keep their values. Every reading
-// composes back to the same file.
+// which belongs to the text. Which headings may come next follows from the headings the
+// sheet can hold, in their order: after 振込み the 現金書留 heading (with its note line) or
+// either copyright heading, and so on. Each text ends at the first such heading after which
+// the rest of the file reads, so every section the file holds gets its own heading and a
+// text never swallows a later section's heading and fixed lines. A heading line inside a
+// text stays in the text wherever it is not right after an empty line, or is not one of the
+// headings that may follow that text, or the rest would not read from it.
+//
+// The one case that stays ambiguous: a text holding an empty line followed by a heading
+// that may follow it (with that heading's fixed lines), where the rest reads from there.
+// The file is the same as that of the sheet whose text ends there and whose next section
+// begins with the rest, and it is read as that sheet. (With a cut count of 0 the closing
+// cut line is itself empty, so empty lines added at the end of a file with the own
+// copyright text are read as that text's.)
 
 namespace brevalo {
 
@@ -32,6 +43,14 @@ namespace {
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kBracketOpener = "【";
+constexpr std::string_view kAngleOpener = "<<<";
+
+// Every heading of the body, to find where a text that has no end went wrong.
+constexpr std::string_view kBodyHeadings[] = {
+    kIntroHeading,          kInstallHeading,          kUnInstallHeading, kPaymentHeading,
+    kMoneyHeading,          kVectorHeading,           kRemitHeading,     kLetterHeading,
+    kResponsibilityHeading, kOwnResponsibilityHeading};
 
 // The lines of the text, each without its CR LF or LF; the line end after the last line
 // makes no line of its own.
@@ -66,36 +85,27 @@ bool IsCutLine(std::string_view line, std::string_view unit) {
     return true;
 }
 
-// A line as a message quotes it: long lines are cut, on a character boundary.
-std::string Quoted(std::string_view text) {
-    constexpr std::size_t kMaxCharacters = 30;
-    std::size_t characters = 0;
-    std::size_t end = 0;
-    while (end < text.size()) {
-        if (characters == kMaxCharacters) {
-            return "「" + std::string(text.substr(0, end)) + "…」";
-        }
-        ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-            ++end;
-        }
-        ++characters;
+// The unit repeated at least as long as the line: the cut line the line should be.
+std::string Repeated(std::string_view unit, std::size_t length) {
+    std::string line;
+    while (line.size() <= length) {
+        line += unit;
     }
-    return "「" + std::string(text) + "」";
+    return line;
 }
 
 std::string LineOf(std::string_view literal) {
-    return "「" + std::string(literal) + "」の行";
+    return "「" + Visible(literal) + "」の行";
 }
 
 std::string StartingWith(std::string_view heading) {
-    return "「" + std::string(heading) + "」で始まる行";
+    return "「" + Visible(heading) + "」で始まる行";
 }
 
 std::string Listed(std::span<const std::string_view> items) {
     std::string text;
     for (std::string_view item : items) {
-        text += "「" + std::string(item) + "」";
+        text += "「" + Visible(item) + "」";
     }
     return text;
 }
@@ -112,7 +122,7 @@ class Reader {
 public:
     explicit Reader(std::vector<std::string_view> lines) : m_lines(std::move(lines)) {
         for (TextSearch& search : m_searches) {
-            search.lookedAt = m_lines.size();
+            search.failsFrom = m_lines.size();
         }
     }
 
@@ -128,18 +138,39 @@ private:
     enum TextKey { kIntroText, kInstallText, kUnInstallText, kRemitText, kLetterText, kTextKeys };
 
     std::size_t Count() const { return m_lines.size(); }
-    bool Is(std::size_t at, std::string_view text) const {
-        return at < Count() && m_lines[at] == text;
+    bool IsBlank(std::size_t at) const { return at < Count() && IsBlankLine(m_lines[at]); }
+    bool IsFixed(std::size_t at, std::string_view text) const {
+        return at < Count() && IsFixedLine(m_lines[at], text);
+    }
+    bool IsHeading(std::size_t at, std::string_view heading) const {
+        return at < Count() && IsHeadingLine(m_lines[at], heading);
+    }
+    bool IsOneOf(std::size_t at, std::span<const std::string_view> headings) const {
+        return std::any_of(headings.begin(), headings.end(),
+                           [&](std::string_view heading) { return IsHeading(at, heading); });
+    }
+    std::string_view Trimmed(std::size_t at) const {
+        return at < Count() ? WithoutTrailingBlanks(m_lines[at]) : std::string_view();
     }
 
-    std::string Found(std::size_t at) const {
+    // What stands at the line, shown up to past its first difference from the nearest of
+    // the references.
+    std::string Found(std::size_t at, std::span<const std::string_view> references = {}) const {
         if (at >= Count()) {
             return "ファイルがそこで終わっています";
         }
-        if (m_lines[at].empty()) {
+        const std::string_view line = m_lines[at];
+        if (line.empty()) {
             return "空の行です";
         }
-        return Quoted(m_lines[at]) + "と書かれています";
+        std::size_t differs = 0;
+        for (std::string_view reference : references) {
+            differs = std::max(differs, FirstDifference(line, reference));
+        }
+        return Quoted(line, differs) + "と書かれています";
+    }
+    std::string Found(std::size_t at, std::string_view reference) const {
+        return Found(at, std::span<const std::string_view>(&reference, 1));
     }
 
     // Keeps the failure that reached furthest into the file; always false.
@@ -149,10 +180,6 @@ private:
             m_failure = {at + 1, std::move(expected), std::move(found)};
         }
         return false;
-    }
-    bool Fail(std::size_t at, std::string expected) {
-        std::string found = Found(at);
-        return Fail(at, std::move(expected), std::move(found));
     }
 
     template <typename T, typename V>
@@ -173,11 +200,24 @@ private:
         return text;
     }
 
-    bool Row(std::size_t& at, std::string_view heading, std::string ReadMeSheet::*field) {
-        if (at >= Count() || !m_lines[at].starts_with(heading)) {
-            return Fail(at, StartingWith(heading));
+    // The value after the row's heading, however the heading is spaced.
+    std::optional<std::string_view> RowValue(std::size_t at, std::string_view heading) const {
+        if (at >= Count()) {
+            return std::nullopt;
         }
-        Set(field, std::string(m_lines[at].substr(heading.size())));
+        const std::optional<std::size_t> length = HeadingPrefix(m_lines[at], heading);
+        if (!length) {
+            return std::nullopt;
+        }
+        return m_lines[at].substr(*length);
+    }
+
+    bool Row(std::size_t& at, std::string_view heading, std::string ReadMeSheet::*field) {
+        const std::optional<std::string_view> value = RowValue(at, heading);
+        if (!value) {
+            return Fail(at, StartingWith(heading), Found(at, heading));
+        }
+        Set(field, std::string(*value));
         ++at;
         return true;
     }
@@ -185,17 +225,17 @@ private:
     // An empty item text is what the layout writes when nothing is chosen.
     bool ChoiceRow(std::size_t& at, std::string_view heading,
                    std::span<const std::string_view> items, Choice ReadMeSheet::*field) {
-        if (at >= Count() || !m_lines[at].starts_with(heading)) {
-            return Fail(at, StartingWith(heading));
+        const std::optional<std::string_view> value = RowValue(at, heading);
+        if (!value) {
+            return Fail(at, StartingWith(heading), Found(at, heading));
         }
-        const std::string_view text = m_lines[at].substr(heading.size());
+        const std::string_view text = WithoutTrailingBlanks(*value);
         if (text.empty()) {
             Set(field, Choice{-1, std::string()});
         } else {
             const auto item = std::find(items.begin(), items.end(), text);
             if (item == items.end()) {
-                return Fail(at,
-                            "「" + std::string(heading) + "」の後に" + Listed(items) + "のどれか",
+                return Fail(at, "「" + Visible(heading) + "」の後に" + Listed(items) + "のどれか",
                             Quoted(text) + "は選べる項目にありません");
             }
             Set(field, Choice{static_cast<int>(item - items.begin()), std::string(text)});
@@ -204,14 +244,24 @@ private:
         return true;
     }
 
+    bool CutLineAt(std::size_t at, std::string_view unit) {
+        if (at >= Count()) {
+            return Fail(at, CutLineOf(unit), Found(at));
+        }
+        if (!IsCutLine(Trimmed(at), unit)) {
+            return Fail(at, CutLineOf(unit), Found(at, Repeated(unit, m_lines[at].size())));
+        }
+        return true;
+    }
+
     bool Header(std::size_t& body) {
         if (Count() == 0) {
             return Fail(0, CutLineOf(kCutLine1Unit), "ファイルが空です");
         }
-        if (!IsCutLine(m_lines[0], kCutLine1Unit)) {
-            return Fail(0, CutLineOf(kCutLine1Unit));
+        if (!CutLineAt(0, kCutLine1Unit)) {
+            return false;
         }
-        m_cut1 = m_lines[0];
+        m_cut1 = Trimmed(0);
         std::size_t at = 1;
         if (!Row(at, kSoftNameHeading, &ReadMeSheet::txtSoftName) ||
             !Row(at, kVersionHeading, &ReadMeSheet::txtVersion) ||
@@ -237,32 +287,42 @@ private:
             {kSupportHeading, &ReadMeSheet::chkSupport, &ReadMeSheet::txtSupport},
             {kMailHeading, &ReadMeSheet::chkMail, &ReadMeSheet::txtMail},
         };
+        std::vector<std::string_view> passed;
         for (const auto& row : optionalRows) {
-            if (at < Count() && m_lines[at].starts_with(row.heading)) {
+            if (const std::optional<std::string_view> value = RowValue(at, row.heading)) {
                 Set(row.box, Checked);
-                Set(row.field, std::string(m_lines[at].substr(row.heading.size())));
+                Set(row.field, std::string(*value));
                 ++at;
+                passed.clear();
             } else {
                 Set(row.box, Unchecked);
+                passed.push_back(row.heading);
             }
         }
-        if (!Is(at, m_cut1)) {
-            return Fail(at, "1行目と同じ区切り線");
+        if (at >= Count() || Trimmed(at) != m_cut1) {
+            // Whatever stands here was not one of the rows that may still come either.
+            std::string expected = "1行目と同じ区切り線";
+            if (!passed.empty()) {
+                expected = Listed(passed) + "で始まる行か、" + expected;
+            }
+            std::vector<std::string_view> references(passed.begin(), passed.end());
+            references.push_back(m_cut1);
+            return Fail(at, std::move(expected), Found(at, references));
         }
-        if (!Is(at + 1, "")) {
-            return Fail(at + 1, "空の行");
+        if (!IsBlank(at + 1)) {
+            return Fail(at + 1, "空の行", Found(at + 1));
         }
-        if (at + 2 >= Count() || !IsCutLine(m_lines[at + 2], kCutLine2Unit)) {
-            return Fail(at + 2, CutLineOf(kCutLine2Unit));
+        if (!CutLineAt(at + 2, kCutLine2Unit)) {
+            return false;
         }
-        m_cut2 = m_lines[at + 2];
+        m_cut2 = Trimmed(at + 2);
         m_cut2Line = at + 2;
         body = at + 3;
         return true;
     }
 
     bool Body(std::size_t at) {
-        if (Is(at, kIntroHeading)) {
+        if (IsHeading(at, kIntroHeading)) {
             if (!TextBefore(kIntroText, at + 1, {kInstallHeading}, &ReadMeSheet::txtIntro,
                             [this](std::size_t next) { return Install(next); })) {
                 return false;
@@ -270,9 +330,9 @@ private:
             Set(&ReadMeSheet::chkIntro, Checked);
             return true;
         }
-        if (!Is(at, kInstallHeading)) {
+        if (!IsHeading(at, kInstallHeading)) {
             const std::string_view either[] = {kIntroHeading, kInstallHeading};
-            return Fail(at, OneLineOf(either));
+            return Fail(at, OneLineOf(either), Found(at, either));
         }
         if (!Install(at)) {
             return false;
@@ -281,38 +341,57 @@ private:
         return true;
     }
 
-    // The text from line `from` up to an empty line and one of the headings `next`; then(h)
-    // reads on from the heading at line h. Fields are set only once the rest has been read,
-    // so a reading that fails leaves nothing behind.
+    // The text from line `from` up to the first empty line and one of the headings `next`
+    // at line h for which then(h), reading on from there, succeeds. Fields are set only once
+    // the rest has been read, so a reading that fails leaves nothing behind.
     template <typename Then>
     bool TextBefore(TextKey key, std::size_t from, std::initializer_list<std::string_view> next,
                     std::string ReadMeSheet::*field, Then then) {
-        // How the rest reads after a heading does not depend on where the text began, so
-        // the search for each text walks up from the end of the file once, whatever the
-        // start: the latest end that reads is the answer for every start before it.
+        // How the rest reads after a heading does not depend on where the text began, so a
+        // heading from which the rest did not read is never tried again for the same text.
         TextSearch& search = m_searches[key];
-        while (!search.latestEnd && search.lookedAt > from + 1) {
-            const std::size_t h = --search.lookedAt;
-            if (!m_lines[h - 1].empty() ||
-                std::find(next.begin(), next.end(), m_lines[h]) == next.end()) {
+        const std::span<const std::string_view> headings(next.begin(), next.size());
+        for (std::size_t h = from + 1; h < search.failsFrom; ++h) {
+            if (!IsBlankLine(m_lines[h - 1]) || !IsOneOf(h, headings)) {
                 continue;
             }
-            if (!search.latestHeading) {
-                search.latestHeading = h;
-            }
+            search.latestHeading = std::max(search.latestHeading.value_or(0), h);
             if (then(h)) {
-                search.latestEnd = h;
+                Set(field, Join(from, h - 1));
+                return true;
             }
         }
-        if (search.latestEnd && *search.latestEnd > from) {
-            Set(field, Join(from, *search.latestEnd - 1));
-            return true;
-        }
+        search.failsFrom = std::min(search.failsFrom, from + 1);
         if (!search.latestHeading || *search.latestHeading <= from) {
-            Fail(from, "文章と、空の行に続く" + OneLineOf(next),
-                 "ファイルの終わりまで見つかりません");
+            NoEndFound(from, headings);
         }
         return false;
+    }
+
+    // No heading that may end the text follows it. The heading the user changed or removed
+    // stood before the first later heading of the body: the last line there that looks like
+    // a heading, or else that later heading itself.
+    void NoEndFound(std::size_t from, std::span<const std::string_view> next) {
+        const std::string expected = "空の行に続く" + OneLineOf(next);
+        std::size_t later = from + 1;
+        while (later < Count() &&
+               !(IsBlankLine(m_lines[later - 1]) && IsOneOf(later, kBodyHeadings))) {
+            ++later;
+        }
+        const std::string_view opener =
+            next.front().starts_with(kAngleOpener) ? kAngleOpener : kBracketOpener;
+        for (std::size_t at = std::min(later, Count()); at > from + 1; --at) {
+            const std::size_t h = at - 1;
+            if (IsBlankLine(m_lines[h - 1]) && m_lines[h].starts_with(opener)) {
+                Fail(h, expected, Found(h, next));
+                return;
+            }
+        }
+        if (later < Count()) {
+            Fail(later, expected, Found(later, next));
+            return;
+        }
+        Fail(from, "文章と、" + expected, "ファイルの終わりまで見つかりません");
     }
 
     bool Install(std::size_t heading) {
@@ -332,14 +411,14 @@ private:
     }
 
     bool Payment(std::size_t heading) {
-        if (!Is(heading + 1, kMoneyHeading)) {
-            return Fail(heading + 1, LineOf(kMoneyHeading));
+        if (!IsHeading(heading + 1, kMoneyHeading)) {
+            return Fail(heading + 1, LineOf(kMoneyHeading), Found(heading + 1, kMoneyHeading));
         }
         if (heading + 2 >= Count()) {
-            return Fail(heading + 2, "代金の行");
+            return Fail(heading + 2, "代金の行", Found(heading + 2));
         }
-        if (!Is(heading + 3, "")) {
-            return Fail(heading + 3, "空の行");
+        if (!IsBlank(heading + 3)) {
+            return Fail(heading + 3, "空の行", Found(heading + 3));
         }
         if (!Vector(heading + 4)) {
             return false;
@@ -349,34 +428,37 @@ private:
     }
 
     bool Vector(std::size_t at) {
-        if (!Is(at, kVectorHeading)) {
+        if (!IsHeading(at, kVectorHeading)) {
             if (!Remit(at, {kVectorHeading})) {
                 return false;
             }
             Set(&ReadMeSheet::chkVector, Unchecked);
             return true;
         }
-        const std::string_view line = at + 1 < Count() ? m_lines[at + 1] : std::string_view();
-        if (at + 1 >= Count() || line.size() < kVectorOpen.size() + kVectorClose.size() ||
-            !line.starts_with(kVectorOpen) || !line.ends_with(kVectorClose)) {
-            return Fail(at + 1, "「" + std::string(kVectorOpen) + "」で始まり「" +
-                                    std::string(kVectorClose) + "」で終わる行");
+        const std::string_view line = Trimmed(at + 1);
+        const std::string_view close = WithoutTrailingBlanks(kVectorClose);
+        if (line.size() < kVectorOpen.size() + close.size() || !line.starts_with(kVectorOpen) ||
+            !line.ends_with(close)) {
+            return Fail(at + 1,
+                        "「" + Visible(kVectorOpen) + "」で始まり「" + Visible(kVectorClose) +
+                            "」で終わる行",
+                        Found(at + 1, kVectorOpen));
         }
-        if (!Is(at + 2, "")) {
-            return Fail(at + 2, "空の行");
+        if (!IsBlank(at + 2)) {
+            return Fail(at + 2, "空の行", Found(at + 2));
         }
         if (!Remit(at + 3, {})) {
             return false;
         }
         Set(&ReadMeSheet::chkVector, Checked);
-        const std::size_t length = line.size() - kVectorOpen.size() - kVectorClose.size();
+        const std::size_t length = line.size() - kVectorOpen.size() - close.size();
         Set(&ReadMeSheet::txtVector, std::string(line.substr(kVectorOpen.size(), length)));
         return true;
     }
 
     // `passed`: the headings that could have stood at `at` before this one.
     bool Remit(std::size_t at, std::vector<std::string_view> passed) {
-        if (!Is(at, kRemitHeading)) {
+        if (!IsHeading(at, kRemitHeading)) {
             passed.push_back(kRemitHeading);
             if (!Letter(at, std::move(passed))) {
                 return false;
@@ -386,10 +468,8 @@ private:
         }
         if (!TextBefore(kRemitText, at + 1,
                         {kLetterHeading, kResponsibilityHeading, kOwnResponsibilityHeading},
-                        &ReadMeSheet::txtRemit, [this](std::size_t next) {
-                            return Is(next, kLetterHeading) ? Letter(next, {})
-                                                            : Copyright(next, {});
-                        })) {
+                        &ReadMeSheet::txtRemit,
+                        [this](std::size_t next) { return Letter(next, {}); })) {
             return false;
         }
         Set(&ReadMeSheet::chkRemit, Checked);
@@ -397,7 +477,7 @@ private:
     }
 
     bool Letter(std::size_t at, std::vector<std::string_view> passed) {
-        if (!Is(at, kLetterHeading)) {
+        if (!IsHeading(at, kLetterHeading)) {
             passed.push_back(kLetterHeading);
             if (!Copyright(at, std::move(passed))) {
                 return false;
@@ -405,8 +485,8 @@ private:
             Set(&ReadMeSheet::chkLetter, Unchecked);
             return true;
         }
-        if (!Is(at + 1, kLetterNote)) {
-            return Fail(at + 1, LineOf(kLetterNote));
+        if (!IsFixed(at + 1, kLetterNote)) {
+            return Fail(at + 1, LineOf(kLetterNote), Found(at + 1, kLetterNote));
         }
         if (!TextBefore(kLetterText, at + 2, {kResponsibilityHeading, kOwnResponsibilityHeading},
                         &ReadMeSheet::txtLetter,
@@ -417,28 +497,37 @@ private:
         return true;
     }
 
+    std::string OwnerLine() const {
+        return std::string(kCopyrightBefore) + m_fields.values.txtMaker +
+               std::string(kCopyrightAfter);
+    }
+
+    // The two copyright headings differ only in their spacing: spaced as the layout writes
+    // one, it is that one; spaced otherwise, the standard text after it tells.
     bool Copyright(std::size_t at, std::vector<std::string_view> passed) {
-        if (Is(at, kResponsibilityHeading)) {
+        if (Trimmed(at) == kResponsibilityHeading) {
             return StandardCopyright(at);
         }
-        if (Is(at, kOwnResponsibilityHeading)) {
+        if (Trimmed(at) == kOwnResponsibilityHeading) {
             return OwnCopyright(at);
+        }
+        if (IsHeading(at, kResponsibilityHeading)) {
+            return IsFixed(at + 1, OwnerLine()) ? StandardCopyright(at) : OwnCopyright(at);
         }
         passed.push_back(kResponsibilityHeading);
         passed.push_back(kOwnResponsibilityHeading);
-        return Fail(at, OneLineOf(passed));
+        return Fail(at, OneLineOf(passed), Found(at, passed));
     }
 
     bool StandardCopyright(std::size_t heading) {
-        const std::string owner =
-            std::string(kCopyrightBefore) + m_fields.values.txtMaker + std::string(kCopyrightAfter);
-        if (!Is(heading + 1, owner)) {
-            return Fail(heading + 1, LineOf(owner));
+        const std::string owner = OwnerLine();
+        if (!IsFixed(heading + 1, owner)) {
+            return Fail(heading + 1, LineOf(owner), Found(heading + 1, owner));
         }
         std::size_t at = heading + 2;
         for (std::string_view line : kResponsibilityLines) {
-            if (!Is(at, line)) {
-                return Fail(at, LineOf(line));
+            if (!IsFixed(at, line)) {
+                return Fail(at, LineOf(line), Found(at, line));
             }
             ++at;
         }
@@ -449,25 +538,33 @@ private:
         return true;
     }
 
-    // The own text runs up to the closing cut line, which is the file's last line.
+    // The own text runs up to the closing cut line: the last line that is not empty, or the
+    // last line when the cut line itself is empty.
     bool OwnCopyright(std::size_t heading) {
-        if (Count() <= heading + 1) {
-            return Fail(heading + 1, CutLineAgain());
+        std::size_t closing = Count() - 1;
+        while (!m_cut2.empty() && closing > heading && IsBlankLine(m_lines[closing])) {
+            --closing;
         }
-        if (!ClosingCutLine(Count() - 1)) {
+        if (closing <= heading) {
+            return Fail(heading + 1, CutLineAgain(), Found(heading + 1, m_cut2));
+        }
+        if (!ClosingCutLine(closing)) {
             return false;
         }
         Set(&ReadMeSheet::chkResponsibility, Unchecked);
-        Set(&ReadMeSheet::txtResponsibility, Join(heading + 1, Count() - 1));
+        Set(&ReadMeSheet::txtResponsibility, Join(heading + 1, closing));
         return true;
     }
 
+    // The closing cut line; only empty lines may follow it.
     bool ClosingCutLine(std::size_t at) {
-        if (!Is(at, m_cut2)) {
-            return Fail(at, CutLineAgain());
+        if (at >= Count() || Trimmed(at) != m_cut2) {
+            return Fail(at, CutLineAgain(), Found(at, m_cut2));
         }
-        if (at + 1 != Count()) {
-            return Fail(at + 1, "ファイルの終わり");
+        for (std::size_t after = at + 1; after < Count(); ++after) {
+            if (!IsBlankLine(m_lines[after])) {
+                return Fail(after, "ファイルの終わり", Found(after));
+            }
         }
         return true;
     }
@@ -483,9 +580,8 @@ private:
     std::string_view m_cut2;
     std::size_t m_cut2Line = 0;
     struct TextSearch {
-        std::size_t lookedAt = 0;  // the lines from here to the end have been looked at
-        std::optional<std::size_t> latestHeading;  // the latest heading that may end the text
-        std::optional<std::size_t> latestEnd;      // the latest one after which the rest reads
+        std::size_t failsFrom = 0;  // no heading from here on ends the text so that the rest reads
+        std::optional<std::size_t> latestHeading;  // the latest heading seen that may end it
     };
     std::array<TextSearch, kTextKeys> m_searches;
     bool m_failed = false;

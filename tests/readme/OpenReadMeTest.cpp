@@ -64,8 +64,8 @@ TEST(LoadReadMe, TheMessageOfAnEditedHeading) {
               "ファイル: " +
                   folder.PathOf("old.txt") +
                   "\r\n"
-                  "20行目には文章と、空の行に続く「【 ｲﾝｽﾄｰﾙ方法 】」の行が来るはずですが、\r\n"
-                  "ファイルの終わりまで見つかりません。\r\n"
+                  "23行目には空の行に続く「【␣ｲﾝｽﾄｰﾙ方法␣】」の行が来るはずですが、\r\n"
+                  "「【インストール方法】」と書かれています。\r\n"
                   "今の内容はそのまま残っています。");
 }
 
@@ -118,15 +118,19 @@ TEST(LoadReadMe, AFileThatIsNoReadMeIsRefusedWithItsLine) {
          "どちらとしても読めないバイトがあります"},
         {"an unknown answer on reprinting",
          Cp932(Joined(WithLine(example, 10, "【　転　　載　】たぶんOK"))), 11,
-         "「【　転　　載　】」の後に「OKです」「ダメです」「事前に連絡ください」"
+         "「【［全角スペース］転［全角スペース］［全角スペース］載［全角スペース］】」の後に"
+         "「OKです」「ダメです」「事前に連絡ください」"
          "「後日でもいいので連絡ください」のどれか",
          "「たぶんOK」は選べる項目にありません"},
         {"the version heading edited", Cp932(Joined(WithLine(example, 2, "【バージョン】1.2.1"))),
-         3, "「【  ﾊﾞｰｼﾞｮﾝ   】」で始まる行", "「【バージョン】1.2.1」と書かれています"},
-        {"the uninstall heading deleted", Cp932(Joined(WithoutLine(example, 27))), 24,
-         "文章と、空の行に続く「【ｱﾝｲﾝｽﾄｰﾙ方法】」の行", "ファイルの終わりまで見つかりません"},
+         3, "「【␣␣ﾊﾞｰｼﾞｮﾝ␣␣␣】」で始まる行", "「【バージョン】1.2.1」と書かれています"},
+        // The section that should come before the next heading of the body is named there.
+        {"the uninstall heading deleted", Cp932(Joined(WithoutLine(example, 27))), 30,
+         "空の行に続く「【ｱﾝｲﾝｽﾄｰﾙ方法】」の行",
+         "「【［全角スペース］送金方法［全角スペース］】」と書かれています"},
         {"the amount heading deleted", Cp932(Joined(WithoutLine(example, 31))), 32,
-         "「<<<　金　額　>>>」の行", "「\\1,000」と書かれています"},
+         "「<<<［全角スペース］金［全角スペース］額［全角スペース］>>>」の行",
+         "「\\1,000」と書かれています"},
         {"a copyright line edited", Cp932(Joined(WithLine(example, 44, "改変しないでください"))),
          45, "「ないものとします｡各自の責任において使用してください｡」の行",
          "「改変しないでください」と書かれています"},

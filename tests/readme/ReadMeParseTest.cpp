@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <string_view>
@@ -81,6 +82,123 @@ TEST(ParseReadMe, WorkedExampleGivesBackItsSheet) {
     }
 }
 
+std::vector<std::string> Edited(std::vector<std::string> lines, std::size_t index,
+                                std::string line) {
+    lines[index] = std::move(line);
+    return lines;
+}
+
+std::vector<std::string> Appended(std::vector<std::string> lines,
+                                  std::initializer_list<std::string> more) {
+    lines.insert(lines.end(), more);
+    return lines;
+}
+
+// What other editors leave behind does not stop the worked example's file from opening
+// with the same fields.
+TEST(ParseReadMe, EditedFilesOpenWithTheirFields) {
+    const std::vector<std::string> example = WorkedExampleLines();
+    const std::string cut1 = example[0];
+    const std::string cut2 = example[17];
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {
+        {"a blank line added at the end", Cp932(Joined(Appended(example, {""}), "\r\n"))},
+        {"blank lines with spaces and a tab at the end",
+         Cp932(Joined(Appended(example, {"", "  ", "\t"}), "\r\n"))},
+        {"UTF-8 with a byte-order mark, LF and a blank line at the end",
+         "\xEF\xBB\xBF" + Joined(Appended(example, {""}), "\n")},
+        {"spaces after the install heading",
+         Cp932(Joined(Edited(example, 22, example[22] + "  "), "\r\n"))},
+        {"a tab after the uninstall heading",
+         Cp932(Joined(Edited(example, 27, example[27] + "\t"), "\r\n"))},
+        {"a space after the first cut line", Cp932(Joined(Edited(example, 0, cut1 + " "), "\r\n"))},
+        {"spaces after the header's closing cut line",
+         Cp932(Joined(Edited(example, 15, cut1 + "  "), "\r\n"))},
+        {"a space after the body's first cut line",
+         Cp932(Joined(Edited(example, 17, cut2 + " "), "\r\n"))},
+        {"a space after the closing cut line",
+         Cp932(Joined(Edited(example, 47, cut2 + " "), "\r\n"))},
+        {"spaces on the empty line before the body",
+         Cp932(Joined(Edited(example, 16, "  "), "\r\n"))},
+        {"a tab on the empty line before a heading",
+         Cp932(Joined(Edited(example, 21, "\t"), "\r\n"))},
+        {"a space after the amount heading",
+         Cp932(Joined(Edited(example, 31, example[31] + " "), "\r\n"))},
+        {"spaces after the copyright line",
+         Cp932(Joined(Edited(example, 38, example[38] + "  "), "\r\n"))},
+        {"the trailing space of a standard line dropped",
+         Cp932(Joined(Edited(example, 42, "反することになりますのでご注意ください｡"), "\r\n"))},
+        {"a space after the software type",
+         Cp932(Joined(Edited(example, 7, example[7] + " "), "\r\n"))},
+        {"the mail heading spaced otherwise",
+         Cp932(Joined(Edited(example, 14, "【 メール 】taro@example.jp"), "\r\n"))},
+        {"the maker heading without spacing",
+         Cp932(Joined(Edited(example, 4, "【作者】山田 太郎"), "\r\n"))},
+        {"ideographic spaces in the install heading",
+         Cp932(Joined(Edited(example, 22, "【\u3000ｲﾝｽﾄｰﾙ方法\u3000】"), "\r\n"))},
+        {"half-width spaces in the amount heading",
+         Cp932(Joined(Edited(example, 31, "<<< 金 額 >>>"), "\r\n"))},
+        {"the standard copyright heading spaced otherwise",
+         Cp932(Joined(Edited(example, 37, "【\u3000著作権・免責\u3000】"), "\r\n"))},
+    };
+    const ReadMeSheet marks = MarkedSheet();
+    const Expected<ReadMeFields, ReadMeParseFailure> unedited =
+        ParseReadMe(Cp932(Joined(example, "\r\n")));
+    ASSERT_TRUE(unedited.has_value());
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const Expected<ReadMeFields, ReadMeParseFailure> fields = ParseReadMe(file.bytes);
+        ASSERT_TRUE(fields.has_value()) << fields.error().line << ": " << fields.error().expected
+                                        << " / " << fields.error().found;
+        ExpectSheet(fields->Over(marks), unedited->Over(marks));
+    }
+}
+
+// What is still refused names the line of the first difference and shows it, invisible
+// characters made visible, and a long line is never cut before its difference.
+TEST(ParseReadMe, RefusedEditsShowTheirDifference) {
+    const std::vector<std::string> example = WorkedExampleLines();
+    const std::string cut2 = example[17];
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        std::size_t line;
+        std::string expected;
+        std::string found;
+    } cases[] = {
+        {"a letter after a long cut line", Edited(example, 17, cut2 + "x"), 18,
+         "「-」を繰り返した区切り線", "「" + cut2 + "x」と書かれています"},
+        {"a full-width space in the copyright line",
+         Edited(example, 38, "・このソフトは\u3000山田 太郎 に著作権があります。"), 39,
+         "「・このソフトは␣山田␣太郎␣に著作権があります。」の行",
+         "「・このソフトは［全角スペース］山田␣太郎␣に著作権があります。」と書かれています"},
+        {"the end of a long standard line changed",
+         Edited(example, 39,
+                "・ソフト、及び付属テキストは、著作権法および著作権に関する条約をはじめ､そこ"),
+         40, "「・ソフト、及び付属テキストは、著作権法および著作権に関する条約をはじめ､その」の行",
+         "「・ソフト、及び付属テキストは、著作権法および著作権に関する条約をはじめ､そこ」と書かれて"
+         "います"},
+        {"a tab inside the Vector line",
+         Edited(example, 35, " [\thttp://www.vector.co.jp/soft/ ] "), 36,
+         "「␣[␣」で始まり「␣]␣」で終わる行", "「␣[→http://www.vector.co.jp/sof…」と書かれています"},
+        {"another word in the mail heading", Edited(example, 14, "【 メアド 】taro@example.jp"), 15,
+         "「【␣ｻﾎﾟｰﾄﾍﾟｰｼﾞ␣】」「【［全角スペース］␣メール［全角スペース］␣】」で始まる行か、"
+         "1行目と同じ区切り線",
+         "「【␣メアド␣】taro@example.jp」と書かれています"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Expected<ReadMeFields, ReadMeParseFailure> fields =
+            ParseReadMe(Cp932(Joined(c.lines, "\r\n")));
+        ASSERT_FALSE(fields.has_value());
+        EXPECT_EQ(fields.error().line, c.line);
+        EXPECT_EQ(fields.error().expected, c.expected);
+        EXPECT_EQ(fields.error().found, c.found);
+    }
+}
+
 // Each row of the table makes one sheet; the file of that sheet must give back these fields.
 TEST(ParseReadMe, FieldsAFileDoesNotHoldKeepTheirValues) {
     ReadMeSheet freeware = WorkedExampleSheet();
@@ -109,9 +227,50 @@ TEST(ParseReadMe, FieldsAFileDoesNotHoldKeepTheirValues) {
     EXPECT_EQ(got.chkLetter, Grayed);
 }
 
-// Random sheets. Texts mix ASCII, kanji, kana, half-width katakana, the characters of the
-// layout's own wording, empty texts and texts that end in line breaks; no line of a text
-// is a heading of the layout.
+// The text of each multi-line field, for the random sheets.
+enum TextField { kIntro, kInstall, kUnInstall, kRemit, kLetter, kOwnText };
+
+// The body headings that may come right after each text in some sheet: a text holding one
+// of them after an empty line is the one case the reader cannot tell from a sheet whose
+// section begins there.
+std::vector<std::string_view> MayFollow(TextField text) {
+    using namespace wording;
+    switch (text) {
+        case kIntro:
+            return {kInstallHeading};
+        case kInstall:
+            return {kUnInstallHeading};
+        case kUnInstall:
+            return {kPaymentHeading, kResponsibilityHeading, kOwnResponsibilityHeading};
+        case kRemit:
+            return {kLetterHeading, kResponsibilityHeading, kOwnResponsibilityHeading};
+        case kLetter:
+            return {kResponsibilityHeading, kOwnResponsibilityHeading};
+        case kOwnText:
+            break;
+    }
+    return {};
+}
+
+// The words of a line, as a heading is recognised whatever its spacing.
+std::string Words(std::string_view line) {
+    std::string words(line);
+    for (std::string_view space : {" ", "\t", "\u3000"}) {
+        for (std::size_t at = words.find(space); at != std::string::npos; at = words.find(space)) {
+            words.erase(at, space.size());
+        }
+    }
+    return words;
+}
+
+bool IsBlank(std::string_view line) {
+    return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// Random sheets of every software type and check state. One-line texts mix ASCII, kanji,
+// kana, half-width katakana and the characters of the layout's own wording; multi-line
+// texts add empty texts, texts that end in line breaks and heading lines of the layout,
+// right after an empty line too wherever that heading cannot follow the text.
 class SheetMaker {
 public:
     explicit SheetMaker(unsigned seed) : m_random(seed) {}
@@ -124,9 +283,11 @@ public:
               &s.txtMail, &s.txtMoney, &s.txtVector}) {
             *field = Line();
         }
-        for (std::string* field : {&s.txtIntro, &s.txtInstall, &s.txtUnInstall, &s.txtRemit,
-                                   &s.txtLetter, &s.txtResponsibility}) {
-            *field = Lines();
+        const std::pair<std::string*, TextField> texts[] = {
+            {&s.txtIntro, kIntro}, {&s.txtInstall, kInstall}, {&s.txtUnInstall, kUnInstall},
+            {&s.txtRemit, kRemit}, {&s.txtLetter, kLetter},   {&s.txtResponsibility, kOwnText}};
+        for (const auto& [field, text] : texts) {
+            *field = Lines(text);
         }
         for (int* box : {&s.chkRuntime, &s.chkWWW, &s.chkSupport, &s.chkMail, &s.chkIntro,
                          &s.chkVector, &s.chkRemit, &s.chkLetter, &s.chkResponsibility}) {
@@ -153,6 +314,7 @@ private:
                                                        "Z",
                                                        "1",
                                                        " ",
+                                                       "\t",
                                                        "\u3000",
                                                        "ｱ",
                                                        "ﾊﾞ",
@@ -182,20 +344,47 @@ private:
         return line;
     }
 
-    std::string Lines() {
+    std::string TextLine() {
+        using namespace wording;
+        static constexpr std::string_view kLayoutLines[] = {kIntroHeading,
+                                                            kInstallHeading,
+                                                            kUnInstallHeading,
+                                                            kPaymentHeading,
+                                                            kMoneyHeading,
+                                                            kVectorHeading,
+                                                            kRemitHeading,
+                                                            kLetterHeading,
+                                                            kLetterNote,
+                                                            kResponsibilityHeading,
+                                                            kOwnResponsibilityHeading,
+                                                            "【　 ｲﾝｽﾄｰﾙ方法\u3000】"};
+        if (Pick(4) == 0) {
+            return std::string(kLayoutLines[Pick(static_cast<int>(std::size(kLayoutLines)))]);
+        }
+        return Line();
+    }
+
+    std::string Lines(TextField field) {
+        if (Pick(8) == 0) {
+            return std::string();
+        }
+        const std::vector<std::string_view> mayFollow = MayFollow(field);
         for (;;) {
             std::vector<std::string> lines;
-            for (int k = 1 + Pick(4); k > 0; --k) {
-                lines.push_back(Line());
+            for (int k = 1 + Pick(5); k > 0; --k) {
+                lines.push_back(Pick(3) == 0 ? std::string() : TextLine());
             }
             for (int k = Pick(4) - 1; k > 0; --k) {
                 lines.emplace_back();  // the text ends in line breaks
             }
-            bool headingInside = false;
-            for (const std::string& line : lines) {
-                headingInside = headingInside || IsLayoutLine(line);
+            bool ambiguous = false;
+            for (std::size_t k = 1; k < lines.size(); ++k) {
+                for (std::string_view heading : mayFollow) {
+                    ambiguous =
+                        ambiguous || (IsBlank(lines[k - 1]) && Words(lines[k]) == Words(heading));
+                }
             }
-            if (headingInside) {
+            if (ambiguous) {
                 continue;
             }
             std::string text;
@@ -206,30 +395,75 @@ private:
         }
     }
 
-    static bool IsLayoutLine(std::string_view line) {
-        using namespace wording;
-        for (std::string_view heading :
-             {kIntroHeading, kInstallHeading, kUnInstallHeading, kPaymentHeading, kMoneyHeading,
-              kVectorHeading, kRemitHeading, kLetterHeading, kLetterNote, kOwnResponsibilityHeading,
-              kResponsibilityHeading}) {
-            if (line == heading) {
-                return true;
-            }
-        }
-        return false;
-    }
-
     std::mt19937 m_random;
 };
 
+// The sheet as its file tells it: every box checked or not, and what the file does not
+// print as it is in `base`.
+ReadMeSheet AsTheFileTellsIt(const ReadMeSheet& sheet, const ReadMeSheet& base) {
+    ReadMeSheet s = sheet;
+    const auto printed = [&](int ReadMeSheet::*box, std::string ReadMeSheet::*text) {
+        s.*box = IsChecked(s.*box) ? Checked : Unchecked;
+        if (!IsChecked(s.*box)) {
+            s.*text = base.*text;
+        }
+    };
+    printed(&ReadMeSheet::chkRuntime, &ReadMeSheet::txtRuntime);
+    printed(&ReadMeSheet::chkWWW, &ReadMeSheet::txtWWW);
+    printed(&ReadMeSheet::chkSupport, &ReadMeSheet::txtSupport);
+    printed(&ReadMeSheet::chkMail, &ReadMeSheet::txtMail);
+    printed(&ReadMeSheet::chkIntro, &ReadMeSheet::txtIntro);
+    s.chkResponsibility = IsChecked(s.chkResponsibility) ? Checked : Unchecked;
+    if (IsChecked(s.chkResponsibility)) {
+        s.txtResponsibility = base.txtResponsibility;
+    }
+    if (AsksForMoney(s.cmbSoftType.index)) {
+        printed(&ReadMeSheet::chkVector, &ReadMeSheet::txtVector);
+        printed(&ReadMeSheet::chkRemit, &ReadMeSheet::txtRemit);
+        printed(&ReadMeSheet::chkLetter, &ReadMeSheet::txtLetter);
+    } else {
+        s.txtMoney = base.txtMoney;
+        s.chkVector = base.chkVector;
+        s.txtVector = base.txtVector;
+        s.chkRemit = base.chkRemit;
+        s.txtRemit = base.txtRemit;
+        s.chkLetter = base.chkLetter;
+        s.txtLetter = base.txtLetter;
+    }
+    return s;
+}
+
+const std::pair<const char*, const char*> kCounts[] = {
+    {"40", "80"}, {"1", "1"}, {"0", "0"}, {"3", "0"}, {"0", "5"}};
+
+// Fields, not only bytes: the file of a random sheet gives back every field it prints.
+TEST(ParseReadMe, TheFileOfARandomSheetGivesBackItsFields) {
+    SheetMaker maker(20041205);
+    const ReadMeSheet marks = MarkedSheet();
+    for (int run = 0; run < 2000; ++run) {
+        const ReadMeSheet sheet = maker.Make();
+        const auto [cut1, cut2] = kCounts[maker.Pick(static_cast<int>(std::size(kCounts)))];
+        const auto file = EncodeReadMe(sheet, cut1, cut2);
+        ASSERT_TRUE(file.has_value());
+        ASSERT_TRUE(file->unmappable.empty());
+
+        const Expected<ReadMeFields, ReadMeParseFailure> fields = ParseReadMe(file->bytes);
+        ASSERT_TRUE(fields.has_value()) << "run " << run << ", line " << fields.error().line << ": "
+                                        << fields.error().expected << " / " << fields.error().found;
+        SCOPED_TRACE("run " + std::to_string(run));
+        ExpectSheet(fields->Over(marks), AsTheFileTellsIt(sheet, marks));
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
 TEST(ParseReadMe, ComposeParseComposeGivesTheSameBytes) {
-    const std::pair<const char*, const char*> counts[] = {
-        {"40", "80"}, {"1", "1"}, {"0", "0"}, {"3", "0"}, {"0", "5"}};
     SheetMaker maker(20041130);
     const ReadMeSheet marks = MarkedSheet();
     for (int run = 0; run < 2000; ++run) {
         const ReadMeSheet sheet = maker.Make();
-        const auto [cut1, cut2] = counts[maker.Pick(static_cast<int>(std::size(counts)))];
+        const auto [cut1, cut2] = kCounts[maker.Pick(static_cast<int>(std::size(kCounts)))];
         const auto file = EncodeReadMe(sheet, cut1, cut2);
         ASSERT_TRUE(file.has_value());
         ASSERT_TRUE(file->unmappable.empty());
@@ -243,23 +477,63 @@ TEST(ParseReadMe, ComposeParseComposeGivesTheSameBytes) {
     }
 }
 
-// A text that holds a heading line after an empty line keeps it: the reading that keeps
-// the text whole wins.
-TEST(ParseReadMe, AHeadingLineInsideATextStaysInTheText) {
-    ReadMeSheet sheet = WorkedExampleSheet();
-    sheet.txtIntro = "特徴\r\n\r\n【 ｲﾝｽﾄｰﾙ方法 】\r\nではありません";
-    sheet.txtInstall = "解凍\r\n\r\n【ｱﾝｲﾝｽﾄｰﾙ方法】\r\n\r\n";
-    sheet.chkResponsibility = Unchecked;
-    sheet.txtResponsibility = "【著作権・免責】\r\n\r\n【著作権・免責】\r\n";
-    const Expected<std::string, CutLineFailure> text = ComposeReadMeText(sheet, "40", "80");
+// Heading lines inside texts: each text ends at the first empty line and heading that may
+// follow it; a heading that cannot follow stays in the text.
+TEST(ParseReadMe, HeadingLinesInsideTexts) {
+    using namespace wording;
+    ReadMeSheet shareware = WorkedExampleSheet();
+    shareware.chkRemit = shareware.chkLetter = Checked;
+    shareware.chkResponsibility = Unchecked;
+    const std::string owner =
+        std::string(kCopyrightBefore) + shareware.txtMaker + std::string(kCopyrightAfter);
+    const auto with = [&](std::string ReadMeSheet::*field, std::string text) {
+        ReadMeSheet sheet = shareware;
+        sheet.*field = std::move(text);
+        return sheet;
+    };
+    const std::string crlf = "\r\n";
+    const struct {
+        const char* name;
+        ReadMeSheet sheet;
+    } kept[] = {
+        {"the uninstall heading in the introduction",
+         with(&ReadMeSheet::txtIntro, "特徴" + crlf + crlf + std::string(kUnInstallHeading))},
+        {"its own heading in the install text",
+         with(&ReadMeSheet::txtInstall,
+              "解凍" + crlf + crlf + std::string(kInstallHeading) + crlf + "ではありません")},
+        {"the registered-mail heading without its note",
+         with(&ReadMeSheet::txtRemit,
+              "○○銀行" + crlf + crlf + std::string(kLetterHeading) + crlf + "注）ではない行")},
+        {"the standard copyright heading and lines in the registered-mail text",
+         with(&ReadMeSheet::txtLetter,
+              "〒000" + crlf + crlf + std::string(kResponsibilityHeading) + crlf + owner)},
+        {"copyright headings in the own text",
+         with(&ReadMeSheet::txtResponsibility, std::string(kOwnResponsibilityHeading) + crlf +
+                                                   crlf + std::string(kOwnResponsibilityHeading) +
+                                                   crlf)},
+    };
+    for (const auto& c : kept) {
+        SCOPED_TRACE(c.name);
+        const Expected<std::string, CutLineFailure> text = ComposeReadMeText(c.sheet, "40", "80");
+        ASSERT_TRUE(text.has_value());
+        const Expected<ReadMeFields, ReadMeParseFailure> fields = ParseReadMe(*text);
+        ASSERT_TRUE(fields.has_value()) << fields.error().line << ": " << fields.error().expected;
+        ExpectSheet(fields->Over(c.sheet), c.sheet);
+    }
+
+    // The ambiguous case: the heading may follow the text, so a section begins there.
+    ReadMeSheet ambiguous = shareware;
+    ambiguous.chkLetter = Unchecked;
+    ambiguous.txtRemit = "○○銀行" + crlf + crlf + std::string(kLetterHeading) + crlf +
+                         std::string(kLetterNote) + crlf + "〒000";
+    const Expected<std::string, CutLineFailure> text = ComposeReadMeText(ambiguous, "40", "80");
     ASSERT_TRUE(text.has_value());
     const Expected<ReadMeFields, ReadMeParseFailure> fields = ParseReadMe(*text);
     ASSERT_TRUE(fields.has_value()) << fields.error().line << ": " << fields.error().expected;
-    const ReadMeSheet got = fields->Over(sheet);
-    EXPECT_EQ(got.txtIntro, sheet.txtIntro);
-    EXPECT_EQ(got.txtInstall, sheet.txtInstall);
-    EXPECT_EQ(got.txtUnInstall, sheet.txtUnInstall);
-    EXPECT_EQ(got.txtResponsibility, sheet.txtResponsibility);
+    const ReadMeSheet got = fields->Over(ambiguous);
+    EXPECT_EQ(got.txtRemit, "○○銀行");
+    EXPECT_EQ(got.chkLetter, Checked);
+    EXPECT_EQ(got.txtLetter, "〒000");
 }
 
 }  // namespace
