@@ -39,7 +39,10 @@ function(brevalo_add_test)
         target_link_libraries(${ARG_NAME} PRIVATE GTest::gtest_main)
         set(env "")
     endif()
+    # NO_PRETTY_VALUES: a case is named by its own name, not by the printed bytes of its
+    # parameter, which change from build to build.
     gtest_discover_tests(${ARG_NAME}
+        NO_PRETTY_VALUES
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)

@@ -1,5 +1,6 @@
 # The portable package: one folder with the program at its top, so that the settings file and
-# the five template files are created beside the executable, where Brevalo keeps them.
+# the five template files are created beside the executable, where Brevalo keeps them. It is
+# the only install layout: `cmake --install` puts that folder under the prefix.
 # `cpack` in the build directory makes brevalo-<version>-<system>-<cpu>.tar.gz; Qt 6 comes
 # from the system, so nothing needs an RPATH.
 set(BREVALO_PORTABLE_DIR "brevalo-${PROJECT_VERSION}")
@@ -11,6 +12,7 @@ if(TARGET brevalo AND NOT WIN32)
                    "${PROJECT_BINARY_DIR}/packaging/README.txt" @ONLY)
     install(TARGETS brevalo RUNTIME DESTINATION "${BREVALO_PORTABLE_DIR}" COMPONENT portable)
     install(FILES "${BREVALO_PACKAGING_DIR}/brevalo.desktop" "${PROJECT_BINARY_DIR}/packaging/README.txt"
+                  "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/THIRD-PARTY.txt"
             DESTINATION "${BREVALO_PORTABLE_DIR}" COMPONENT portable)
     install(PROGRAMS "${BREVALO_PACKAGING_DIR}/add-to-menu.sh"
             DESTINATION "${BREVALO_PORTABLE_DIR}" COMPONENT portable)
@@ -35,7 +37,6 @@ set(CPACK_PACKAGE_FILE_NAME "brevalo-${PROJECT_VERSION}-${brevalo_system}-${brev
 set(CPACK_GENERATOR TGZ)
 # The folder inside the archive is brevalo-<version>/ itself, so no extra top folder.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-# Only the portable layout goes in; the system-wide install rules (bin/, share/) stay out.
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL portable)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)

@@ -84,6 +84,9 @@ mkdir -p "$top/licenses/mingw-w64"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$top/licenses/mingw-w64/gcc-runtime-copyright.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$top/licenses/mingw-w64/mingw-w64-copyright.txt"
 
+cp "$here/../../LICENSE" "$here/../../THIRD-PARTY.txt" "$top/"
+cp "$qt/build-info.txt" "$top/licenses/Qt/"
+
 # The read-me in the Japanese ANSI code page with CR LF, as Notepad of a Japanese Windows
 # reads a text file.
 sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$here/README-windows.txt.in" |

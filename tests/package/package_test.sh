@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Usage: package_test.sh <cpack> <CPackConfig.cmake> <version>
+# Usage: package_test.sh <cpack> <CPackConfig.cmake> <version> <cmake>
 set -euo pipefail
 # xdotool matches the Japanese caption only in a UTF-8 locale, whatever the caller's is.
 export LC_ALL=C.UTF-8
 cpack="$1"
 config="$2"
 version="$3"
+cmake="$4"
 
 if ! command -v xvfb-run >/dev/null; then
     echo "SKIP: xvfb-run is not installed"
@@ -42,7 +43,21 @@ if ((${#top[@]} != 1)) || [ "$(basename "${top[0]}")" != "brevalo-$version" ]; t
     exit 1
 fi
 folder="${top[0]}"
-for f in brevalo brevalo.desktop README.txt add-to-menu.sh icons/hicolor/32x32/apps/brevalo.png; do
+
+# `cmake --install` puts the same one folder under the prefix, and nothing else.
+"$cmake" --install "$(dirname "$config")" --prefix "$work/prefix" >"$work/install.log" 2>&1 || {
+    cat "$work/install.log"
+    echo "FAIL: cmake --install failed"
+    exit 1
+}
+installed=$(cd "$work/prefix" && find . -mindepth 1 | sort)
+packed=$(cd "$work/unpacked" && find . -mindepth 1 | sort)
+if [ "$installed" != "$packed" ]; then
+    diff <(echo "$packed") <(echo "$installed") || true
+    echo "FAIL: cmake --install does not install the portable folder alone"
+    exit 1
+fi
+for f in brevalo brevalo.desktop README.txt LICENSE THIRD-PARTY.txt add-to-menu.sh icons/hicolor/32x32/apps/brevalo.png; do
     [ -e "$folder/$f" ] || { echo "FAIL: $f is missing from the package"; exit 1; }
 done
 [ -x "$folder/brevalo" ] || { echo "FAIL: brevalo is not executable"; exit 1; }

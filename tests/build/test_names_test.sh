@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Usage: test_names_test.sh <ctest> <build folder>
+set -euo pipefail
+ctest=$1
+build=$2
+names=$("$ctest" --test-dir "$build" -N | sed -n 's/^ *Test *#[0-9]*: //p')
+[ -n "$names" ] || { echo "FAIL: ctest lists no tests"; exit 1; }
+bad=$(grep -v '^[A-Za-z0-9_./-]*$' <<<"$names" || true)
+if [ -n "$bad" ]; then
+    echo "FAIL: test names with more than the suite's, the test's and the case's names:"
+    sed -n 1,20p <<<"$bad" | cut -c1-160
+    exit 1
+fi
+echo "$(wc -l <<<"$names") test names, all plain"
