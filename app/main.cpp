@@ -8,6 +8,7 @@
 
 #include "app/CommandLine.h"
 #include "app/TextLocale.h"
+#include "common/Version.h"
 #include "fileutil/ProgramDir.h"
 #include "ui/common/DesktopLook.h"
 #include "ui/common/QtTranslation.h"
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
     brevalo::ui::InstallQtTranslation(app);
     brevalo::ui::ApplyDesktopLook();
     QApplication::setApplicationName(QStringLiteral("Brevalo"));
-    QApplication::setApplicationVersion(QStringLiteral(BREVALO_VERSION_TEXT));
+    QApplication::setApplicationVersion(QLatin1String(brevalo::kVersionText));
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/brevalo-16.png"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/icons/brevalo-32.png"), QSize(32, 32));

@@ -40,6 +40,7 @@
 
 #include "bench/common/BenchFigures.h"
 #include "codepage/Cp932.h"
+#include "common/Version.h"
 
 namespace {
 
@@ -287,7 +288,7 @@ int main(int argc, char** argv) {
     }
     const fs::path dir = pattern;
     std::vector<Program> programs = {
-        {"brevalo", dir / "brevalo", "Brevalo\u3000Ver.1.2.1"},
+        {"brevalo", dir / "brevalo", std::string("Brevalo\u3000Ver.") + brevalo::kVersionText},
         {"minimal window", dir / "bench_minimal_window", "bench_minimal_window"},
     };
     fs::copy_file(BENCH_BREVALO, programs[0].path);

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "common/Version.h"
 #include "fileutil/FileRelation.h"
 #include "settings/UserDefaults.h"
 #include "ui/common/CheckBox.h"
@@ -21,10 +22,7 @@ namespace brevalo::ui {
 namespace {
 
 QString Caption() {
-    return QStringLiteral("Brevalo　Ver.%1.%2.%3")
-        .arg(BREVALO_VERSION_MAJOR)
-        .arg(BREVALO_VERSION_MINOR)
-        .arg(BREVALO_VERSION_PATCH);
+    return QStringLiteral("Brevalo　Ver.") + QLatin1String(kVersionText);
 }
 
 Choice TakeChoice(const QComboBox* list) {

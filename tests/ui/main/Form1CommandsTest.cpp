@@ -236,7 +236,7 @@ TEST_F(CommandsTest, StartupWithoutSettingsFileShowsTheDialogFirst) {
     EXPECT_TRUE(sawForm2);
     EXPECT_FALSE(ownerVisible);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Brevalo　Ver.1.2.1"));
+    EXPECT_EQ(window->windowTitle(), MainCaption());
     EXPECT_EQ(window->TakeSheet().txtWWW, "http://");  // cancelled: no defaults stored
 }
 

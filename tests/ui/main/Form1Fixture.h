@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "codepage/Cp932.h"
+#include "common/Version.h"
 #include "settings/TemplateFile.h"
 #include "settings/mdl_INI.h"
 #include "support/ExpectSheet.h"
@@ -27,6 +28,11 @@
 namespace brevalo::test {
 
 inline constexpr LocalDate kToday{2004, 11, 30};
+
+// The main window's caption, with the program's version.
+inline QString MainCaption() {
+    return QStringLiteral("Brevalo　Ver.") + QLatin1String(kVersionText);
+}
 
 // The blank sheet as the window holds it after a reset: the freeware rule has emptied
 // the amount.

@@ -114,7 +114,7 @@ TEST_F(FocusTest, StartupPutsTheFocusInTheSoftwareName) {
     window->Startup();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     EXPECT_EQ(FocusName(), "txtSoftName");
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Brevalo　Ver.1.2.1"));
+    EXPECT_EQ(window->windowTitle(), MainCaption());
     // Centred on the screen, frame included.
     const QRect screen = window->screen()->availableGeometry();
     EXPECT_LE((window->frameGeometry().center() - screen.center()).manhattanLength(), 2);

@@ -19,7 +19,7 @@ TEST_F(ResetTest, WithoutSettingsFileTheSheetIsBlank) {
     Open();
     ExpectSheet(window->TakeSheet(), BlankAfterReset());
     EXPECT_EQ(window->TakeSheet().txtLastUpdate, "2004/11/30");
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Brevalo　Ver.1.2.1"));
+    EXPECT_EQ(window->windowTitle(), MainCaption());
 }
 
 struct Expect {

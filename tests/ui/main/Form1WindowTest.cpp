@@ -52,7 +52,7 @@ TEST_F(WindowTest, CaptionsHoldTheirEasilyMissedCharacters) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(strip->tabText(i), tabs[i]);
     }
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Brevalo　Ver.1.2.1"));
+    EXPECT_EQ(window->windowTitle(), MainCaption());
 }
 
 TEST_F(WindowTest, ControlsSitAtTheirDesignPlaces) {
