@@ -1,7 +1,8 @@
 #pragma once
-// Why a file operation failed, in the program's own Japanese words: the common reasons
-// have a text of their own, mapped from errno and from Windows error codes; any other
-// reason keeps the system's text.
+// Why a file operation failed, in the program's own Japanese words. Every errno value and
+// Windows error code has one: the common ones a text of their own, the rest the text of
+// their class with the code in brackets. The system's own text is never shown: it is in
+// the system's language, often English.
 
 #include <cstdint>
 #include <optional>
@@ -27,9 +28,10 @@ std::optional<FailureKind> KindOfWindowsError(std::uint32_t code);
 // The Japanese text of a kind, without a closing "。" (it follows "理由: ").
 std::string_view ReasonText(FailureKind kind);
 
-// The reason for errno err or Windows error code: the program's text for a common kind,
-// else the system's text, else the bare number.
-std::string ReasonForErrno(int err, std::string_view systemText);
-std::string ReasonForWindowsError(std::uint32_t code, std::string_view systemText);
+// The reason for errno err or a Windows error code: the program's text for a common kind,
+// else the text of the code's class followed by the code, e.g.
+// 「ディスクまたは装置の入出力エラーです（エラー番号 5）」.
+std::string ReasonForErrno(int err);
+std::string ReasonForWindowsError(std::uint32_t code);
 
 }  // namespace brevalo

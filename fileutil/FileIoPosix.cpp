@@ -18,17 +18,18 @@
 #include "fileutil/FileIoPlatform.h"
 #include "fileutil/IoReasons.h"
 #include "fileutil/PathText.h"
+#include "fileutil/RetryingPosix.h"
 
 namespace brevalo {
 
 namespace {
 
 Unexpected<IoError> Failure(const std::string& path, int err) {
-    return MakeUnexpected(IoError{path, ReasonForErrno(err, std::strerror(err))});
+    return MakeUnexpected(IoError{path, ReasonForErrno(err)});
 }
 
 IoStatus FailureStatus(const std::string& path, int err) {
-    return IoError{path, ReasonForErrno(err, std::strerror(err))};
+    return IoError{path, ReasonForErrno(err)};
 }
 
 // The longest temporary name, ".<name>.XXXXXX", stays within the file system's limit for
@@ -46,11 +47,12 @@ std::string ResolveLinks(const std::string& path) {
     std::string current = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
-        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        if (Retrying([&] { return lstat(current.c_str(), &st); }) != 0 || !S_ISLNK(st.st_mode)) {
             return current;
         }
         std::vector<char> buffer(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-        const ssize_t n = readlink(current.c_str(), buffer.data(), buffer.size());
+        const ssize_t n =
+            Retrying([&] { return readlink(current.c_str(), buffer.data(), buffer.size()); });
         if (n < 0 || static_cast<std::size_t>(n) >= buffer.size()) {
             return current;
         }
@@ -93,7 +95,7 @@ int SyncToDisk(int fd) {
         return 0;
     }
 #endif
-    return fsync(fd);
+    return Retrying([fd] { return fsync(fd); });
 }
 
 // Asks for large pages for the whole 2 MiB stretches of a buffer that is about to be
@@ -118,12 +120,13 @@ void PreferLargePages(char* buffer, std::size_t size) {
 // descriptor and the file's size.
 Expected<std::pair<int, off_t>, IoError> OpenWhole(const std::string& path, std::size_t maxBytes) {
     // Non-blocking, so a pipe of that name gives no hang at open; its type refuses it below.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd =
+        Retrying([&] { return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); });
     if (fd < 0) {
         return Failure(path, errno);
     }
     struct stat info {};
-    if (fstat(fd, &info) != 0) {
+    if (Retrying([&] { return fstat(fd, &info); }) != 0) {
         const int err = errno;
         close(fd);
         return Failure(path, err);
@@ -215,7 +218,7 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
     // writing would.
     mode_t mode = 0;
     struct stat st {};
-    const bool exists = stat(destination.c_str(), &st) == 0;
+    const bool exists = Retrying([&] { return stat(destination.c_str(), &st); }) == 0;
     if (exists) {
         if (S_ISDIR(st.st_mode)) {
             return Failure(target, EISDIR);
@@ -223,7 +226,7 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
         if (!S_ISREG(st.st_mode)) {
             return MakeUnexpected(IoError{target, NotRegularFileReason()});
         }
-        if (access(destination.c_str(), W_OK) != 0) {
+        if (Retrying([&] { return access(destination.c_str(), W_OK); }) != 0) {
             // A file without write permission is read-only to the user, whatever errno says.
             const int err = errno;
             return Failure(target, err == EACCES && (st.st_mode & 0222) == 0 ? EROFS : err);
@@ -245,7 +248,7 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
     pattern += "XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    const int fd = mkstemp(buffer.data());
+    const int fd = Retrying([&] { return mkstemp(buffer.data()); });
     if (fd < 0) {
         // The new file's name is free, so only its folder can be missing.
         const int err = errno;
@@ -255,12 +258,22 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
     if (exists && (st.st_uid != geteuid() || st.st_gid != getegid())) {
         // Only root may give a file away; a member may still set one of its groups. What
         // is refused stays as the new file's.
-        if (fchown(fd, st.st_uid, st.st_gid) != 0) {
-            (void)fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+        if (Retrying([&] { return fchown(fd, st.st_uid, st.st_gid); }) != 0) {
+            (void)Retrying([&] { return fchown(fd, static_cast<uid_t>(-1), st.st_gid); });
         }
     }
-    // File systems without Unix modes refuse fchmod; the content matters more than the bits.
-    (void)fchmod(fd, mode);
+    // The replacement must not be readable by more people than the file it replaces: a
+    // mode that cannot be set fails the write, unless the file has it anyway (a file
+    // system without Unix modes refuses fchmod but gives every file the same bits).
+    if (Retrying([&] { return fchmod(fd, mode); }) != 0) {
+        const int err = errno;
+        struct stat made {};
+        if (fstat(fd, &made) != 0 || (made.st_mode & 0777) != mode) {
+            close(fd);
+            unlink(buffer.data());
+            return Failure(target, err);
+        }
+    }
     return TempFile{fd, std::string(buffer.data()), target, destination};
 }
 
@@ -272,6 +285,10 @@ IoStatus WriteAll(TempFile& temp, std::string_view bytes) {
                 continue;
             }
             return FailureStatus(temp.target, errno);
+        }
+        if (n == 0) {
+            // No progress and no error: asking again would wait for ever.
+            return IoError{temp.target, NoProgressReason()};
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
         const std::uint64_t before = temp.written;
@@ -288,7 +305,8 @@ IoStatus FlushAndClose(const TempFile& temp) {
     if (syncResult != 0) {
         return FailureStatus(temp.target, syncError);
     }
-    if (closeResult != 0) {
+    // Interrupted, the descriptor is closed all the same and the data was flushed above.
+    if (closeResult != 0 && errno != EINTR) {
         return FailureStatus(temp.target, errno);
     }
     return IoStatus::Success();
@@ -299,7 +317,7 @@ void CloseQuietly(const TempFile& temp) {
 }
 
 IoStatus ReplaceTarget(const TempFile& temp) {
-    if (std::rename(temp.path.c_str(), temp.destination.c_str()) != 0) {
+    if (Retrying([&] { return std::rename(temp.path.c_str(), temp.destination.c_str()); }) != 0) {
         return FailureStatus(temp.target, errno);
     }
     // The rename lives in the directory; syncing it makes the new name survive a power cut.
@@ -307,16 +325,17 @@ IoStatus ReplaceTarget(const TempFile& temp) {
     // systems refuse) is not reported as a failed write.
     const std::string_view parent = DirectoryPart(temp.destination);
     const std::string dir = parent.empty() ? std::string(".") : std::string(parent);
-    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd =
+        Retrying([&] { return open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (dirFd >= 0) {
-        (void)fsync(dirFd);
+        (void)Retrying([dirFd] { return fsync(dirFd); });
         close(dirFd);
     }
     return IoStatus::Success();
 }
 
 void RemoveQuietly(const std::string& path) {
-    (void)unlink(path.c_str());
+    (void)Retrying([&] { return unlink(path.c_str()); });
 }
 
 bool IsTempNameOf(std::string_view entry, std::string_view target) {

@@ -25,29 +25,9 @@ namespace {
 // ReadFile and WriteFile take a DWORD count; larger amounts go in steps of this size.
 constexpr DWORD kStep = 1u << 20;
 
-// The system's own words for an error code, in UTF-8, without the trailing line break.
-std::string SystemText(DWORD code) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string reason;
-    if (length > 0 && text != nullptr) {
-        reason = NarrowToUtf8(text, static_cast<int>(length));
-    }
-    if (text != nullptr) {
-        LocalFree(text);
-    }
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                               reason.back() == ' ' || reason.back() == '.')) {
-        reason.pop_back();
-    }
-    return reason;
-}
-
-// The program's own words for the common codes, the system's for the rest.
+// The program's own words for every code.
 std::string Reason(DWORD code) {
-    return ReasonForWindowsError(code, SystemText(code));
+    return ReasonForWindowsError(code);
 }
 
 IoError ErrorFor(const std::string& path, DWORD code) {

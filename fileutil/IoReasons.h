@@ -20,6 +20,11 @@ inline std::string TooLargeReason(std::size_t maxBytes) {
     return "ファイルが大きすぎます（" + std::to_string(maxBytes) + "バイトまで）";
 }
 
+// A write that moved no byte and gave no error.
+inline std::string NoProgressReason() {
+    return "ディスクに書き込めませんでした（書き込みが進みません）";
+}
+
 // The running program's own folder could not be found, so no file of it can be named.
 inline std::string ProgramFolderUnknownReason() {
     return "プログラムのフォルダーがわかりません";

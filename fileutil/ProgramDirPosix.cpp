@@ -20,7 +20,7 @@ namespace brevalo {
 namespace {
 
 Unexpected<IoError> Failure(const char* what, int err) {
-    return MakeUnexpected(IoError{what, ReasonForErrno(err, std::strerror(err))});
+    return MakeUnexpected(IoError{what, ReasonForErrno(err)});
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The reasons a message gives for a failed file operation: the program's Japanese text for
-// the common errno values and Windows error codes, the system's text for the rest.
+// the common errno values and Windows error codes, the text of its class for the rest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -38,7 +40,7 @@ TEST(FailureReason, CommonErrnoValuesHaveJapaneseReasons) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.err);
-        EXPECT_EQ(ReasonForErrno(c.err, "system text"), c.reason);
+        EXPECT_EQ(ReasonForErrno(c.err), c.reason);
     }
 }
 
@@ -58,16 +60,48 @@ TEST(FailureReason, CommonWindowsErrorCodesHaveJapaneseReasons) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(KindOfWindowsError(c.code), c.kind);
-        EXPECT_EQ(ReasonForWindowsError(c.code, "system text"), ReasonText(c.kind));
+        EXPECT_EQ(ReasonForWindowsError(c.code), ReasonText(c.kind));
     }
 }
 
-TEST(FailureReason, OtherReasonsKeepTheSystemsTextOrTheirNumber) {
-    EXPECT_EQ(ReasonForErrno(EINVAL, "Invalid argument"), "Invalid argument");
-    EXPECT_EQ(ReasonForErrno(EINVAL, ""), "不明なエラー（errno " + std::to_string(EINVAL) + "）");
-    EXPECT_EQ(ReasonForWindowsError(87, "パラメーターが間違っています"),
-              "パラメーターが間違っています");
-    EXPECT_EQ(ReasonForWindowsError(87, ""), "不明なエラー（Windows エラー 87）");
+// The system's text is in the system's language; every other code gets its class's Japanese
+// text with the code in brackets, and no ASCII letter outside them.
+TEST(FailureReason, EveryOtherCodeHasItsClassesJapaneseTextAndItsNumber) {
+    const struct {
+        int err;
+        std::string_view reason;
+    } errnoCases[] = {
+        {EIO, "ディスクまたは装置の入出力エラーです（エラー番号 5）"},
+        {EINTR, "処理が中断されました（エラー番号 4）"},
+        {EMFILE, "システムの資源（メモリーや開けるファイルの数）が足りません（エラー番号 24）"},
+        {ELOOP, "リンクをたどれません（循環しているか、壊れています）（エラー番号 40）"},
+        {EINVAL, "このファイルやドライブではできない操作です（エラー番号 22）"},
+        {ETIMEDOUT, "ネットワーク上のファイルに届きません（エラー番号 110）"},
+        {4242, "ファイルの操作に失敗しました（エラー番号 4242）"},
+    };
+    for (const auto& c : errnoCases) {
+        EXPECT_EQ(ReasonForErrno(c.err), c.reason);
+    }
+    const struct {
+        std::uint32_t code;
+        std::string_view reason;
+    } windowsCases[] = {
+        {1117, "ディスクまたは装置の入出力エラーです（エラーコード 1117）"},
+        {87, "このファイルやドライブではできない操作です（エラーコード 87）"},
+        {1175, "このファイルやドライブではできない操作です（エラーコード 1175）"},
+        {99999, "ファイルの操作に失敗しました（エラーコード 99999）"},
+    };
+    for (const auto& c : windowsCases) {
+        EXPECT_EQ(ReasonForWindowsError(c.code), c.reason);
+    }
+    for (int err = 1; err < 200; ++err) {
+        const std::string reason = ReasonForErrno(err);
+        const std::string outside = reason.substr(0, reason.find("（"));
+        EXPECT_EQ(std::count_if(outside.begin(), outside.end(),
+                                [](unsigned char c) { return std::isalpha(c) != 0; }),
+                  0)
+            << reason;
+    }
 }
 
 TEST(FailureReason, TheFileCallsGiveTheJapaneseReason) {
