@@ -85,7 +85,7 @@ TextArea* MakeTextArea(QWidget* parent, const char* name, TwipsPlace place) {
 }
 
 QPlainTextEdit* MakePlainTextArea(QWidget* parent, const char* name, TwipsPlace place) {
-    return MakeArea<QPlainTextEdit>(parent, name, place);
+    return MakeArea<TextArea>(parent, name, place);
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,

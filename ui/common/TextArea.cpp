@@ -1,8 +1,10 @@
 #include "ui/common/TextArea.h"
 
 #include <QEvent>
+#include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTimer>
 
 #include <algorithm>
@@ -82,6 +84,21 @@ std::size_t PieceEnd(std::string_view bytes, std::size_t from) {
     }
     const std::size_t lf = bytes.find('\n', from + kFillBytes - 1);
     return lf == std::string_view::npos ? bytes.size() : lf + 1;
+}
+
+// The plain text a paste or a drop brings: its text, else the text of its HTML, else none
+// (an image, a file, nothing at all).
+QString PlainTextOf(const QMimeData* source) {
+    if (source == nullptr) {
+        return {};
+    }
+    if (source->hasText()) {
+        return source->text();
+    }
+    if (source->hasHtml()) {
+        return QTextDocumentFragment::fromHtml(source->html()).toPlainText();
+    }
+    return {};
 }
 
 }  // namespace
@@ -262,6 +279,21 @@ void TextArea::DocumentChanged() {
     if (m_source) {
         FinishFill();
     }
+}
+
+bool TextArea::canInsertFromMimeData(const QMimeData* source) const {
+    return !PlainTextOf(source).isEmpty();
+}
+
+void TextArea::insertFromMimeData(const QMimeData* source) {
+    QString text = PlainTextOf(source);
+    if (text.isEmpty()) {
+        return;
+    }
+    // Qt inserts the text as it pastes any text, from data that surely has a format.
+    QMimeData plain;
+    plain.setText(std::move(text));
+    QPlainTextEdit::insertFromMimeData(&plain);
 }
 
 bool TextArea::event(QEvent* event) {

@@ -57,6 +57,10 @@ public:
     // calls materialise() first.
 
 protected:
+    // Only plain text is taken from a paste or a drop, and only when there is some: Qt's own
+    // insert crashes on data without formats (an empty clipboard on X11).
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
