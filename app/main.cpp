@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/StandardOutput.h"
 #include "app/TextLocale.h"
 #include "common/Version.h"
 #include "fileutil/ProgramDir.h"
@@ -18,6 +19,12 @@
 #include "ui/main/Form1.h"
 
 int main(int argc, char** argv) {
+    const brevalo::app::ProgramIdentity identity{brevalo::kVersionText, BREVALO_COPYRIGHT_TEXT};
+    // --help and --version are answered before the toolkit starts, so they need no desktop.
+    const std::vector<std::string> given(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (const auto printed = brevalo::app::ReadCommandLine(given, identity).printed) {
+        return brevalo::app::WriteStandardOutput(*printed) ? 0 : 1;
+    }
     brevalo::app::UseUtf8TextLocale();
     QApplication app(argc, argv);
     // Qt's own buttons and dialogs speak Japanese, as every caption of the program does.
@@ -36,7 +43,8 @@ int main(int argc, char** argv) {
     for (const QString& argument : QApplication::arguments().mid(1)) {
         arguments.push_back(brevalo::ui::FromQt(argument));
     }
-    const brevalo::app::CommandLine commandLine = brevalo::app::ReadCommandLine(arguments);
+    const brevalo::app::CommandLine commandLine =
+        brevalo::app::ReadCommandLine(arguments, identity);
     if (commandLine.refusal) {
         prompts.Tell(*commandLine.refusal);
         return 2;

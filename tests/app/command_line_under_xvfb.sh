@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The real program started with arguments, on a virtual X display. Two arguments: a message
+# The real program started with arguments. --version and --help: printed to the standard
+# output with status 0, with no display at all. On a virtual X display, two arguments: a message
 # and no main window, and the program ends with status 2 once the message is closed. One
 # file that is no ReadMe: the main window comes up and the file is refused in a message,
 # so the argument reached the opening.
@@ -40,6 +41,21 @@ wait_for_end() {
     wait "$app_pid" || status=$?
     app_pid=""
 }
+
+# No desktop is needed for these.
+for option in --version --help; do
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" "$option" x.txt \
+        >"$work/out.txt" 2>"$work/err.txt" || status=$?
+    [ "$status" = 0 ] || fail "$option ended with status $status: $(cat "$work/err.txt")"
+    [ ! -s "$work/err.txt" ] || fail "$option wrote to stderr: $(cat "$work/err.txt")"
+    first=$(head -n 1 "$work/out.txt")
+    case "$option" in
+        --version) expected='^Brevalo [0-9]+\.[0-9]+\.[0-9]+$' ;;
+        --help) expected='^使い方: brevalo ' ;;
+    esac
+    grep -qE "$expected" <<<"$first" || fail "$option printed \"$first\""
+done
 
 cp "$program" "$work/brevalo"
 printf '[DEFAULT]\r\nCUTLINE1=40\r\nCUTLINE2=80\r\n' >"$work/brevalo.ini"
