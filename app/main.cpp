@@ -15,6 +15,7 @@
 #include "ui/common/QtTranslation.h"
 #include "ui/common/QtUserPrompts.h"
 #include "ui/common/TextConversion.h"
+#include "ui/common/ToolkitState.h"
 #include "ui/defaults/DefaultsMessages.h"
 #include "ui/main/Form1.h"
 
@@ -50,7 +51,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     auto found = brevalo::ProgramFolder::FindRunning();
-    if (!found) {
+    if (found) {
+        brevalo::ui::KeepToolkitStateIn(found->dir);
+    } else {
         prompts.Tell(brevalo::ui::ProgramFolderUnknownNotice(found.error()));
     }
     brevalo::ui::Form1 form1(found ? *found : brevalo::ProgramFolder{{}, {}, false}, prompts,
