@@ -22,6 +22,7 @@
 #include "ui/common/Pages.h"
 #include "ui/common/Twips.h"
 #include "ui/defaults/Form2.h"
+#include "ui/main/DraftKeeper.h"
 
 namespace brevalo::ui {
 
@@ -67,6 +68,7 @@ Form1::Form1(ProgramFolder folder, UserPrompts& prompts, std::function<LocalDate
     BuildWindow();
     ConnectRules();
     AcceptDroppedFiles();
+    KeepDrafts();
     m_focusOrder = StartupFocusOrder();
     ApplyFocusOrder(m_focusOrder);
     m_outerSize = new FixedOuterSize(this, DesignOuterSize());
@@ -85,6 +87,7 @@ void Form1::BuildWindow() {
     m_mnOpen = new QAction(QStringLiteral("開く"), this);
     m_mnOpen->setObjectName(QStringLiteral("MnOpen"));
     menuBar()->addAction(m_mnOpen);
+    BuildHistoryEntries();
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -183,13 +186,20 @@ void Form1::NewSheet() {
     const Question question{"新規作成", "ReadMeを新期に作成します。\r\nよろしいですか？",
                             Answer::Yes};
     if (m_prompts.Ask(question) == Answer::Yes) {
+        KeepReplacedSheet();
         ResetSheet();
     }
 }
 
 void Form1::Save() {
     SaveContext context{m_folder, m_prompts, [this] { return TakeSheetForSave(); }, m_lastPath};
-    (void)SaveReadMe(context);  // the command reports its own failures
+    // The command reports its own failures; a Save marks the draft saved.
+    if (SaveReadMe(context) == SaveOutcome::Saved) {
+        ForgetTyping();
+        if (m_drafts != nullptr) {
+            m_drafts->Flush(true);
+        }
+    }
 }
 
 void Form1::OpenDefaults() {
@@ -197,6 +207,7 @@ void Form1::OpenDefaults() {
         m_folder, m_prompts,
         [this] {
             m_reportUnreadableDefaults = false;
+            KeepReplacedSheet();
             ResetSheet();
             m_reportUnreadableDefaults = true;
         },
@@ -212,6 +223,7 @@ void Form1::Startup() {
         OpenDefaults();
     }
     ResetSheet();
+    OfferDraft();
     m_txtSoftName->setFocus();
     show();
     activateWindow();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "common/UserPrompts.h"
@@ -25,7 +26,9 @@ class QTabBar;
 namespace brevalo::ui {
 
 class CheckBox;
+class DraftKeeper;
 class FixedOuterSize;
+class PreviewWindow;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -60,6 +63,18 @@ public:
     // typed text. Files dropped on the window and the command line's file come here.
     void OpenReadMe(const std::string& path);
 
+    // 元に戻す: the sheet that 新規作成, 開く or the defaults dialog replaced comes back;
+    // やり直し puts back the one it replaced. Each is enabled only while it has a sheet.
+    void Undo();
+    void Redo();
+    // プレビュー: the window beside this one with what 保存 would write now.
+    void ShowPreview();
+    PreviewWindow* preview() const { return m_preview; }
+    // The draft of this copy of the program; nothing when the folder is unknown.
+    DraftKeeper* drafts() const { return m_drafts; }
+    // At start-up: offers the newest draft with unsaved work and tells of unreadable ones.
+    void OfferDraft();
+
     // What a tab selection does: ShowPage, then SetTabOrder with the selected position.
     void SelectTab();
     void SetTabOrder(int page);
@@ -69,6 +84,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -94,6 +110,17 @@ private:
 
     void SoftTypeRule();
 
+    // Drafts, the undo of a reset and the preview (Form1Draft.cpp).
+    void BuildHistoryEntries();
+    void KeepDrafts();
+    void SheetChanged();
+    bool HoldsUnsavedWork() const;
+    // Before a reset replaces the sheet: kept for 元に戻す.
+    void KeepReplacedSheet();
+    // Puts back a sheet taken with TakeSheetForSave, exactly: the type first, as 開く does.
+    void RestoreSheet(const ReadMeSheet& sheet);
+    void UpdateHistoryEntries();
+
     ProgramFolder m_folder;
     UserPrompts& m_prompts;
     std::function<LocalDate()> m_today;
@@ -113,6 +140,15 @@ private:
     QPushButton* m_cmdQuit = nullptr;
     QAction* m_mnSetting = nullptr;
     QAction* m_mnOpen = nullptr;
+    QAction* m_mnUndo = nullptr;
+    QAction* m_mnRedo = nullptr;
+    QAction* m_mnPreview = nullptr;
+
+    std::optional<ReadMeSheet> m_undoSheet;
+    std::optional<ReadMeSheet> m_redoSheet;
+    DraftKeeper* m_drafts = nullptr;
+    PreviewWindow* m_preview = nullptr;
+    bool m_choiceTouched = false;  // a box or a list changed by the user since the last put
 
     QLineEdit* m_txtSoftName = nullptr;
     QLineEdit* m_txtVersion = nullptr;

@@ -78,6 +78,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 
 // Typing sets a field's modified flag; the reset and an opening clear them all.
 void Form1::ForgetTyping() {
+    m_choiceTouched = false;
     for (QLineEdit* field : findChildren<QLineEdit*>()) {
         field->setModified(false);
     }
@@ -128,6 +129,7 @@ void Form1::OpenFile(const std::string& path) {
     if (!fields) {
         return;
     }
+    KeepReplacedSheet();
     ResetSheet();
     const ReadMeSheet fresh = TakeSheet();
     ReadMeSheet sheet = fields->Over(fresh);

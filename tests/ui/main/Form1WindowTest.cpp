@@ -136,15 +136,19 @@ TEST_F(WindowTest, FixedSizeWithoutMaximiseAndAMenuEntryWithoutSubmenu) {
     EXPECT_EQ(window->frameGeometry().size(), Form1::DesignOuterSize());
     EXPECT_EQ(Form1::DesignOuterSize(), QSize(543, 427));
 
-    auto* action = window->findChild<QAction*>(QStringLiteral("MnSetting"));
-    ASSERT_NE(action, nullptr);
-    EXPECT_EQ(action->text(), QStringLiteral("標準設定"));
-    EXPECT_EQ(action->menu(), nullptr);
-    auto* open = window->findChild<QAction*>(QStringLiteral("MnOpen"));
-    ASSERT_NE(open, nullptr);
-    EXPECT_EQ(open->text(), QStringLiteral("開く"));
-    EXPECT_EQ(open->menu(), nullptr);
-    EXPECT_EQ(window->menuBar()->actions(), (QList<QAction*>{action, open}));
+    // Every entry runs its command at a click; none opens a submenu.
+    QList<QAction*> entries;
+    for (const auto& [name, caption] :
+         {std::pair{"MnSetting", "標準設定"}, std::pair{"MnOpen", "開く"},
+          std::pair{"MnUndo", "元に戻す"}, std::pair{"MnRedo", "やり直し"},
+          std::pair{"MnPreview", "プレビュー"}}) {
+        auto* entry = window->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_EQ(entry->text(), QString::fromUtf8(caption));
+        EXPECT_EQ(entry->menu(), nullptr) << name;
+        entries << entry;
+    }
+    EXPECT_EQ(window->menuBar()->actions(), entries);
 
     // Pages 2 to 5 are out of view until their tab is selected.
     EXPECT_TRUE(Find("frame0")->isVisible());

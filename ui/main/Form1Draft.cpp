@@ -1,0 +1,187 @@
+// Typed work is never lost: the draft of the sheet, the undo of a reset, and the preview.
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
+#include <utility>
+
+#include "readme/DraftFolder.h"
+#include "settings/UserDefaults.h"
+#include "ui/common/CheckBox.h"
+#include "ui/main/DraftKeeper.h"
+#include "ui/main/Form1.h"
+#include "ui/main/PreviewWindow.h"
+
+namespace brevalo::ui {
+
+namespace {
+
+Notice DraftWriteFailureNotice(const IoError& error) {
+    return Notice{Notice::Kind::Warning, "下書き",
+                  "入力の下書きを保存できませんでした。\r\nファイル: " + error.path +
+                      "\r\n理由: " + error.reason +
+                      "\r\n入力はそのまま残っています。保存を忘れないでください。"};
+}
+
+}  // namespace
+
+void Form1::BuildHistoryEntries() {
+    m_mnUndo = new QAction(QStringLiteral("元に戻す"), this);
+    m_mnUndo->setObjectName(QStringLiteral("MnUndo"));
+    m_mnRedo = new QAction(QStringLiteral("やり直し"), this);
+    m_mnRedo->setObjectName(QStringLiteral("MnRedo"));
+    m_mnPreview = new QAction(QStringLiteral("プレビュー"), this);
+    m_mnPreview->setObjectName(QStringLiteral("MnPreview"));
+    for (QAction* entry : {m_mnUndo, m_mnRedo, m_mnPreview}) {
+        menuBar()->addAction(entry);
+    }
+    connect(m_mnUndo, &QAction::triggered, this, [this] { Undo(); });
+    connect(m_mnRedo, &QAction::triggered, this, [this] { Redo(); });
+    connect(m_mnPreview, &QAction::triggered, this, [this] { ShowPreview(); });
+    UpdateHistoryEntries();
+}
+
+void Form1::KeepDrafts() {
+    m_preview = new PreviewWindow(
+        [this] { return TakeSheetForSave(); },
+        [this] {
+            LoadedDefaults settings = Load(m_folder, TemplateForm::None);
+            return std::pair{std::move(settings.values.cutLine1),
+                             std::move(settings.values.cutLine2)};
+        },
+        this);
+    if (m_folder.found) {
+        const QString stamp =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"));
+        m_drafts = new DraftKeeper(
+            DraftPath(m_folder, stamp.toStdString(), QCoreApplication::applicationPid()),
+            [this] { return TakeSheetForSave(); }, [this] { return HoldsUnsavedWork(); },
+            [this](const IoError& error) { m_prompts.Tell(DraftWriteFailureNotice(error)); },
+            this);
+    }
+    // Every change of any field, by the user or by code, reaches the draft and the preview;
+    // only the user's own changes make the draft one to offer.
+    const auto changed = [this] { SheetChanged(); };
+    const auto touched = [this] { m_choiceTouched = true; };
+    for (QLineEdit* field : findChildren<QLineEdit*>()) {
+        connect(field, &QLineEdit::textChanged, this, changed);
+    }
+    for (QPlainTextEdit* area : findChildren<QPlainTextEdit*>()) {
+        if (area->window() == this) {
+            connect(area->document(), &QTextDocument::contentsChanged, this, changed);
+        }
+    }
+    for (QComboBox* list : findChildren<QComboBox*>()) {
+        connect(list, &QComboBox::currentIndexChanged, this, changed);
+        connect(list, &QComboBox::activated, this, touched);
+    }
+    for (CheckBox* box : findChildren<CheckBox*>()) {
+        connect(box, &QCheckBox::stateChanged, this, changed);
+        connect(box, &QCheckBox::clicked, this, touched);
+    }
+}
+
+void Form1::SheetChanged() {
+    if (m_drafts != nullptr) {
+        m_drafts->Changed();
+    }
+    m_preview->Changed();
+}
+
+bool Form1::HoldsUnsavedWork() const {
+    return m_choiceTouched || TypedSinceLastPut();
+}
+
+void Form1::OfferDraft() {
+    if (m_drafts == nullptr) {
+        return;
+    }
+    DraftScan scan = ScanDrafts(m_folder, m_drafts->path());
+    if (!scan.unreadable.empty()) {
+        m_prompts.Tell(UnreadableDraftsNotice(scan.unreadable));
+    }
+    if (!scan.offer) {
+        return;
+    }
+    if (m_prompts.Ask(RecoveryQuestion(scan.offer->draft)) == Answer::No) {
+        if (IoStatus declined = DeclineDraft(m_folder, std::move(*scan.offer)); declined.failed()) {
+            m_prompts.Tell(DraftWriteFailureNotice(declined.error()));
+        }
+        return;
+    }
+    // The work carries on in the file it came from, which no other start then offers twice.
+    RestoreSheet(scan.offer->draft.sheet);
+    m_drafts->Adopt(scan.offer->path);
+}
+
+void Form1::RestoreSheet(const ReadMeSheet& sheet) {
+    // The type first, so that its rule has run before the price is put back.
+    m_cmbSoftType->setCurrentIndex(sheet.cmbSoftType.index);
+    PutSheet(sheet);
+    const WaitingTemplates& waiting = sheet.waiting;
+    for (auto [area, bytes] : {std::pair{m_txtInstall, &waiting.txtInstall},
+                               std::pair{m_txtUnInstall, &waiting.txtUnInstall},
+                               std::pair{m_txtRemit, &waiting.txtRemit},
+                               std::pair{m_txtLetter, &waiting.txtLetter},
+                               std::pair{m_txtResponsibility, &waiting.txtResponsibility}}) {
+        if (*bytes) {
+            area->setPendingTemplate(std::string(**bytes));
+        }
+    }
+    // What comes back is the user's work, not saved anywhere.
+    ForgetTyping();
+    m_choiceTouched = true;
+    SheetChanged();
+}
+
+void Form1::KeepReplacedSheet() {
+    m_undoSheet = TakeSheetForSave();
+    m_redoSheet.reset();
+    UpdateHistoryEntries();
+}
+
+void Form1::Undo() {
+    if (!m_undoSheet) {
+        return;
+    }
+    ReadMeSheet replaced = TakeSheetForSave();
+    RestoreSheet(*std::exchange(m_undoSheet, std::nullopt));
+    m_redoSheet = std::move(replaced);
+    UpdateHistoryEntries();
+}
+
+void Form1::Redo() {
+    if (!m_redoSheet) {
+        return;
+    }
+    ReadMeSheet replaced = TakeSheetForSave();
+    RestoreSheet(*std::exchange(m_redoSheet, std::nullopt));
+    m_undoSheet = std::move(replaced);
+    UpdateHistoryEntries();
+}
+
+void Form1::UpdateHistoryEntries() {
+    m_mnUndo->setEnabled(m_undoSheet.has_value());
+    m_mnRedo->setEnabled(m_redoSheet.has_value());
+}
+
+void Form1::ShowPreview() {
+    m_preview->ShowBeside(this);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    // The last changes reach the draft before the program ends.
+    if (m_drafts != nullptr) {
+        m_drafts->Flush();
+    }
+    m_preview->close();
+    QMainWindow::closeEvent(event);
+}
+
+}  // namespace brevalo::ui

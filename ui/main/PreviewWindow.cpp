@@ -1,0 +1,243 @@
+#include "ui/main/PreviewWindow.h"
+
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "readme/ReadMePreview.h"
+#include "readme/SaveMessages.h"
+#include "ui/common/TextConversion.h"
+
+namespace brevalo::ui {
+
+namespace {
+
+// The Japanese monospace faces of Windows first, then free ones.
+QFont PreviewFont() {
+    const QStringList installed = QFontDatabase::families();
+    QFont font;
+    for (const char* name : {"ＭＳ ゴシック", "MS Gothic", "BIZ UDゴシック", "BIZ UDGothic",
+                             "Noto Sans Mono CJK JP", "Source Han Code JP", "IPAGothic",
+                             "IPAゴシック", "VL Gothic", "Takao Gothic"}) {
+        const QString family = QString::fromUtf8(name);
+        if (installed.contains(family, Qt::CaseInsensitive)) {
+            font.setFamilies({family});
+            break;
+        }
+    }
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
+// The widest cut line of the text, in characters: the window is made as wide.
+int WidestCutLine(std::string_view text) {
+    int widest = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find("\r\n");
+        const std::string_view line = text.substr(0, end);
+        if (!line.empty() && (line.find_first_not_of('-') == std::string_view::npos ||
+                              line.find_first_not_of("_/") == std::string_view::npos)) {
+            widest = std::max(widest, static_cast<int>(line.size()));
+        }
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 2);
+    }
+    return widest;
+}
+
+}  // namespace
+
+struct PreviewWindow::Result {
+    QString text;                 // with "\n" line ends, as the widget holds it
+    std::vector<qsizetype> marks; // positions in text
+    QStringList hints;
+    int widestCutLine = 0;
+};
+
+PreviewWindow::PreviewWindow(std::function<ReadMeSheet()> take,
+                             std::function<std::pair<std::string, std::string>()> cutLines,
+                             QWidget* owner)
+    : QWidget(owner, Qt::Window),
+      m_take(std::move(take)),
+      m_cutLines(std::move(cutLines)) {
+    setObjectName(QStringLiteral("FormPreview"));
+    setWindowTitle(QStringLiteral("プレビュー"));
+    auto* layout = new QVBoxLayout(this);
+    m_text = new QPlainTextEdit(this);
+    m_text->setObjectName(QStringLiteral("txtPreview"));
+    m_text->setReadOnly(true);
+    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_text->setFont(PreviewFont());
+    m_text->setUndoRedoEnabled(false);
+    layout->addWidget(m_text, 1);
+    m_hints = new QLabel(this);
+    m_hints->setObjectName(QStringLiteral("lblHints"));
+    m_hints->setWordWrap(true);
+    m_hints->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_hints);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] { Start(); });
+}
+
+PreviewWindow::~PreviewWindow() {
+    Join();
+}
+
+void PreviewWindow::Changed() {
+    if (isVisible()) {
+        m_timer.start(kPauseMs);
+    }
+}
+
+void PreviewWindow::Start() {
+    m_timer.stop();
+    if (m_composing) {
+        m_again = true;
+        return;
+    }
+    ReadMeSheet sheet = m_take();
+    auto [cutLine1, cutLine2] = m_cutLines();
+    Join();
+    m_composing = true;
+    m_worker = std::thread([this, sheet = std::move(sheet), cutLine1 = std::move(cutLine1),
+                            cutLine2 = std::move(cutLine2)] {
+        auto result = std::make_unique<Result>();
+        for (const std::string& missing : MissingFacts(sheet)) {
+            result->hints << ToQt(missing);
+        }
+        Expected<ReadMePreview, CutLineFailure> preview =
+            PreviewReadMe(sheet, cutLine1, cutLine2);
+        if (!preview) {
+            const CutLineFailure& failure = preview.error();
+            result->hints.prepend(ToQt(
+                CutLineNotice(failure,
+                              failure.key == CutLineKey::CutLine1 ? cutLine1 : cutLine2, true)
+                    .text));
+        } else {
+            result->widestCutLine = WidestCutLine(preview->text);
+            // Byte offsets of the marks become positions of the widget's text, where each
+            // "\r\n" is one "\n".
+            const std::string& text = preview->text;
+            QString shown;
+            shown.reserve(static_cast<qsizetype>(text.size()));
+            std::size_t from = 0;
+            for (std::size_t mark : preview->marks) {
+                shown += MultiLineToQt(std::string_view(text).substr(from, mark - from));
+                result->marks.push_back(shown.size());
+                from = mark;
+            }
+            shown += MultiLineToQt(std::string_view(text).substr(from));
+            result->text = std::move(shown);
+            for (const UnmappableNote& note : preview->notes) {
+                result->hints << ToQt(UnmappableNoteText(note));
+            }
+        }
+        m_done = std::move(result);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_composing) {
+                    Join();
+                    Show(std::move(m_done));
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PreviewWindow::Show(std::unique_ptr<Result> result) {
+    m_composing = false;
+    if (result->text != m_shown || m_text->document()->isEmpty() != m_shown.isEmpty()) {
+        // The reader keeps his place in the text.
+        const int scrolled = m_text->verticalScrollBar()->value();
+        m_shown = std::move(result->text);
+        m_text->setPlainText(m_shown);
+        m_text->verticalScrollBar()->setValue(scrolled);
+    }
+    QList<QTextEdit::ExtraSelection> marked;
+    for (qsizetype position : result->marks) {
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(m_text->document());
+        selection.cursor.setPosition(static_cast<int>(position));
+        selection.cursor.setPosition(static_cast<int>(position) + 1, QTextCursor::KeepAnchor);
+        selection.format.setBackground(QColor(255, 200, 0));
+        selection.format.setForeground(Qt::red);
+        marked << selection;
+    }
+    m_text->setExtraSelections(marked);
+    m_hints->setText(result->hints.isEmpty() ? QString()
+                                             : QStringLiteral("・") +
+                                                   result->hints.join(QStringLiteral("\n・")));
+    m_hints->setVisible(!result->hints.isEmpty());
+    if (result->widestCutLine > 0) {
+        const int wanted = m_text->fontMetrics().horizontalAdvance(QLatin1Char('-')) *
+                               (result->widestCutLine + 2) +
+                           m_text->verticalScrollBar()->sizeHint().width() +
+                           2 * m_text->frameWidth() + 24;
+        if (width() < wanted) {
+            resize(wanted, height());
+        }
+    }
+    if (std::exchange(m_again, false)) {
+        Start();
+    }
+}
+
+void PreviewWindow::Refresh() {
+    Start();
+    while (m_composing) {
+        Join();
+        Show(std::move(m_done));
+    }
+}
+
+void PreviewWindow::ShowBeside(const QWidget* owner) {
+    if (!isVisible()) {
+        const QRect frame = owner->frameGeometry();
+        resize(std::max(width(), 480), frame.height());
+        QPoint at(frame.right() + 8, frame.top());
+        if (const QScreen* screen = owner->screen()) {
+            const QRect available = screen->availableGeometry();
+            if (at.x() + width() > available.right()) {
+                at.setX(std::max(available.left(), frame.left() - width() - 8));
+            }
+        }
+        move(at);
+    }
+    show();
+    raise();
+    Refresh();
+}
+
+QString PreviewWindow::shownText() const {
+    return m_text->toPlainText();
+}
+
+QStringList PreviewWindow::shownHints() const {
+    return m_hints->isVisible() || !m_hints->text().isEmpty()
+               ? m_hints->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+               : QStringList();
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PreviewWindow::Join() {
+    if (m_worker.joinable()) {
+        m_worker.join();
+    }
+}
+
+}  // namespace brevalo::ui
