@@ -25,6 +25,7 @@
 
 #include "fileutil/ProgramDir.h"
 #include "readme/ReadMeSheet.h"
+#include "readme/DraftFolder.h"
 #include "readme/SaveReadMe.h"
 #include "settings/TemplateFile.h"
 #include "settings/UserDefaults.h"
@@ -138,6 +139,18 @@ std::vector<Writer> Writers() {
     writers.push_back(Writer{"template", "strINSTALL.sav", "old install text\r\n",
                              [](const ProgramFolder& folder) {
                                  return SaveTemplate(folder, TemplateFile::Install, bigText).ok();
+                             }});
+    // The draft the window keeps while the user types: every kill leaves a whole draft.
+    const auto draft = [](std::string text) {
+        SheetDraft kept{DraftState::Unsaved, "2004/01/05 12:00:00", BlankSheet({2004, 1, 5})};
+        kept.sheet.txtIntro = std::move(text);
+        return kept;
+    };
+    writers.push_back(Writer{"draft", "brevalo.20040105-120000000-7.draft",
+                             DraftText(draft("old draft")), [draft](const ProgramFolder& folder) {
+                                 return WriteDraft(folder.dir + "brevalo.20040105-120000000-7.draft",
+                                                   draft(bigText))
+                                     .ok();
                              }});
     return writers;
 }
@@ -481,7 +494,7 @@ TEST_F(StoreFaults, AWriteRefusedHalfWayChangesNoFileAndLeavesNoTemporary) {
     EXPECT_EQ(RemoveLeftovers(), 0u) << "the failed Store left temporaries behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(Writers, WriterFaults, testing::Values(0u, 1u, 2u),
+INSTANTIATE_TEST_SUITE_P(Writers, WriterFaults, testing::Values(0u, 1u, 2u, 3u),
                          [](const testing::TestParamInfo<std::size_t>& param) {
                              return std::string(Writers()[param.param].name);
                          });
