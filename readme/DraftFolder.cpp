@@ -95,10 +95,10 @@ IoStatus DeclineDraft(const ProgramFolder& folder, DraftOnDisk draft) {
 }
 
 Question RecoveryQuestion(const SheetDraft& draft) {
-    return Question{"入力の復元",
-                    "前回、保存せずに終了した入力があります。復元しますか？\r\n（" + draft.time +
-                        " の入力）",
-                    Answer::Yes};
+    return Question{
+        "入力の復元",
+        "前回、保存せずに終了した入力があります。復元しますか？\r\n（" + draft.time + " の入力）",
+        Answer::Yes};
 }
 
 Notice UnreadableDraftsNotice(const std::vector<std::string>& unreadable) {

@@ -81,8 +81,7 @@ bool Reachable(bool checked, std::string_view address) {
 Expected<ReadMePreview, CutLineFailure> PreviewReadMe(const ReadMeSheet& sheet,
                                                       std::string_view cutLine1,
                                                       std::string_view cutLine2) {
-    Expected<cp932::EncodeResult, CutLineFailure> encoded =
-        EncodeReadMe(sheet, cutLine1, cutLine2);
+    Expected<cp932::EncodeResult, CutLineFailure> encoded = EncodeReadMe(sheet, cutLine1, cutLine2);
     if (!encoded) {
         return MakeUnexpected(encoded.error());
     }
@@ -116,10 +115,9 @@ Expected<ReadMePreview, CutLineFailure> PreviewReadMe(const ReadMeSheet& sheet,
 
 std::vector<std::string> MissingFacts(const ReadMeSheet& sheet) {
     std::vector<std::string> missing;
-    for (const auto& [text, caption] : {std::pair{&sheet.txtSoftName, "ソフト名"},
-                                        std::pair{&sheet.txtVersion, "バージョン"},
-                                        std::pair{&sheet.txtMaker, "作者"},
-                                        std::pair{&sheet.txtConfirm, "動作確認OS"}}) {
+    for (const auto& [text, caption] :
+         {std::pair{&sheet.txtSoftName, "ソフト名"}, std::pair{&sheet.txtVersion, "バージョン"},
+          std::pair{&sheet.txtMaker, "作者"}, std::pair{&sheet.txtConfirm, "動作確認OS"}}) {
         if (Blank(*text)) {
             missing.push_back(std::string(caption) + "が空です。");
         }
@@ -127,7 +125,8 @@ std::vector<std::string> MissingFacts(const ReadMeSheet& sheet) {
     if (!Reachable(IsChecked(sheet.chkWWW), sheet.txtWWW) &&
         !Reachable(IsChecked(sheet.chkSupport), sheet.txtSupport) &&
         !Reachable(IsChecked(sheet.chkMail), sheet.txtMail)) {
-        missing.push_back("作者への連絡先（ホームページ、サポートページ、メールアドレス）がありません。");
+        missing.push_back(
+            "作者への連絡先（ホームページ、サポートページ、メールアドレス）がありません。");
     }
     return missing;
 }

@@ -20,9 +20,9 @@ struct UnmappableNote {
 };
 
 struct ReadMePreview {
-    std::string text;                  // UTF-8, line ends "\r\n", as the file will hold it
-    std::vector<std::size_t> marks;    // byte offsets in text of each "?" made for a character
-    std::vector<UnmappableNote> notes; // each such character once, in order of first use
+    std::string text;                   // UTF-8, line ends "\r\n", as the file will hold it
+    std::vector<std::size_t> marks;     // byte offsets in text of each "?" made for a character
+    std::vector<UnmappableNote> notes;  // each such character once, in order of first use
 };
 
 Expected<ReadMePreview, CutLineFailure> PreviewReadMe(const ReadMeSheet& sheet,

@@ -124,8 +124,9 @@ std::optional<std::string> ReadValue(ReadMeSheet& sheet, const SheetMember& memb
     }
     // A choice: its index, "|", its text.
     const std::size_t bar = value->find('|');
-    const std::optional<int> index =
-        bar == std::string::npos ? std::nullopt : WholeNumber(std::string_view(*value).substr(0, bar));
+    const std::optional<int> index = bar == std::string::npos
+                                         ? std::nullopt
+                                         : WholeNumber(std::string_view(*value).substr(0, bar));
     if (!index || *index < -1) {
         return "選択は「番号|項目」の形で書かれます。";
     }
@@ -232,8 +233,9 @@ Expected<SheetDraft, DraftDamage> ParseDraft(std::string_view bytes) {
                 return MakeUnexpected(Damage(line.number, "版の行がありません。"));
             }
             if (*version != kDraftVersion) {
-                return MakeUnexpected(Damage(
-                    line.number, "このプログラムの読めない版（" + std::string(raw) + "）の下書きです。"));
+                return MakeUnexpected(
+                    Damage(line.number,
+                           "このプログラムの読めない版（" + std::string(raw) + "）の下書きです。"));
             }
             versionSeen = true;
             continue;
@@ -266,12 +268,13 @@ Expected<SheetDraft, DraftDamage> ParseDraft(std::string_view bytes) {
             ++at;
         }
         if (at == kSheetFields.size() || seen[at]) {
-            return MakeUnexpected(Damage(line.number, (at == kSheetFields.size() ? "知らない項目「"
-                                                                                 : "二度目の項目「") +
-                                                          std::string(name) + "」があります。"));
+            return MakeUnexpected(Damage(
+                line.number, (at == kSheetFields.size() ? "知らない項目「" : "二度目の項目「") +
+                                 std::string(name) + "」があります。"));
         }
         seen[at] = true;
-        if (std::optional<std::string> fault = ReadValue(draft.sheet, kSheetFields[at].member, raw)) {
+        if (std::optional<std::string> fault =
+                ReadValue(draft.sheet, kSheetFields[at].member, raw)) {
             return MakeUnexpected(Damage(line.number, std::string(name) + "：" + *fault));
         }
     }

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "fileutil/ProgramDir.h"
-#include "readme/ReadMeSheet.h"
 #include "readme/DraftFolder.h"
+#include "readme/ReadMeSheet.h"
 #include "readme/SaveReadMe.h"
 #include "settings/TemplateFile.h"
 #include "settings/UserDefaults.h"
@@ -146,12 +146,12 @@ std::vector<Writer> Writers() {
         kept.sheet.txtIntro = std::move(text);
         return kept;
     };
-    writers.push_back(Writer{"draft", "brevalo.20040105-120000000-7.draft",
-                             DraftText(draft("old draft")), [draft](const ProgramFolder& folder) {
-                                 return WriteDraft(folder.dir + "brevalo.20040105-120000000-7.draft",
-                                                   draft(bigText))
-                                     .ok();
-                             }});
+    writers.push_back(Writer{
+        "draft", "brevalo.20040105-120000000-7.draft", DraftText(draft("old draft")),
+        [draft](const ProgramFolder& folder) {
+            return WriteDraft(folder.dir + "brevalo.20040105-120000000-7.draft", draft(bigText))
+                .ok();
+        }});
     return writers;
 }
 

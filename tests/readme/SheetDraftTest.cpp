@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "fileutil/TempFolder.h"
 #include "codepage/Cp932.h"
+#include "fileutil/TempFolder.h"
 #include "readme/DraftFolder.h"
 #include "readme/SheetDraft.h"
 #include "settings/TemplateFile.h"
@@ -36,8 +36,8 @@ TEST(SheetDraft, EveryFieldComesBackAsWritten) {
         draft.sheet.txtMoney = "\\" + draft.sheet.txtMoney;
         draft.sheet.cmbReprinting.text += "|x";
         const Expected<SheetDraft, DraftDamage> back = ParseDraft(DraftText(draft));
-        ASSERT_TRUE(back.has_value()) << "run " << run << ": " << back.error().line << " "
-                                      << back.error().reason;
+        ASSERT_TRUE(back.has_value())
+            << "run " << run << ": " << back.error().line << " " << back.error().reason;
         EXPECT_EQ(back->sheet, draft.sheet) << "run " << run;
         EXPECT_EQ(back->state, draft.state);
         EXPECT_EQ(back->time, draft.time);

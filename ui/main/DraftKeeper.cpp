@@ -62,7 +62,8 @@ void DraftKeeper::StartWrite() {
     m_writer = std::thread([this, path = m_path, draft = std::move(draft)]() mutable {
         draft.sheet = WithTemplatesAsText(std::move(draft.sheet));
         m_status = WriteDraft(path, draft);
-        QMetaObject::invokeMethod(this, [this] { WriteDone(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { WriteDone(); }, Qt::QueuedConnection);
     });
 }
 

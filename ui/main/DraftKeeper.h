@@ -27,9 +27,8 @@ public:
 
     // take: the sheet as it is now (waiting template bytes may stay bytes); unsaved: whether
     // it holds work no ReadMe holds; onFailure: told of a write that failed.
-    DraftKeeper(std::string path, std::function<ReadMeSheet()> take,
-                std::function<bool()> unsaved, std::function<void(const IoError&)> onFailure,
-                QObject* parent);
+    DraftKeeper(std::string path, std::function<ReadMeSheet()> take, std::function<bool()> unsaved,
+                std::function<void(const IoError&)> onFailure, QObject* parent);
     ~DraftKeeper() override;
 
     const std::string& path() const { return m_path; }

@@ -24,9 +24,8 @@ namespace {
 
 Notice DraftWriteFailureNotice(const IoError& error) {
     return Notice{Notice::Kind::Warning, "下書き",
-                  "入力の下書きを保存できませんでした。\r\nファイル: " + error.path +
-                      "\r\n理由: " + error.reason +
-                      "\r\n入力はそのまま残っています。保存を忘れないでください。"};
+                  "入力の下書きを保存できませんでした。\r\nファイル: " + error.path + "\r\n理由: " +
+                      error.reason + "\r\n入力はそのまま残っています。保存を忘れないでください。"};
 }
 
 }  // namespace
@@ -48,22 +47,20 @@ void Form1::BuildHistoryEntries() {
 }
 
 void Form1::KeepDrafts() {
-    m_preview = new PreviewWindow(
-        [this] { return TakeSheetForSave(); },
-        [this] {
-            LoadedDefaults settings = Load(m_folder, TemplateForm::None);
-            return std::pair{std::move(settings.values.cutLine1),
-                             std::move(settings.values.cutLine2)};
-        },
-        this);
+    m_preview = new PreviewWindow([this] { return TakeSheetForSave(); },
+                                  [this] {
+                                      LoadedDefaults settings = Load(m_folder, TemplateForm::None);
+                                      return std::pair{std::move(settings.values.cutLine1),
+                                                       std::move(settings.values.cutLine2)};
+                                  },
+                                  this);
     if (m_folder.found) {
         const QString stamp =
             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"));
         m_drafts = new DraftKeeper(
             DraftPath(m_folder, stamp.toStdString(), QCoreApplication::applicationPid()),
             [this] { return TakeSheetForSave(); }, [this] { return HoldsUnsavedWork(); },
-            [this](const IoError& error) { m_prompts.Tell(DraftWriteFailureNotice(error)); },
-            this);
+            [this](const IoError& error) { m_prompts.Tell(DraftWriteFailureNotice(error)); }, this);
     }
     // Every change of any field, by the user or by code, reaches the draft and the preview;
     // only the user's own changes make the draft one to offer.
@@ -125,11 +122,11 @@ void Form1::RestoreSheet(const ReadMeSheet& sheet) {
     m_cmbSoftType->setCurrentIndex(sheet.cmbSoftType.index);
     PutSheet(sheet);
     const WaitingTemplates& waiting = sheet.waiting;
-    for (auto [area, bytes] : {std::pair{m_txtInstall, &waiting.txtInstall},
-                               std::pair{m_txtUnInstall, &waiting.txtUnInstall},
-                               std::pair{m_txtRemit, &waiting.txtRemit},
-                               std::pair{m_txtLetter, &waiting.txtLetter},
-                               std::pair{m_txtResponsibility, &waiting.txtResponsibility}}) {
+    for (auto [area, bytes] :
+         {std::pair{m_txtInstall, &waiting.txtInstall},
+          std::pair{m_txtUnInstall, &waiting.txtUnInstall},
+          std::pair{m_txtRemit, &waiting.txtRemit}, std::pair{m_txtLetter, &waiting.txtLetter},
+          std::pair{m_txtResponsibility, &waiting.txtResponsibility}}) {
         if (*bytes) {
             area->setPendingTemplate(std::string(**bytes));
         }

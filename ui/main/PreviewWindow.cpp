@@ -23,9 +23,9 @@ namespace {
 QFont PreviewFont() {
     const QStringList installed = QFontDatabase::families();
     QFont font;
-    for (const char* name : {"ＭＳ ゴシック", "MS Gothic", "BIZ UDゴシック", "BIZ UDGothic",
-                             "Noto Sans Mono CJK JP", "Source Han Code JP", "IPAGothic",
-                             "IPAゴシック", "VL Gothic", "Takao Gothic"}) {
+    for (const char* name :
+         {"ＭＳ ゴシック", "MS Gothic", "BIZ UDゴシック", "BIZ UDGothic", "Noto Sans Mono CJK JP",
+          "Source Han Code JP", "IPAGothic", "IPAゴシック", "VL Gothic", "TakaoGothic"}) {
         const QString family = QString::fromUtf8(name);
         if (installed.contains(family, Qt::CaseInsensitive)) {
             font.setFamilies({family});
@@ -55,8 +55,8 @@ int WidestCutLine(std::string_view text) {
 }  // namespace
 
 struct PreviewWindow::Result {
-    QString text;                 // with "\n" line ends, as the widget holds it
-    std::vector<qsizetype> marks; // positions in text
+    QString text;                  // with "\n" line ends, as the widget holds it
+    std::vector<qsizetype> marks;  // positions in text
     QStringList hints;
     int widestCutLine = 0;
 };
@@ -64,9 +64,7 @@ struct PreviewWindow::Result {
 PreviewWindow::PreviewWindow(std::function<ReadMeSheet()> take,
                              std::function<std::pair<std::string, std::string>()> cutLines,
                              QWidget* owner)
-    : QWidget(owner, Qt::Window),
-      m_take(std::move(take)),
-      m_cutLines(std::move(cutLines)) {
+    : QWidget(owner, Qt::Window), m_take(std::move(take)), m_cutLines(std::move(cutLines)) {
     setObjectName(QStringLiteral("FormPreview"));
     setWindowTitle(QStringLiteral("プレビュー"));
     auto* layout = new QVBoxLayout(this);
@@ -112,14 +110,13 @@ void PreviewWindow::Start() {
         for (const std::string& missing : MissingFacts(sheet)) {
             result->hints << ToQt(missing);
         }
-        Expected<ReadMePreview, CutLineFailure> preview =
-            PreviewReadMe(sheet, cutLine1, cutLine2);
+        Expected<ReadMePreview, CutLineFailure> preview = PreviewReadMe(sheet, cutLine1, cutLine2);
         if (!preview) {
             const CutLineFailure& failure = preview.error();
-            result->hints.prepend(ToQt(
-                CutLineNotice(failure,
-                              failure.key == CutLineKey::CutLine1 ? cutLine1 : cutLine2, true)
-                    .text));
+            result->hints.prepend(
+                ToQt(CutLineNotice(failure,
+                                   failure.key == CutLineKey::CutLine1 ? cutLine1 : cutLine2, true)
+                         .text));
         } else {
             result->widestCutLine = WidestCutLine(preview->text);
             // Byte offsets of the marks become positions of the widget's text, where each
@@ -172,9 +169,9 @@ void PreviewWindow::Show(std::unique_ptr<Result> result) {
         marked << selection;
     }
     m_text->setExtraSelections(marked);
-    m_hints->setText(result->hints.isEmpty() ? QString()
-                                             : QStringLiteral("・") +
-                                                   result->hints.join(QStringLiteral("\n・")));
+    m_hints->setText(result->hints.isEmpty()
+                         ? QString()
+                         : QStringLiteral("・") + result->hints.join(QStringLiteral("\n・")));
     m_hints->setVisible(!result->hints.isEmpty());
     if (result->widestCutLine > 0) {
         const int wanted = m_text->fontMetrics().horizontalAdvance(QLatin1Char('-')) *
@@ -198,18 +195,32 @@ void PreviewWindow::Refresh() {
     }
 }
 
+QPoint PlaceBeside(const QRect& owner, const QSize& size, const QRect& available) {
+    constexpr int kGap = 8;
+    const int right = owner.right() + 1 + kGap;
+    const int left = owner.left() - kGap - size.width();
+    int x = right;
+    if (right + size.width() > available.right() + 1) {
+        // No room on the right: the left if it fits there, else the side with more room.
+        const bool leftFits = left >= available.left();
+        const int roomRight = available.right() + 1 - right;
+        const int roomLeft = owner.left() - kGap - available.left();
+        x = leftFits || roomLeft > roomRight ? left : right;
+        x = std::clamp(x, available.left(),
+                       std::max(available.left(), available.right() + 1 - size.width()));
+    }
+    const int y = std::clamp(owner.top(), available.top(),
+                             std::max(available.top(), available.bottom() + 1 - size.height()));
+    return {x, y};
+}
+
 void PreviewWindow::ShowBeside(const QWidget* owner) {
     if (!isVisible()) {
         const QRect frame = owner->frameGeometry();
         resize(std::max(width(), 480), frame.height());
-        QPoint at(frame.right() + 8, frame.top());
-        if (const QScreen* screen = owner->screen()) {
-            const QRect available = screen->availableGeometry();
-            if (at.x() + width() > available.right()) {
-                at.setX(std::max(available.left(), frame.left() - width() - 8));
-            }
-        }
-        move(at);
+        const QScreen* screen = owner->screen();
+        move(PlaceBeside(frame, frameGeometry().size(),
+                         screen != nullptr ? screen->availableGeometry() : QRect()));
     }
     show();
     raise();

@@ -20,6 +20,10 @@ class QPlainTextEdit;
 
 namespace brevalo::ui {
 
+// Where a window of that outer size goes beside the owner's frame: on its right, else on its
+// left, else on the side with more room, always on the available part of the screen.
+QPoint PlaceBeside(const QRect& owner, const QSize& size, const QRect& available);
+
 class PreviewWindow : public QWidget {
     Q_OBJECT
 public:
@@ -27,8 +31,7 @@ public:
 
     // take: the sheet as Save takes it; cutLines: the two stored counts as Save reads them.
     PreviewWindow(std::function<ReadMeSheet()> take,
-                  std::function<std::pair<std::string, std::string>()> cutLines,
-                  QWidget* owner);
+                  std::function<std::pair<std::string, std::string>()> cutLines, QWidget* owner);
     ~PreviewWindow() override;
 
     // The sheet changed: composed again after the pause, while the window is open.

@@ -194,22 +194,6 @@ TEST_F(CommandsTest, ATypedSheetIsSavedByteForByte) {
     EXPECT_NE(bytes.find(cp932::Encode("自己責任でお使いください。").bytes), std::string::npos);
 }
 
-// Rejects the next modal dialog once it is open and notes whether it was the defaults one.
-void RejectModalWhenOpen(bool* sawForm2, bool* ownerWasVisible, QWidget* owner) {
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [=] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            *sawForm2 = qobject_cast<Form2*>(dialog) != nullptr;
-            *ownerWasVisible = owner->isVisible();
-            dialog->reject();
-        }
-    });
-    poll->start();
-}
-
 TEST_F(CommandsTest, MenuEntryOpensTheDefaultsDialogAndItsClosingResetsTheSheet) {
     WriteIniLines({"MAKER=作者"});
     Open();

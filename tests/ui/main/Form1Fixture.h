@@ -2,10 +2,12 @@
 // A main window over a temporary program folder, shown on the offscreen platform.
 
 #include <QApplication>
+#include <QDialog>
 #include <QInputMethodEvent>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include "support/ScriptedPrompts.h"
 #include "ui/common/FieldEnabling.h"
 #include "ui/common/Twips.h"
+#include "ui/defaults/Form2.h"
 #include "ui/main/Form1.h"
 
 namespace brevalo::test {
@@ -40,6 +43,22 @@ inline ReadMeSheet BlankAfterReset() {
     ReadMeSheet sheet = BlankSheet(kToday);
     sheet.txtMoney.clear();
     return sheet;
+}
+
+// Rejects the next modal dialog once it is open and notes whether it was the defaults one.
+inline void RejectModalWhenOpen(bool* sawForm2, bool* ownerWasVisible, QWidget* owner) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [=] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            *sawForm2 = qobject_cast<ui::Form2*>(dialog) != nullptr;
+            *ownerWasVisible = owner->isVisible();
+            dialog->reject();
+        }
+    });
+    poll->start();
 }
 
 class Form1Test : public ::testing::Test {

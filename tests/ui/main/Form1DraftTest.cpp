@@ -1,0 +1,298 @@
+// Typed work is never lost: the draft a later start offers, the undo of a reset, and the
+// preview of what Save writes, on the real window.
+#include <QAction>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+
+#include <filesystem>
+
+#include "Form1Fixture.h"
+#include "fileutil/FileIo.h"
+#include "readme/DraftFolder.h"
+#include "readme/ReadMeFile.h"
+#include "ui/common/TextConversion.h"
+#include "ui/main/DraftKeeper.h"
+#include "ui/main/PreviewWindow.h"
+
+namespace brevalo::ui {
+
+using namespace brevalo::test;
+
+namespace {
+
+class DraftTest : public Form1Test {
+protected:
+    void SetUp() override {
+        Form1Test::SetUp();
+        // A settings file, so a start opens no dialog; a template that waits unread.
+        WriteIniLines({"MAKER=作者", "chkMAIL=0", "CUTLINE1=40", "CUTLINE2=80"});
+        WriteTemplateText(TemplateFile::Install, "標準のインストール\r\n手順");
+    }
+
+    // A start of the program as main makes it.
+    Form1& Start() {
+        window = std::make_unique<Form1>(folder, prompts, [] { return kToday; });
+        window->Startup();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return *window;
+    }
+
+    void Click(const char* name) { QTest::mouseClick(Find(name), Qt::LeftButton); }
+
+    void TriggerMenu(const char* name) {
+        QMenuBar* bar = window->menuBar();
+        auto* entry = window->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_TRUE(entry->isEnabled()) << name;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(entry).center());
+    }
+
+    bool Enabled(const char* name) const {
+        return window->findChild<QAction*>(QString::fromLatin1(name))->isEnabled();
+    }
+
+    // Types on every page, picks choices and clicks boxes, as a user fills a sheet.
+    void FillEveryPage() {
+        Type(Find("txtSoftName"), QStringLiteral("ブレバロ"));
+        Type(Find("txtVersion"), QStringLiteral("1.2.1"));
+        Type(Find("txtConfirm"), QStringLiteral("Windows 11"));
+        Click("chkRuntime");  // off: its text stays, unprinted
+        auto* type = Find<QComboBox>("cmbSoftType");
+        type->setFocus();
+        QTest::keyClick(type, Qt::Key_Down);  // シェアウェア
+        auto* reprinting = Find<QComboBox>("cmbReprinting");
+        reprinting->setFocus();
+        QTest::keyClick(reprinting, Qt::Key_Down);
+        ClickTab(1);
+        Click("chkIntro");
+        Type(Find("txtIntro"), QStringLiteral("紹介文\n二行目"));
+        ClickTab(2);
+        Type(Find("txtUnInstall"), QStringLiteral("削除する"));
+        ClickTab(3);
+        Find<QLineEdit>("txtMoney")->selectAll();
+        Type(Find("txtMoney"), QStringLiteral("500円"));
+        Click("chkRemit");
+        Type(Find("txtRemit"), QStringLiteral("振込先"));
+        ClickTab(4);
+        Click("chkResponsibility");
+        Type(Find("txtResponsibility"), QStringLiteral("自己責任で"));
+        ClickTab(0);
+    }
+
+    std::vector<std::string> DraftFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.dir)) {
+            const std::string name = entry.path().filename().string();
+            if (name.ends_with(".draft")) {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+};
+
+TEST_F(DraftTest, ADraftFollowsAfterAPauseAndALaterStartRestoresItExactly) {
+    Start();
+    FillEveryPage();
+    const ReadMeSheet typed = window->TakeSheet();
+    EXPECT_EQ(typed.cmbSoftType.index, 1);
+    EXPECT_EQ(typed.chkRuntime, Unchecked);
+    // Not on every key: the draft comes once the typing has paused.
+    EXPECT_TRUE(DraftFiles().empty());
+    QTRY_VERIFY_WITH_TIMEOUT(DraftFiles().size() == 1 && !window->drafts()->Pending(),
+                             DraftKeeper::kQuietMs * 3);
+    window.reset();  // ended without Save and without closing, as by a kill
+
+    prompts.AnswerNext(Answer::Yes);
+    Start();
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    EXPECT_NE(
+        prompts.questions[0].text.find("前回、保存せずに終了した入力があります。復元しますか？"),
+        std::string::npos);
+    ExpectSheet(window->TakeSheet(), typed);
+    // The payment rule ran for the restored type: its fields are enabled.
+    EXPECT_TRUE(Find("txtRemit")->isEnabled());
+}
+
+TEST_F(DraftTest, NoKeepsTheDraftUnofferedAndTheSheetIsTheStoredDefaults) {
+    Start();
+    const ReadMeSheet fresh = window->TakeSheet();
+    FillEveryPage();
+    window->drafts()->Flush();
+    window.reset();
+
+    prompts.AnswerNext(Answer::No);
+    Start();
+    ExpectSheet(window->TakeSheet(), fresh);
+    window.reset();
+    Start();  // asks nothing: the queue is empty
+    EXPECT_EQ(prompts.questions.size(), 1u);
+    ASSERT_EQ(DraftFiles().size(), 1u);
+    const auto declined = ParseDraft(*ReadWholeFile(folder.dir + DraftFiles()[0]));
+    ASSERT_TRUE(declined.has_value());
+    EXPECT_EQ(declined->state, DraftState::Declined);
+}
+
+TEST_F(DraftTest, ASaveMarksTheDraftSavedAndAStartAfterItAsksNothing) {
+    Start();
+    FillEveryPage();
+    window->drafts()->Flush(true);
+    prompts.ChooseNext(PathInFolder("ReadMe.txt"));
+    QTest::mouseClick(Find("cmdSave"), Qt::LeftButton);
+    window.reset();
+    Start();
+    EXPECT_TRUE(prompts.questions.empty());
+}
+
+TEST_F(DraftTest, TwoCopiesInOneFolderKeepTwoDrafts) {
+    Start();
+    Form1 second(folder, prompts, [] { return kToday; });
+    second.ResetSheet();
+    EXPECT_NE(window->drafts()->path(), second.drafts()->path());
+    Type(Find("txtSoftName"), QStringLiteral("first"));
+    window->drafts()->Flush();
+    Type(second.findChild<QLineEdit*>(QStringLiteral("txtSoftName")), QStringLiteral("2nd"));
+    second.drafts()->Flush(true);
+    EXPECT_EQ(DraftFiles().size(), 2u);
+}
+
+TEST_F(DraftTest, ADamagedOrForeignDraftIsReportedAndLeftAlone) {
+    const std::string foreign = "[DEFAULT]\r\nMAKER=x\r\n";
+    WriteBytes(PathInFolder("Brevalo.old-1.draft"), foreign);
+    prompts.AllowNotices();
+    Start();
+    ASSERT_EQ(prompts.notices.size(), 1u);
+    EXPECT_NE(prompts.notices[0].text.find("Brevalo.old-1.draft"), std::string::npos);
+    EXPECT_NE(prompts.notices[0].text.find("Brevaloの下書きではありません"), std::string::npos);
+    EXPECT_TRUE(prompts.questions.empty());
+    EXPECT_EQ(ReadBytes(PathInFolder("Brevalo.old-1.draft")), foreign);
+}
+
+TEST(PreviewPlace, BesideTheOwnerOnTheScreen) {
+    const QRect screen(0, 0, 1920, 1040);
+    const QSize size(600, 427);
+    const struct {
+        QRect owner;
+        QPoint at;
+    } cases[] = {
+        {{100, 100, 543, 427}, {651, 100}},   // room on the right
+        {{1300, 50, 543, 427}, {692, 50}},    // only on the left
+        {{700, 900, 543, 427}, {1251, 613}},  // the right, moved up onto the screen
+        {{1000, 0, 543, 427}, {392, 0}},      // the left
+        {{250, 0, 1400, 427}, {1320, 0}},     // neither fits: the right has more room
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PlaceBeside(c.owner, size, screen), c.at) << c.owner.x();
+    }
+}
+
+// Each command that replaces the sheet, with the user's answers it needs.
+enum class Replacement { New, Open, DefaultsDialogClosed };
+
+std::string ReplacementName(Replacement replacement) {
+    switch (replacement) {
+        case Replacement::New:
+            return "New";
+        case Replacement::Open:
+            return "Open";
+        case Replacement::DefaultsDialogClosed:
+            break;
+    }
+    return "DefaultsDialogClosed";
+}
+
+class UndoTest : public DraftTest, public ::testing::WithParamInterface<Replacement> {
+protected:
+    void Replace() {
+        switch (GetParam()) {
+            case Replacement::New:
+                prompts.AnswerNext(Answer::Yes);
+                QTest::mouseClick(Find("cmdPNew"), Qt::LeftButton);
+                break;
+            case Replacement::Open: {
+                ReadMeSheet saved = BlankSheet(kToday);
+                saved.txtSoftName = "開いたReadMe";
+                const std::string path = PathInFolder("Saved.txt");
+                ASSERT_TRUE(WriteReadMeFile(path, saved, "40", "80").ok());
+                prompts.AnswerNext(Answer::Yes).OpenNext(path);
+                TriggerMenu("MnOpen");
+                break;
+            }
+            case Replacement::DefaultsDialogClosed: {
+                bool sawForm2 = false;
+                bool ownerVisible = false;
+                RejectModalWhenOpen(&sawForm2, &ownerVisible, window.get());
+                TriggerMenu("MnSetting");
+                EXPECT_TRUE(sawForm2);
+                break;
+            }
+        }
+    }
+};
+
+TEST_P(UndoTest, UndoBringsBackTheReplacedSheetExactlyAndRedoTheNewOne) {
+    Start();
+    EXPECT_FALSE(Enabled("MnUndo"));
+    EXPECT_FALSE(Enabled("MnRedo"));
+    FillEveryPage();
+    const ReadMeSheet before = window->TakeSheet();
+    Replace();
+    const ReadMeSheet after = window->TakeSheet();
+    ASSERT_NE(after, before);
+    EXPECT_FALSE(Enabled("MnRedo"));
+
+    TriggerMenu("MnUndo");
+    ExpectSheet(window->TakeSheet(), before);
+    EXPECT_TRUE(Find("txtRemit")->isEnabled());  // the rules follow the restored sheet
+    EXPECT_FALSE(Enabled("MnUndo"));
+    TriggerMenu("MnRedo");
+    ExpectSheet(window->TakeSheet(), after);
+    EXPECT_TRUE(Enabled("MnUndo"));
+    EXPECT_FALSE(Enabled("MnRedo"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, UndoTest,
+                         testing::Values(Replacement::New, Replacement::Open,
+                                         Replacement::DefaultsDialogClosed),
+                         [](const testing::TestParamInfo<Replacement>& param) {
+                             return ReplacementName(param.param);
+                         });
+
+TEST_F(DraftTest, ThePreviewShowsWhatSaveWritesAndFollowsTheSheet) {
+    Start();
+    FillEveryPage();
+    Type(Find("txtSoftName"), QStringLiteral("𠮷"));
+    TriggerMenu("MnPreview");
+    PreviewWindow* preview = window->preview();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
+    auto* text = preview->findChild<QPlainTextEdit*>(QStringLiteral("txtPreview"));
+    EXPECT_TRUE(text->isReadOnly());
+    // A Japanese monospace face: every half-width character as wide, a kanji twice as wide.
+    const QFontMetrics metrics(text->font());
+    EXPECT_EQ(metrics.horizontalAdvance(u'i'), metrics.horizontalAdvance(u'W'));
+    EXPECT_EQ(metrics.horizontalAdvance(u'ｱ'), metrics.horizontalAdvance(u'W'));
+    EXPECT_EQ(metrics.horizontalAdvance(u'漢'), 2 * metrics.horizontalAdvance(u'W'));
+
+    prompts.AnswerNext(Answer::Yes);  // the unmappable question of Save
+    prompts.ChooseNext(PathInFolder("ReadMe.txt"));
+    QTest::mouseClick(Find("cmdSave"), Qt::LeftButton);
+    const std::string saved = cp932::Decode(*ReadWholeFile(PathInFolder("ReadMe.txt")));
+    EXPECT_EQ(MultiLineFromQt(preview->shownText()), saved);
+    EXPECT_EQ(text->extraSelections().size(), 1);
+    const QStringList hints = preview->shownHints();
+    EXPECT_TRUE(hints.contains(QStringLiteral("・「𠮷」(U+20BB7) は「?」になります（ソフト名）")))
+        << hints.join(u'|').toStdString();
+    EXPECT_TRUE(
+        hints.contains(QStringLiteral("・作者への連絡先（ホームページ、サポートページ、"
+                                      "メールアドレス）がありません。")));
+
+    // It follows the sheet after a pause.
+    Type(Find("txtVersion"), QStringLiteral("β"));
+    QTRY_VERIFY_WITH_TIMEOUT(preview->shownText().contains(QStringLiteral("1.2.1β")),
+                             PreviewWindow::kPauseMs * 10);
+}
+
+}  // namespace
+}  // namespace brevalo::ui
