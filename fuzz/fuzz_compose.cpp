@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "readme/ReadMeLayout.h"
 #include "readme/ReadMeSheet.h"
 #include "readme/ReadMeWording.h"
+#include "readme/SheetFields.h"
 
 namespace {
 
@@ -86,23 +88,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string cut2Text = CountText(input);
 
     brevalo::ReadMeSheet sheet;
-    for (std::string* text :
-         {&sheet.txtSoftName,   &sheet.txtVersion, &sheet.txtArcName,   &sheet.txtPublication,
-          &sheet.txtLastUpdate, &sheet.txtMaker,   &sheet.txtDeve,      &sheet.txtConfirm,
-          &sheet.txtRuntime,    &sheet.txtWWW,     &sheet.txtSupport,   &sheet.txtMail,
-          &sheet.txtIntro,      &sheet.txtInstall, &sheet.txtUnInstall, &sheet.txtMoney,
-          &sheet.txtVector,     &sheet.txtRemit,   &sheet.txtLetter,    &sheet.txtResponsibility}) {
-        *text = Text(input, 24);
-    }
-    for (int* state :
-         {&sheet.chkRuntime, &sheet.chkWWW, &sheet.chkSupport, &sheet.chkMail, &sheet.chkIntro,
-          &sheet.chkVector, &sheet.chkRemit, &sheet.chkLetter, &sheet.chkResponsibility}) {
-        *state = CheckState(input);
-    }
-    for (brevalo::Choice* choice :
-         {&sheet.cmbSoftType, &sheet.cmbReprinting, &sheet.cmbDistribute}) {
-        choice->index = input.ConsumeIntegralInRange<int>(-2, 4);
-        choice->text = Text(input, 16);
+    for (const brevalo::SheetField& field : brevalo::kSheetFields) {
+        std::visit(
+            [&](auto member) {
+                using Member = decltype(member);
+                if constexpr (std::is_same_v<Member, std::string brevalo::ReadMeSheet::*>) {
+                    sheet.*member = Text(input, 24);
+                } else if constexpr (std::is_same_v<Member, int brevalo::ReadMeSheet::*>) {
+                    sheet.*member = CheckState(input);
+                } else {
+                    (sheet.*member).index = input.ConsumeIntegralInRange<int>(-2, 4);
+                    (sheet.*member).text = Text(input, 16);
+                }
+            },
+            field.member);
     }
     const std::size_t failAt = input.ConsumeIntegralInRange<std::size_t>(0, 80);
 

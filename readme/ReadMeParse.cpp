@@ -612,7 +612,7 @@ Expected<std::string, ReadMeParseFailure> DecodeReadMe(std::string_view bytes) {
 }
 
 ReadMeSheet ReadMeFields::Over(ReadMeSheet base) const {
-    for (const SheetField& field : held) {
+    for (const SheetMember& field : held) {
         std::visit([&](auto member) { base.*member = values.*member; }, field);
     }
     return base;

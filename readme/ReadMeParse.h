@@ -9,6 +9,7 @@
 
 #include "common/Expected.h"
 #include "readme/ReadMeSheet.h"
+#include "readme/SheetFields.h"
 
 namespace brevalo {
 
@@ -23,16 +24,12 @@ struct ReadMeParseFailure {
 // byte-order mark dropped), all others as CP932; bytes that are neither fail at their line.
 Expected<std::string, ReadMeParseFailure> DecodeReadMe(std::string_view bytes);
 
-// One field of the sheet.
-using SheetField =
-    std::variant<std::string ReadMeSheet::*, int ReadMeSheet::*, Choice ReadMeSheet::*>;
-
 // The fields a ReadMe file holds. A file does not hold every field: not txtRuntime when
 // the runtime row is absent, not txtResponsibility beside the standard copyright text, no
 // payment field in a freeware ReadMe, and so on.
 struct ReadMeFields {
     ReadMeSheet values;            // the file's values of the held fields
-    std::vector<SheetField> held;  // each held field once, in the order of the file
+    std::vector<SheetMember> held;  // each held field once, in the order of the file
 
     // The base sheet with every held field replaced by the file's value.
     ReadMeSheet Over(ReadMeSheet base) const;

@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "common/Version.h"
 #include "fileutil/FileRelation.h"
+#include "readme/SheetFields.h"
 #include "settings/UserDefaults.h"
 #include "ui/common/CheckBox.h"
 #include "ui/common/TextArea.h"
@@ -25,17 +27,79 @@ QString Caption() {
     return QStringLiteral("Brevalo　Ver.") + QLatin1String(kVersionText);
 }
 
-Choice TakeChoice(const QComboBox* list) {
-    return Choice{list->currentIndex(), FromQt(list->currentText())};
+// The control of a field: the window's child named after it.
+QWidget* FieldControl(const QWidget* window, const SheetField& field) {
+    return window->findChild<QWidget*>(
+        QLatin1String(field.name.data(), static_cast<qsizetype>(field.name.size())));
 }
 
-std::string TakeLines(const QPlainTextEdit* area) {
-    return MultiLineFromQt(area->toPlainText());
+// The control as the kind its entry says (a test holds the table to the window).
+template <typename Control>
+Control* As(QWidget* control) {
+    auto* typed = qobject_cast<Control*>(control);
+    Q_ASSERT(typed != nullptr);
+    return typed;
 }
 
-// A template area may still hold its text undecoded; sheetText() gives it all the same.
-std::string TakeLines(const TextArea* area) {
-    return area->sheetText();
+template <typename Value>
+const Value& Get(const ReadMeSheet& sheet, const SheetField& field) {
+    return sheet.*std::get<Value ReadMeSheet::*>(field.member);
+}
+
+template <typename Value>
+Value& Get(ReadMeSheet& sheet, const SheetField& field) {
+    return sheet.*std::get<Value ReadMeSheet::*>(field.member);
+}
+
+void PutField(QWidget* control, const SheetField& field, const ReadMeSheet& sheet) {
+    switch (field.kind) {
+        case FieldKind::Line:
+            As<QLineEdit>(control)->setText(ToQt(Get<std::string>(sheet, field)));
+            break;
+        case FieldKind::Amount:
+            As<QLineEdit>(control)->setText(YenSignShown(ToQt(Get<std::string>(sheet, field))));
+            break;
+        case FieldKind::Lines:
+        case FieldKind::Template:
+            As<QPlainTextEdit>(control)->setPlainText(
+                MultiLineToQt(Get<std::string>(sheet, field)));
+            break;
+        case FieldKind::Choice:
+            As<QComboBox>(control)->setCurrentIndex(Get<Choice>(sheet, field).index);
+            break;
+        case FieldKind::Check:
+            As<CheckBox>(control)->setState(Get<int>(sheet, field));
+            break;
+    }
+}
+
+// A field that waits as template bytes is left empty.
+void TakeField(QWidget* control, const SheetField& field, ReadMeSheet& sheet) {
+    switch (field.kind) {
+        case FieldKind::Line:
+            Get<std::string>(sheet, field) = FromQt(As<QLineEdit>(control)->text());
+            break;
+        case FieldKind::Amount:
+            Get<std::string>(sheet, field) = FromQt(YenSignTaken(As<QLineEdit>(control)->text()));
+            break;
+        case FieldKind::Lines:
+            Get<std::string>(sheet, field) =
+                MultiLineFromQt(As<QPlainTextEdit>(control)->toPlainText());
+            break;
+        case FieldKind::Template:
+            // A template area may still hold its text undecoded; sheetText() gives it all the same.
+            Get<std::string>(sheet, field) =
+                sheet.waiting.*field.waiting ? std::string() : As<TextArea>(control)->sheetText();
+            break;
+        case FieldKind::Choice: {
+            const auto* list = As<QComboBox>(control);
+            Get<Choice>(sheet, field) = Choice{list->currentIndex(), FromQt(list->currentText())};
+            break;
+        }
+        case FieldKind::Check:
+            Get<int>(sheet, field) = As<CheckBox>(control)->state();
+            break;
+    }
 }
 
 }  // namespace
@@ -51,40 +115,20 @@ void Form1::ResetSheet() {
 }
 
 void Form1::PutSheet(const ReadMeSheet& sheet) {
-    m_txtSoftName->setText(ToQt(sheet.txtSoftName));
-    m_txtVersion->setText(ToQt(sheet.txtVersion));
-    m_txtArcName->setText(ToQt(sheet.txtArcName));
-    m_txtMaker->setText(ToQt(sheet.txtMaker));
-    m_txtDeve->setText(ToQt(sheet.txtDeve));
-    m_txtConfirm->setText(ToQt(sheet.txtConfirm));
-    m_txtRuntime->setText(ToQt(sheet.txtRuntime));
-    m_txtPublication->setText(ToQt(sheet.txtPublication));
-    m_txtLastUpdate->setText(ToQt(sheet.txtLastUpdate));
-    m_txtWWW->setText(ToQt(sheet.txtWWW));
-    m_txtSupport->setText(ToQt(sheet.txtSupport));
-    m_txtMail->setText(ToQt(sheet.txtMail));
-    m_txtIntro->setPlainText(MultiLineToQt(sheet.txtIntro));
-    m_txtInstall->setPlainText(MultiLineToQt(sheet.txtInstall));
-    m_txtUnInstall->setPlainText(MultiLineToQt(sheet.txtUnInstall));
-    m_txtMoney->setText(YenSignShown(ToQt(sheet.txtMoney)));
-    m_txtVector->setText(ToQt(sheet.txtVector));
-    m_txtRemit->setPlainText(MultiLineToQt(sheet.txtRemit));
-    m_txtLetter->setPlainText(MultiLineToQt(sheet.txtLetter));
-    m_txtResponsibility->setPlainText(MultiLineToQt(sheet.txtResponsibility));
+    for (const SheetField& field : kSheetFields) {
+        if (IsText(field.kind)) {
+            PutField(FieldControl(this, field), field, sheet);
+        }
+    }
     // Each assignment below runs its rule when it changes the control's value; the
     // software-type rule may rewrite txtMoney.
-    m_cmbSoftType->setCurrentIndex(sheet.cmbSoftType.index);
-    m_cmbReprinting->setCurrentIndex(sheet.cmbReprinting.index);
-    m_cmbDistribute->setCurrentIndex(sheet.cmbDistribute.index);
-    m_chkRuntime->setState(sheet.chkRuntime);
-    m_chkWWW->setState(sheet.chkWWW);
-    m_chkSupport->setState(sheet.chkSupport);
-    m_chkMail->setState(sheet.chkMail);
-    m_chkIntro->setState(sheet.chkIntro);
-    m_chkVector->setState(sheet.chkVector);
-    m_chkRemit->setState(sheet.chkRemit);
-    m_chkLetter->setState(sheet.chkLetter);
-    m_chkResponsibility->setState(sheet.chkResponsibility);
+    for (const FieldKind kind : {FieldKind::Choice, FieldKind::Check}) {
+        for (const SheetField& field : kSheetFields) {
+            if (field.kind == kind) {
+                PutField(FieldControl(this, field), field, sheet);
+            }
+        }
+    }
 }
 
 void Form1::ApplyUserDefaults() {
@@ -122,13 +166,10 @@ void Form1::ApplyUserDefaults() {
 ReadMeSheet Form1::TakeSheetForSave() const {
     // A template area that still waits hands over its bytes, which Save writes as they are.
     ReadMeSheet sheet;
-    WaitingTemplates& waiting = sheet.waiting;
-    for (auto [area, bytes] :
-         {std::pair{m_txtInstall, &waiting.txtInstall},
-          std::pair{m_txtUnInstall, &waiting.txtUnInstall},
-          std::pair{m_txtRemit, &waiting.txtRemit}, std::pair{m_txtLetter, &waiting.txtLetter},
-          std::pair{m_txtResponsibility, &waiting.txtResponsibility}}) {
-        *bytes = area->pendingBytes();
+    for (const SheetField& field : kSheetFields) {
+        if (field.kind == FieldKind::Template) {
+            sheet.waiting.*field.waiting = As<TextArea>(FieldControl(this, field))->pendingBytes();
+        }
     }
     TakeFields(sheet);
     return sheet;
@@ -141,42 +182,9 @@ ReadMeSheet Form1::TakeSheet() const {
 }
 
 void Form1::TakeFields(ReadMeSheet& sheet) const {
-    // A field that waits as template bytes is left empty.
-    const auto lines = [](const TextArea* area, const TemplateBytes& waiting) {
-        return waiting ? std::string() : TakeLines(area);
-    };
-    sheet.txtSoftName = FromQt(m_txtSoftName->text());
-    sheet.txtVersion = FromQt(m_txtVersion->text());
-    sheet.txtArcName = FromQt(m_txtArcName->text());
-    sheet.txtPublication = FromQt(m_txtPublication->text());
-    sheet.txtLastUpdate = FromQt(m_txtLastUpdate->text());
-    sheet.txtMaker = FromQt(m_txtMaker->text());
-    sheet.txtDeve = FromQt(m_txtDeve->text());
-    sheet.txtConfirm = FromQt(m_txtConfirm->text());
-    sheet.chkRuntime = m_chkRuntime->state();
-    sheet.txtRuntime = FromQt(m_txtRuntime->text());
-    sheet.cmbSoftType = TakeChoice(m_cmbSoftType);
-    sheet.cmbReprinting = TakeChoice(m_cmbReprinting);
-    sheet.cmbDistribute = TakeChoice(m_cmbDistribute);
-    sheet.chkWWW = m_chkWWW->state();
-    sheet.txtWWW = FromQt(m_txtWWW->text());
-    sheet.chkSupport = m_chkSupport->state();
-    sheet.txtSupport = FromQt(m_txtSupport->text());
-    sheet.chkMail = m_chkMail->state();
-    sheet.txtMail = FromQt(m_txtMail->text());
-    sheet.chkIntro = m_chkIntro->state();
-    sheet.txtIntro = TakeLines(m_txtIntro);
-    sheet.txtInstall = lines(m_txtInstall, sheet.waiting.txtInstall);
-    sheet.txtUnInstall = lines(m_txtUnInstall, sheet.waiting.txtUnInstall);
-    sheet.txtMoney = FromQt(YenSignTaken(m_txtMoney->text()));
-    sheet.chkVector = m_chkVector->state();
-    sheet.txtVector = FromQt(m_txtVector->text());
-    sheet.chkRemit = m_chkRemit->state();
-    sheet.txtRemit = lines(m_txtRemit, sheet.waiting.txtRemit);
-    sheet.chkLetter = m_chkLetter->state();
-    sheet.txtLetter = lines(m_txtLetter, sheet.waiting.txtLetter);
-    sheet.chkResponsibility = m_chkResponsibility->state();
-    sheet.txtResponsibility = lines(m_txtResponsibility, sheet.waiting.txtResponsibility);
+    for (const SheetField& field : kSheetFields) {
+        TakeField(FieldControl(this, field), field, sheet);
+    }
 }
 
 }  // namespace brevalo::ui

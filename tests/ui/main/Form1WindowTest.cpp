@@ -8,7 +8,12 @@
 
 #include <QImage>
 
+#include <string>
+
 #include "Form1Fixture.h"
+#include "readme/SheetFields.h"
+#include "ui/common/CheckBox.h"
+#include "ui/common/TextArea.h"
 #include "ui/common/Twips.h"
 
 namespace brevalo::ui {
@@ -123,6 +128,39 @@ TEST_F(WindowTest, KindsAndListsAreAsDesigned) {
             items << combo->itemText(i);
         }
         EXPECT_EQ(items, list.items);
+    }
+}
+
+// The table of sheet fields finds each control by its name: every entry names one control
+// of its kind, on its page, and no two entries name the same.
+TEST_F(WindowTest, EveryFieldOfTheSheetNamesOneControlOfItsKindOnItsPage) {
+    Open();
+    for (const SheetField& field : kSheetFields) {
+        const std::string name(field.name);
+        SCOPED_TRACE(name);
+        const QList<QWidget*> named = window->findChildren<QWidget*>(QString::fromStdString(name));
+        ASSERT_EQ(named.size(), 1);
+        QWidget* control = named.front();
+        switch (field.kind) {
+            case FieldKind::Line:
+            case FieldKind::Amount:
+                EXPECT_NE(qobject_cast<QLineEdit*>(control), nullptr);
+                break;
+            case FieldKind::Lines:
+                EXPECT_NE(qobject_cast<QPlainTextEdit*>(control), nullptr);
+                break;
+            case FieldKind::Template:
+                EXPECT_NE(qobject_cast<TextArea*>(control), nullptr);
+                break;
+            case FieldKind::Choice:
+                EXPECT_NE(qobject_cast<QComboBox*>(control), nullptr);
+                break;
+            case FieldKind::Check:
+                EXPECT_NE(qobject_cast<CheckBox*>(control), nullptr);
+                break;
+        }
+        const auto* page = Find(("frame" + std::to_string(field.page - 1)).c_str());
+        EXPECT_TRUE(page != nullptr && page->isAncestorOf(control)) << "page " << field.page;
     }
 }
 
