@@ -16,4 +16,11 @@ Expected<std::string, CutLineError> MakeCutLine(std::string_view countText, std:
 inline constexpr std::string_view kCutLine1Unit = "_/";
 inline constexpr std::string_view kCutLine2Unit = "-";
 
+// The two counts as the defaults dialog names them (and messages quote them), and the
+// counts it offers before any is stored.
+inline constexpr std::string_view kCutLine1Caption = "区切り（ ＿/ ）の数";
+inline constexpr std::string_view kCutLine2Caption = "区切り（ － ）の数";
+inline constexpr std::string_view kCutLine1Offered = "40";
+inline constexpr std::string_view kCutLine2Offered = "80";
+
 }  // namespace brevalo

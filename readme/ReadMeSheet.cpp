@@ -11,23 +11,15 @@ std::string FormatSheetDate(LocalDate date) {
 }
 
 ReadMeSheet BlankSheet(LocalDate today) {
+    // The check states are the members' own defaults.
     ReadMeSheet sheet;
     sheet.txtLastUpdate = FormatSheetDate(today);
-    sheet.chkRuntime = Checked;
     sheet.cmbSoftType = {0, std::string(kSoftTypeItems[0])};
     sheet.cmbReprinting = {0, std::string(kAnswerItems[0])};
     sheet.cmbDistribute = {0, std::string(kAnswerItems[0])};
-    sheet.chkWWW = Checked;
-    sheet.txtWWW = "http://";
-    sheet.chkSupport = Checked;
-    sheet.txtSupport = "http://";
-    sheet.chkMail = Checked;
-    sheet.chkIntro = Unchecked;
+    sheet.txtWWW = kBlankAddress;
+    sheet.txtSupport = kBlankAddress;
     sheet.txtMoney = "\\";
-    sheet.chkVector = Unchecked;
-    sheet.chkRemit = Unchecked;
-    sheet.chkLetter = Unchecked;
-    sheet.chkResponsibility = Checked;
     return sheet;
 }
 

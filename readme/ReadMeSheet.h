@@ -39,6 +39,10 @@ struct Choice {
     bool operator==(const Choice&) const = default;
 };
 
+// What an address box holds before anything is typed: txtWWW and txtSupport of the sheet
+// and of the defaults dialog.
+inline constexpr char kBlankAddress[] = "http://";
+
 // The index of cmbSoftType.
 enum class SoftType : int { Freeware = 0, Shareware = 1, Donationware = 2 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/FileFailureText.h"
+#include "readme/CutLine.h"
 
 namespace brevalo {
 
@@ -71,8 +72,9 @@ Question OverwriteQuestion() {
 Notice CutLineNotice(const CutLineFailure& failure, std::string_view countText,
                      bool settingsFileExists, const IoError* settingsReadError) {
     const bool first = failure.key == CutLineKey::CutLine1;
-    const std::string setting = first ? "「区切り（ ＿/ ）の数」" : "「区切り（ － ）の数」";
-    const std::string example = first ? "40" : "80";
+    const std::string setting =
+        "「" + std::string(first ? kCutLine1Caption : kCutLine2Caption) + "」";
+    const std::string example(first ? kCutLine1Offered : kCutLine2Offered);
     // Each line ends between phrases, short enough that no message box breaks it again.
     std::string text;
     if (settingsReadError != nullptr) {

@@ -17,6 +17,8 @@
 #include <utility>
 
 #include "osinfo/mdlDecideOS.h"
+#include "readme/CutLine.h"
+#include "readme/ReadMeSheet.h"
 #include "settings/TemplateFile.h"
 #include "ui/common/CaptionFit.h"
 #include "ui/common/CheckBox.h"
@@ -138,20 +140,20 @@ void Form2::BuildDesign() {
     m_txtDeve = MakeNamedBox(page1, "txtDeve", "開発OS", "", {1635, 525, 5895, 270});
     m_chkWWW =
         MakeCheckBox(page1, "chkWWW", QStringLiteral("ホームページ"), 1, {120, 810, 1395, 255});
-    m_txtWWW = MakeNamedBox(page1, "txtWWW", "ホームページ", "http://", {1635, 795, 5895, 270});
+    m_txtWWW = MakeNamedBox(page1, "txtWWW", "ホームページ", kBlankAddress, {1635, 795, 5895, 270});
     m_chkSupport = MakeCheckBox(page1, "chkSupport", QStringLiteral("サポートページ"), 1,
                                 {120, 1095, 1515, 255});
     m_txtSupport =
-        MakeNamedBox(page1, "txtSupport", "サポートページ", "http://", {1635, 1080, 5895, 270});
+        MakeNamedBox(page1, "txtSupport", "サポートページ", kBlankAddress, {1635, 1080, 5895, 270});
     m_chkMail =
         MakeCheckBox(page1, "chkMail", QStringLiteral("メールアドレス"), 1, {120, 1380, 1395, 255});
     m_txtMail = MakeNamedBox(page1, "txtMail", "メールアドレス", "", {1635, 1365, 5895, 270});
-    constexpr std::string_view kCutLine1 = "区切り（ ＿/ ）の数";
-    constexpr std::string_view kCutLine2 = "区切り（ － ）の数";
-    MakeLabel(page1, "Label1", ToQt(kCutLine1), LabelAlign::Left, {120, 1920, 1455, 180});
-    m_txtCutLine1 = MakeNamedBox(page1, "txtCutLine1", kCutLine1, "40", {1680, 1875, 1695, 270});
-    MakeLabel(page1, "Label2", ToQt(kCutLine2), LabelAlign::Left, {4080, 1965, 1455, 180});
-    m_txtCutLine2 = MakeNamedBox(page1, "txtCutLine2", kCutLine2, "80", {5520, 1920, 1695, 270});
+    MakeLabel(page1, "Label1", ToQt(kCutLine1Caption), LabelAlign::Left, {120, 1920, 1455, 180});
+    m_txtCutLine1 = MakeNamedBox(page1, "txtCutLine1", kCutLine1Caption, kCutLine1Offered,
+                                 {1680, 1875, 1695, 270});
+    MakeLabel(page1, "Label2", ToQt(kCutLine2Caption), LabelAlign::Left, {4080, 1965, 1455, 180});
+    m_txtCutLine2 = MakeNamedBox(page1, "txtCutLine2", kCutLine2Caption, kCutLine2Offered,
+                                 {5520, 1920, 1695, 270});
     for (QLineEdit* cutLine : {m_txtCutLine1, m_txtCutLine2}) {
         cutLine->setMaxLength(3);
         // The nearest a desktop input method comes to starting in half-width alphanumerics.

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "readme/ReadMeSheet.h"
 #include "ui/common/CaptionFit.h"
 #include "ui/common/CheckBox.h"
 #include "ui/common/ControlFactory.h"
@@ -67,12 +68,12 @@ void Form1::BuildPage1(QWidget* p) {
 
     m_chkWWW = MakeCheckBox(p, "chkWWW", QStringLiteral("ホームページ"), 1, {50, 3360, 1395, 255});
     m_txtWWW = MakeTextBox(p, "txtWWW", {1560, 3360, 5895, 270});
-    m_txtWWW->setText(QStringLiteral("http://"));
+    m_txtWWW->setText(QLatin1String(kBlankAddress));
     LabelFieldByBox(m_chkWWW, m_txtWWW);
     m_chkSupport =
         MakeCheckBox(p, "chkSupport", QStringLiteral("サポートページ"), 1, {50, 3720, 1515, 255});
     m_txtSupport = MakeTextBox(p, "txtSupport", {1560, 3720, 5895, 270});
-    m_txtSupport->setText(QStringLiteral("http://"));
+    m_txtSupport->setText(QLatin1String(kBlankAddress));
     LabelFieldByBox(m_chkSupport, m_txtSupport);
     m_chkMail =
         MakeCheckBox(p, "chkMail", QStringLiteral("メールアドレス"), 1, {50, 4080, 1395, 255});
