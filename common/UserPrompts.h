@@ -26,7 +26,8 @@ struct Notice {
 
 // A modal save-file dialog.
 struct SaveFileRequest {
-    std::string filter;       // description and pattern joined by "|", e.g. "Text(*.txt)|*.txt"
+    // descriptions and patterns joined by "|", e.g. "Text(*.txt)|*.txt|All (*)|*"
+    std::string filter;
     std::string initialPath;  // offered path, empty at the first use
 };
 

@@ -17,17 +17,6 @@ Question OpenQuestion() {
                     Answer::Yes};
 }
 
-bool HoldsTypedText(const ReadMeSheet& sheet) {
-    for (const std::string* field :
-         {&sheet.txtSoftName, &sheet.txtVersion, &sheet.txtArcName, &sheet.txtPublication,
-          &sheet.txtConfirm, &sheet.txtRuntime, &sheet.txtIntro, &sheet.txtVector}) {
-        if (!field->empty()) {
-            return true;
-        }
-    }
-    return false;
-}
-
 Notice ReadFailureNotice(const IoError& error) {
     return Notice{Notice::Kind::Error, std::string(kErrorCaption),
                   "ReadMeを読み込めませんでした。\r\nファイル: " + error.path +

@@ -14,16 +14,12 @@
 
 namespace brevalo {
 
-// ReadMe files are text files, whichever way they go.
-inline constexpr std::string_view kOpenFilter = kSaveFilter;
+// ReadMe files are text files; a file saved without the extension must show as well.
+inline constexpr std::string_view kOpenFilter =
+    "テキストファイル (*.txt)|*.txt|すべてのファイル (*)|*";
 
 // "Open a saved ReadMe in place of this sheet?"; Yes is the default, as for 新規作成.
 Question OpenQuestion();
-
-// True when a field that no reset fills (name, version, archive name, dates of
-// publication, tested OSes, runtime, introduction, Vector page) holds text: the sheet then
-// holds the user's typing, which opening a file would replace.
-bool HoldsTypedText(const ReadMeSheet& sheet);
 
 // The file could not be read at all.
 Notice ReadFailureNotice(const IoError& error);

@@ -69,22 +69,6 @@ TEST(LoadReadMe, TheMessageOfAnEditedHeading) {
                   "今の内容はそのまま残っています。");
 }
 
-TEST(HoldsTypedText, OnlyFieldsNoResetFillsCount) {
-    EXPECT_FALSE(HoldsTypedText(BlankSheet({2004, 11, 30})));
-    ReadMeSheet defaults = BlankSheet({2004, 11, 30});
-    defaults.txtMaker = "山田";
-    defaults.txtInstall = "解凍します";
-    EXPECT_FALSE(HoldsTypedText(defaults));
-    for (std::string ReadMeSheet::*field :
-         {&ReadMeSheet::txtSoftName, &ReadMeSheet::txtVersion, &ReadMeSheet::txtArcName,
-          &ReadMeSheet::txtPublication, &ReadMeSheet::txtConfirm, &ReadMeSheet::txtRuntime,
-          &ReadMeSheet::txtIntro, &ReadMeSheet::txtVector}) {
-        ReadMeSheet typed = defaults;
-        typed.*field = "x";
-        EXPECT_TRUE(HoldsTypedText(typed));
-    }
-}
-
 std::vector<std::string> WithLine(std::vector<std::string> lines, std::size_t index,
                                   std::string line) {
     lines[index] = std::move(line);

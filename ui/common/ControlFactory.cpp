@@ -10,6 +10,7 @@
 #include "ui/common/CaptionFit.h"
 #include "ui/common/CheckBox.h"
 #include "ui/common/FieldEnabling.h"
+#include "ui/common/LineField.h"
 #include "ui/common/TextArea.h"
 #include "ui/common/TextConversion.h"
 #include "ui/common/Twips.h"
@@ -47,6 +48,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, Lab
 QLineEdit* MakeTextBox(QWidget* parent, const char* name, TwipsPlace place) {
     auto* box = new QLineEdit(parent);
     Place(box, name, place);
+    MakeOneLine(box);
     SetBackColour(box, ColourRole::WindowBackground);
     return box;
 }

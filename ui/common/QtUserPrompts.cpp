@@ -15,20 +15,21 @@ namespace brevalo::ui {
 
 namespace {
 
-// "desc|pattern" as the dialog's name filter: the description, which already shows the
-// pattern in its brackets ("テキストファイル(*.txt)").
-QString NameFilter(const std::string& filter) {
-    const QString text = ToQt(filter);
-    const qsizetype bar = text.indexOf(u'|');
-    if (bar < 0) {
-        return text;
+// "desc|pattern|desc|pattern..." as the dialog's name filters: each description, which
+// already shows its pattern in brackets ("テキストファイル(*.txt)"), or else with it.
+QStringList NameFilters(const std::string& filter) {
+    const QStringList parts = ToQt(filter).split(u'|');
+    QStringList filters;
+    for (qsizetype at = 0; at < parts.size(); at += 2) {
+        const QString& description = parts[at];
+        if (at + 1 >= parts.size() || description.contains(parts[at + 1])) {
+            filters.push_back(description);
+        } else {
+            filters.push_back(description + QStringLiteral(" (") + parts[at + 1] +
+                              QStringLiteral(")"));
+        }
     }
-    const QString description = text.left(bar);
-    const QString pattern = text.mid(bar + 1);
-    if (description.contains(pattern)) {
-        return description;
-    }
-    return description + QStringLiteral(" (") + pattern + QStringLiteral(")");
+    return filters;
 }
 
 // The message's lines are broken between phrases in its text; the box must not break them
@@ -91,7 +92,7 @@ std::optional<std::string> QtUserPrompts::ChooseSaveFile(const SaveFileRequest& 
     // The overwrite question belongs to the Save command, not to the dialog.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setDefaultSuffix(QString());
-    dialog.setNameFilter(NameFilter(request.filter));
+    dialog.setNameFilters(NameFilters(request.filter));
     if (!request.initialPath.empty()) {
         dialog.selectFile(ToQt(request.initialPath));
     }
@@ -102,7 +103,7 @@ std::optional<std::string> QtUserPrompts::ChooseOpenFile(const OpenFileRequest& 
     QFileDialog dialog(Owner());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(NameFilter(request.filter));
+    dialog.setNameFilters(NameFilters(request.filter));
     if (!request.initialFolder.empty()) {
         dialog.setDirectory(ToQt(request.initialFolder));
     }

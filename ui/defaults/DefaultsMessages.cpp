@@ -49,6 +49,14 @@ Question DefaultsUnmappableQuestion(const std::vector<char32_t>& characters) {
     return Question{"保存できない文字", std::move(text), Answer::No};
 }
 
+Notice TooLongNotice(std::string_view field, int limit) {
+    std::string text = "「" + std::string(field) + "」に入るのは" + std::to_string(limit) +
+                       "文字までです。\r\n"
+                       "貼り付けた文字は長すぎるため、入れませんでした。\r\n"
+                       "入っていた内容はそのままです。";
+    return Notice{Notice::Kind::Warning, std::string(kCaption), std::move(text)};
+}
+
 Notice StoreFailureNotice(const IoError& error) {
     // The shape of Save's message: which file, why, what was kept, what to do.
     std::string text = ComposeFileFailure({"標準設定を保存できませんでした。", error,

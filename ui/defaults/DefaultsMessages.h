@@ -2,6 +2,7 @@
 // The questions and notices about the stored defaults (the settings file and the templates),
 // in one place, so their wording is tested on its own and changes in one spot.
 
+#include <string_view>
 #include <vector>
 
 #include "common/IoError.h"
@@ -23,6 +24,9 @@ Question DefaultsUnmappableQuestion(const std::vector<char32_t>& characters);
 // OK could not store the defaults; no file was changed (or, failing while the files were
 // put in place, the earlier ones were).
 Notice StoreFailureNotice(const IoError& error);
+
+// More characters than the field holds were pasted into it; nothing of them went in.
+Notice TooLongNotice(std::string_view field, int limit);
 
 // The program's folder is unknown: the program runs without stored defaults.
 Notice ProgramFolderUnknownNotice(const IoError& error);

@@ -26,6 +26,7 @@
 #include "ui/common/ControlFactory.h"
 #include "ui/common/FieldEnabling.h"
 #include "ui/common/FixedWindow.h"
+#include "ui/common/LineField.h"
 #include "ui/common/Pages.h"
 #include "ui/common/TextConversion.h"
 #include "ui/common/ToolWindow.h"
@@ -154,8 +155,11 @@ void Form2::BuildDesign() {
     MakeLabel(page1, "Label2", ToQt(kCutLine2Caption), LabelAlign::Left, {4080, 1965, 1455, 180});
     m_txtCutLine2 = MakeNamedBox(page1, "txtCutLine2", kCutLine2Caption, kCutLine2Offered,
                                  {5520, 1920, 1695, 270});
-    for (QLineEdit* cutLine : {m_txtCutLine1, m_txtCutLine2}) {
-        cutLine->setMaxLength(3);
+    for (auto [cutLine, caption] :
+         {std::pair{m_txtCutLine1, kCutLine1Caption}, std::pair{m_txtCutLine2, kCutLine2Caption}}) {
+        constexpr int kDigits = 3;
+        LimitLength(cutLine, kDigits,
+                    [this, caption] { m_prompts.Tell(TooLongNotice(caption, kDigits)); });
         // The nearest a desktop input method comes to starting in half-width alphanumerics.
         cutLine->setInputMethodHints(Qt::ImhPreferLatin | Qt::ImhPreferNumbers);
     }

@@ -195,7 +195,8 @@ void Form1::Save() {
     SaveContext context{m_folder, m_prompts, [this] { return TakeSheetForSave(); }, m_lastPath};
     // The command reports its own failures; a Save marks the draft saved.
     if (SaveReadMe(context) == SaveOutcome::Saved) {
-        ForgetTyping();
+        KeepSheet();
+        m_lastFile = m_lastPath;
         if (m_drafts != nullptr) {
             m_drafts->Flush(true);
         }

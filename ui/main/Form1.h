@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/UserPrompts.h"
 #include "fileutil/ProgramDir.h"
@@ -102,7 +103,10 @@ private:
     void AcceptDroppedFiles();
     void ForgetTyping();
     bool TypedSinceLastPut() const;
-    // False when the sheet holds text and the user declines to replace it.
+    std::vector<int> Choices() const;
+    // The sheet as it stands is the one last reset, opened or saved.
+    void KeepSheet();
+    // False when the sheet differs from the one last kept and the user declines to replace it.
     bool MayReplaceSheet();
     void OpenFile(const std::string& path);
     void ApplyOuterSize();
@@ -125,6 +129,8 @@ private:
     UserPrompts& m_prompts;
     std::function<LocalDate()> m_today;
     std::string m_lastPath;  // the path the save dialog offers next, the last saved or opened
+    std::string m_lastFile;  // the last file saved or opened successfully
+    std::vector<int> m_keptChoices;  // the boxes and lists as last kept (KeepSheet)
     FocusOrder m_focusOrder;
     bool m_placed = false;  // centred once, when first shown
     // False while the defaults dialog closes: it has just told of the files it could not

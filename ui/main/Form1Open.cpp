@@ -11,9 +11,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fileutil/PathText.h"
 #include "readme/OpenReadMe.h"
+#include "ui/common/CheckBox.h"
 #include "ui/common/TextConversion.h"
 #include "ui/main/Form1.h"
 
@@ -76,7 +78,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-// Typing sets a field's modified flag; the reset and an opening clear them all.
+// Typing sets a field's modified flag; the reset, an opening and a save clear them all.
 void Form1::ForgetTyping() {
     m_choiceTouched = false;
     for (QLineEdit* field : findChildren<QLineEdit*>()) {
@@ -101,9 +103,28 @@ bool Form1::TypedSinceLastPut() const {
     return false;
 }
 
+// The state of every box and list; the texts tell their changes through their flags, so no
+// template waiting in an area is read to compare it.
+std::vector<int> Form1::Choices() const {
+    std::vector<int> choices;
+    for (const CheckBox* box : findChildren<CheckBox*>()) {
+        choices.push_back(box->state());
+    }
+    for (const QComboBox* list : findChildren<QComboBox*>()) {
+        choices.push_back(list->currentIndex());
+    }
+    return choices;
+}
+
+void Form1::KeepSheet() {
+    ForgetTyping();
+    m_keptChoices = Choices();
+}
+
 bool Form1::MayReplaceSheet() {
-    const bool holdsText = TypedSinceLastPut() || HoldsTypedText(TakeSheet());
-    return !holdsText || m_prompts.Ask(OpenQuestion()) == Answer::Yes;
+    // A box or list changed by code (an undo, say) counts as much as the user's own change.
+    const bool changed = HoldsUnsavedWork() || Choices() != m_keptChoices;
+    return !changed || m_prompts.Ask(OpenQuestion()) == Answer::Yes;
 }
 
 void Form1::OpenSaved() {
@@ -111,7 +132,7 @@ void Form1::OpenSaved() {
         return;
     }
     const std::optional<std::string> path = m_prompts.ChooseOpenFile(
-        {std::string(kOpenFilter), std::string(DirectoryPart(m_lastPath))});
+        {std::string(kOpenFilter), std::string(DirectoryPart(m_lastFile))});
     if (path && !path->empty()) {
         OpenFile(*path);
     }
@@ -138,8 +159,9 @@ void Form1::OpenFile(const std::string& path) {
     // The type first, as a user picks it before typing the price: its rule rewrites txtMoney.
     m_cmbSoftType->setCurrentIndex(sheet.cmbSoftType.index);
     PutSheet(sheet);
-    ForgetTyping();
+    KeepSheet();
     m_lastPath = path;
+    m_lastFile = path;
 }
 
 }  // namespace brevalo::ui

@@ -111,7 +111,7 @@ void Form1::ResetSheet() {
     if (IniExists(m_folder)) {
         ApplyUserDefaults();
     }
-    ForgetTyping();
+    KeepSheet();
 }
 
 void Form1::PutSheet(const ReadMeSheet& sheet) {

@@ -1,4 +1,6 @@
 // The defaults dialog's boxes switch their fields; the separator counts are short.
+#include <QClipboard>
+
 #include "Form2Fixture.h"
 
 namespace brevalo::ui {
@@ -40,6 +42,31 @@ TEST_F(Form2Test, CutLineBoxesTakeAtMostThreeCharacters) {
         EXPECT_EQ(box->text(), QStringLiteral("123")) << name;
         EXPECT_TRUE(box->inputMethodHints().testFlag(Qt::ImhPreferLatin)) << name;
     }
+}
+
+// A longer paste is refused and told, never cut.
+TEST_F(Form2Test, ALongPasteIntoACutLineBoxIsToldNotCut) {
+    Open();
+    auto* count = Get<QLineEdit>("txtCutLine1");
+    count->setFocus();
+    count->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("1234"));
+    m_prompts.AllowNotices();
+    QTest::keyClick(count, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();  // the notice comes once the refused paste is over
+    EXPECT_EQ(count->text(), QStringLiteral("40"));
+    ASSERT_EQ(m_prompts.notices.size(), 1u);
+    EXPECT_EQ(m_prompts.notices[0].text,
+              "「区切り（ ＿/ ）の数」に入るのは3文字までです。\r\n"
+              "貼り付けた文字は長すぎるため、入れませんでした。\r\n"
+              "入っていた内容はそのままです。");
+
+    // A paste that fits goes in, a line break as a space.
+    QApplication::clipboard()->setText(QStringLiteral("1\n2"));
+    QTest::keyClick(count, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(count->text(), QStringLiteral("1 2"));
+    EXPECT_EQ(m_prompts.notices.size(), 1u);
 }
 
 }  // namespace
