@@ -67,20 +67,23 @@ TEST(FailureReason, CommonWindowsErrorCodesHaveJapaneseReasons) {
 // The system's text is in the system's language; every other code gets its class's Japanese
 // text with the code in brackets, and no ASCII letter outside them.
 TEST(FailureReason, EveryOtherCodeHasItsClassesJapaneseTextAndItsNumber) {
+    // The numbers differ between C libraries (ELOOP is 40 on glibc, 114 on mingw-w64), so the
+    // expected number is the constant's own.
     const struct {
         int err;
-        std::string_view reason;
+        std::string_view classText;
     } errnoCases[] = {
-        {EIO, "ディスクまたは装置の入出力エラーです（エラー番号 5）"},
-        {EINTR, "処理が中断されました（エラー番号 4）"},
-        {EMFILE, "システムの資源（メモリーや開けるファイルの数）が足りません（エラー番号 24）"},
-        {ELOOP, "リンクをたどれません（循環しているか、壊れています）（エラー番号 40）"},
-        {EINVAL, "このファイルやドライブではできない操作です（エラー番号 22）"},
-        {ETIMEDOUT, "ネットワーク上のファイルに届きません（エラー番号 110）"},
-        {4242, "ファイルの操作に失敗しました（エラー番号 4242）"},
+        {EIO, "ディスクまたは装置の入出力エラーです"},
+        {EINTR, "処理が中断されました"},
+        {EMFILE, "システムの資源（メモリーや開けるファイルの数）が足りません"},
+        {ELOOP, "リンクをたどれません（循環しているか、壊れています）"},
+        {EINVAL, "このファイルやドライブではできない操作です"},
+        {ETIMEDOUT, "ネットワーク上のファイルに届きません"},
+        {4242, "ファイルの操作に失敗しました"},
     };
     for (const auto& c : errnoCases) {
-        EXPECT_EQ(ReasonForErrno(c.err), c.reason);
+        EXPECT_EQ(ReasonForErrno(c.err),
+                  std::string(c.classText) + "（エラー番号 " + std::to_string(c.err) + "）");
     }
     const struct {
         std::uint32_t code;
