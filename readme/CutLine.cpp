@@ -193,4 +193,9 @@ Expected<std::string, CutLineError> MakeCutLine(std::string_view countText, std:
     return line;
 }
 
+bool IsWholeCount(std::string_view countText) {
+    return !countText.empty() && countText.size() <= 3 &&
+           countText.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 }  // namespace brevalo

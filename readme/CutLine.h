@@ -13,6 +13,10 @@ enum class CutLineError { NotANumber, Overflow };
 // The separator line of count units, or why the count text is unusable.
 Expected<std::string, CutLineError> MakeCutLine(std::string_view countText, std::string_view unit);
 
+// A count the defaults dialog stores: a whole number from 0 to 999 in half-width digits,
+// nothing else (no blanks, sign, point or exponent, though MakeCutLine reads those).
+bool IsWholeCount(std::string_view countText);
+
 inline constexpr std::string_view kCutLine1Unit = "_/";
 inline constexpr std::string_view kCutLine2Unit = "-";
 

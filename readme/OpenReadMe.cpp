@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/FileFailureText.h"
 #include "fileutil/FileIo.h"
 
 namespace brevalo {
@@ -19,8 +20,8 @@ Question OpenQuestion() {
 
 Notice ReadFailureNotice(const IoError& error) {
     return Notice{Notice::Kind::Error, std::string(kErrorCaption),
-                  "ReadMeを読み込めませんでした。\r\nファイル: " + error.path +
-                      "\r\n理由: " + error.reason + "\r\n今の内容はそのまま残っています。"};
+                  "ReadMeを読み込めませんでした。\r\n" + FailurePlaceLines("ファイル", error) +
+                      "\r\n今の内容はそのまま残っています。"};
 }
 
 Notice ParseFailureNotice(std::string_view path, const ReadMeParseFailure& failure) {

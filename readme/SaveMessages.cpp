@@ -69,44 +69,73 @@ Question OverwriteQuestion() {
                     Answer::No};
 }
 
-Notice CutLineNotice(const CutLineFailure& failure, std::string_view countText,
-                     bool settingsFileExists, const IoError* settingsReadError) {
+namespace {
+
+// Why a count is unusable (ending in the stop of the Save) and what the user should do
+// about it in 標準設定, e.g. "区切りの数（例: 40）を入力して".
+struct CutLineWords {
+    std::string cause;
+    std::string fix;
+};
+
+CutLineWords CutLineWordsFor(const CutLineFailure& failure, std::string_view countText,
+                             bool settingsFileExists) {
     const bool first = failure.key == CutLineKey::CutLine1;
     const std::string setting =
         "「" + std::string(first ? kCutLine1Caption : kCutLine2Caption) + "」";
-    const std::string example(first ? kCutLine1Offered : kCutLine2Offered);
+    const std::string example =
+        "（例: " + std::string(first ? kCutLine1Offered : kCutLine2Offered) + "）";
     // Each line ends between phrases, short enough that no message box breaks it again.
+    if (!settingsFileExists) {
+        return {"標準設定がまだ保存されていないため、\r\n" + setting +
+                    "がわからず、ReadMeを保存できませんでした。",
+                "区切りの数" + example + "を確かめて"};
+    }
+    if (failure.error == CutLineError::Overflow) {
+        return {"標準設定の" + setting + "の値" + Quoted(countText) +
+                    "が\r\n扱える範囲を超えているため、ReadMeを保存できませんでした。",
+                "0から999までの数" + example + "を入力して"};
+    }
+    if (IsBlankText(countText)) {
+        return {
+            "標準設定の" + setting + "が\r\n設定されていないため、ReadMeを保存できませんでした。",
+            "区切りの数" + example + "を入力して"};
+    }
+    return {"標準設定の" + setting + "の値" + Quoted(countText) +
+                "が\r\n数として読めないため、ReadMeを保存できませんでした。",
+            "半角数字" + example + "を入力して"};
+}
+
+}  // namespace
+
+Notice CutLineNotice(const CutLineFailure& failure, std::string_view countText,
+                     bool settingsFileExists, const IoError* settingsReadError) {
     std::string text;
     if (settingsReadError != nullptr) {
-        text =
-            "標準設定のファイルを読めないため、\r\n" + setting +
-            "がわからず、ReadMeを保存できませんでした。\r\nファイル: " + settingsReadError->path +
-            "\r\n理由: " + settingsReadError->reason +
-            "\r\nファイルを読めるようにしてから、もう一度保存してください。";
-    } else if (!settingsFileExists) {
-        text = "標準設定がまだ保存されていないため、\r\n" + setting +
-               "がわからず、ReadMeを保存できませんでした。\r\n"
-               "メニューの「標準設定」を開き、区切りの数（例: " +
-               example +
-               "）を確かめて\r\n"
-               "［OK］を押してから、もう一度保存してください。";
-    } else if (failure.error == CutLineError::Overflow) {
-        text = "標準設定の" + setting + "の値" + Quoted(countText) +
-               "が\r\n扱える範囲を超えているため、ReadMeを保存できませんでした。\r\n"
-               "メニューの「標準設定」で0から32767までの数（例: " +
-               example + "）を\r\n入力してから、もう一度保存してください。";
-    } else if (IsBlankText(countText)) {
-        text = "標準設定の" + setting +
-               "が\r\n設定されていないため、ReadMeを保存できませんでした。\r\n"
-               "メニューの「標準設定」で区切りの数（例: " +
-               example + "）を\r\n入力してから、もう一度保存してください。";
+        const std::string setting =
+            "「" +
+            std::string(failure.key == CutLineKey::CutLine1 ? kCutLine1Caption : kCutLine2Caption) +
+            "」";
+        text = "標準設定のファイルを読めないため、\r\n" + setting +
+               "がわからず、ReadMeを保存できませんでした。\r\n" +
+               FailurePlaceLines("ファイル", *settingsReadError) +
+               "\r\nファイルを読めるようにしてから、もう一度保存してください。";
     } else {
-        text = "標準設定の" + setting + "の値" + Quoted(countText) +
-               "が\r\n数として読めないため、ReadMeを保存できませんでした。\r\n"
-               "メニューの「標準設定」で半角数字（例: " +
-               example + "）を\r\n入力してから、もう一度保存してください。";
+        const CutLineWords words = CutLineWordsFor(failure, countText, settingsFileExists);
+        text = words.cause + "\r\nメニューの「標準設定」で" + words.fix +
+               "\r\n［OK］を押してから、もう一度保存してください。";
     }
     return Notice{Notice::Kind::Error, std::string(kErrorCaption), std::move(text)};
+}
+
+Question CutLineQuestion(const CutLineFailure& failure, std::string_view countText,
+                         bool settingsFileExists) {
+    const CutLineWords words = CutLineWordsFor(failure, countText, settingsFileExists);
+    return Question{std::string(kErrorCaption),
+                    words.cause + "\r\n標準設定で" + words.fix +
+                        "［OK］を押すと、\r\nそのまま保存を続けます。"
+                        "作成中のReadMeは消えません。\r\n標準設定を開きますか？",
+                    Answer::Yes};
 }
 
 Notice WriteFailureNotice(const IoError& error, bool oldFileKept) {

@@ -21,6 +21,11 @@ Question OverwriteQuestion();
 Notice CutLineNotice(const CutLineFailure& failure, std::string_view countText,
                      bool settingsFileExists, const IoError* settingsReadError = nullptr);
 
+// The same cause, offering to open 標準設定 so that the Save goes on after its OK; Yes is
+// the default.
+Question CutLineQuestion(const CutLineFailure& failure, std::string_view countText,
+                         bool settingsFileExists);
+
 // The ReadMe could not be written to error.path. oldFileKept: a file the user agreed to
 // replace is still there unchanged.
 Notice WriteFailureNotice(const IoError& error, bool oldFileKept);

@@ -24,6 +24,9 @@ struct SaveContext {
     UserPrompts& prompts;
     std::function<ReadMeSheet()> takeSheet;  // the sheet as the window holds it now
     std::string& lastPath;                   // the path the dialog offers; updated on each choice
+    // Opens 標準設定 in the middle of the Save, keeping the sheet as it is; true when its OK
+    // stored the defaults. Without it an unusable count only stops the Save with a notice.
+    std::function<bool()> openDefaults = {};
 };
 
 // Result for tests and callers; the window itself needs none of it.

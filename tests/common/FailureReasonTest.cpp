@@ -127,10 +127,12 @@ TEST(FileFailureText, SaysWhatFailedWhichFileWhyWhatWasKeptAndWhatToDo) {
     EXPECT_EQ(
         ComposeFileFailure({"保存できませんでした。", error, "元のまま。", "空けてください。"}),
         "保存できませんでした。\r\n保存先: /home/taro/ReadMe.txt\r\n"
-        "理由: ディスクの空き容量が足りません\r\n元のまま。\r\n空けてください。");
+        "理由: ディスクの空き容量が足りません。\r\n元のまま。\r\n空けてください。");
     EXPECT_EQ(ComposeFileFailure({"保存できませんでした。", error, "", "空けてください。"}),
               "保存できませんでした。\r\n保存先: /home/taro/ReadMe.txt\r\n"
-              "理由: ディスクの空き容量が足りません\r\n空けてください。");
+              "理由: ディスクの空き容量が足りません。\r\n空けてください。");
+    // A reason that is a sentence already gets no second stop.
+    EXPECT_EQ(ReasonLine("読めません。"), "理由: 読めません。");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 constexpr std::string_view kCaption = "標準設定";
 
 std::string PlaceAndReason(const IoError& error) {
-    return "ファイル: " + error.path + "\r\n理由: " + error.reason + "\r\n";
+    return FailurePlaceLines("ファイル", error) + "\r\n";
 }
 
 }  // namespace
@@ -67,11 +67,19 @@ Notice StoreFailureNotice(const IoError& error) {
     return Notice{Notice::Kind::Error, std::string(kCaption), std::move(text)};
 }
 
+Notice CountRefusedNotice(std::string_view field, std::string_view typed) {
+    const std::string name = "「" + std::string(field) + "」";
+    std::string text = typed.empty() ? name + "が空です。\r\n"
+                                     : name + "の「" + std::string(typed) +
+                                           "」は\r\n0から999までの数ではありません。\r\n";
+    text += "0から999までの数を半角数字で入力してから、\r\nもう一度［OK］を押してください。";
+    return Notice{Notice::Kind::Error, std::string(kCaption), std::move(text)};
+}
+
 Notice ProgramFolderUnknownNotice(const IoError& error) {
     std::string text =
-        "プログラムのフォルダーがわからないため、\r\n標準設定を読み書きできません。\r\n"
-        "理由: " +
-        error.reason + "\r\n標準設定なしで起動します。\r\n標準設定は保存されません。";
+        "プログラムのフォルダーがわからないため、\r\n標準設定を読み書きできません。\r\n" +
+        ReasonLine(error.reason) + "\r\n標準設定なしで起動します。\r\n標準設定は保存されません。";
     return Notice{Notice::Kind::Error, std::string(kCaption), std::move(text)};
 }
 

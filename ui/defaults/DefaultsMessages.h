@@ -21,6 +21,10 @@ Question ReplaceUnreadableQuestion(const std::vector<std::string>& paths);
 // OK would write characters CP932 cannot hold; No is the default and writes nothing.
 Question DefaultsUnmappableQuestion(const std::vector<char32_t>& characters);
 
+// OK refuses a separator count that is no whole number from 0 to 999; field is the
+// caption of its box, typed what the box holds.
+Notice CountRefusedNotice(std::string_view field, std::string_view typed);
+
 // OK could not store the defaults; no file was changed (or, failing while the files were
 // put in place, the earlier ones were).
 Notice StoreFailureNotice(const IoError& error);

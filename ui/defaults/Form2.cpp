@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QWindow>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ constexpr int kDisplayTopTwips = 480;
 
 constexpr std::string_view kCaution1 = "標準設定変更後は初期化されます。";
 constexpr std::string_view kCaution2 = "ReadMeの作成中には行わないことをお勧めします。";
+// Opened from a Save, the dialog resets nothing.
+constexpr std::string_view kKeepsSheet1 = "［OK］のあと、そのまま保存を続けます。";
+constexpr std::string_view kKeepsSheet2 = "作成中のReadMeは消えません。";
 
 QWidget* MakePanel(QWidget* parent, int index, int left, int top) {
     auto* panel = new QFrame(parent);
@@ -102,10 +106,10 @@ Form2::Form2(ProgramFolder folder, UserPrompts& prompts, std::function<void()> o
 
 Form2::~Form2() = default;
 
-void Form2::ShowModal(const ProgramFolder& folder, UserPrompts& prompts,
+bool Form2::ShowModal(const ProgramFolder& folder, UserPrompts& prompts,
                       std::function<void()> onClosing, QWidget* owner) {
     Form2 dialog(folder, prompts, std::move(onClosing), owner);
-    dialog.exec();
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void Form2::BuildDesign() {
@@ -273,7 +277,10 @@ void Form2::LoadDefaults() {
     }
 
     auto* caution = findChild<QLabel*>(QStringLiteral("lblCaution"));
-    caution->setText(MultiLineToQt(std::string(kCaution1) + "\r\n" + std::string(kCaution2)));
+    caution->setText(
+        m_onClosing
+            ? MultiLineToQt(std::string(kCaution1) + "\r\n" + std::string(kCaution2))
+            : MultiLineToQt(std::string(kKeepsSheet1) + "\r\n" + std::string(kKeepsSheet2)));
     FitOuterSize();
     // In the dialog's final size, the caution may widen into the gap up to cmdCancel.
     FitCaption(caution);
@@ -303,8 +310,22 @@ UserDefaults Form2::ShownValues() const {
 }
 
 void Form2::StoreAndClose() {
+    // Whatever is refused, asked or fails, the dialog stays open, so nothing typed is lost.
+    const std::array<std::pair<QLineEdit*, const std::string*>, 2> counts = {
+        {{m_txtCutLine1, &m_loaded.values.cutLine1}, {m_txtCutLine2, &m_loaded.values.cutLine2}}};
+    for (const auto& [count, loaded] : counts) {
+        const std::string typed = FromQt(count->text());
+        // A stored count left as it was is no typing of the user's, unless the dialog was
+        // opened from a Save to mend it.
+        if (!IsWholeCount(typed) && (typed != *loaded || !m_onClosing)) {
+            m_prompts.Tell(CountRefusedNotice(FromQt(count->accessibleName()), typed));
+            m_tabStrip->setCurrentIndex(0);
+            count->setFocus();
+            count->selectAll();
+            return;
+        }
+    }
     const UserDefaults values = ShownValues();
-    // Whatever is asked or fails, the dialog stays open, so nothing typed is lost.
     if (const std::vector<TemplateFile> unread = UnreadableTemplatesToReplace(values, m_loaded);
         !unread.empty()) {
         std::vector<std::string> paths;

@@ -24,12 +24,15 @@ class Form2 : public QDialog {
     Q_OBJECT
 public:
     // onClosing runs however the dialog closes (OK, Cancel, close box): the owner's reset.
+    // Without it the dialog leaves the owner's sheet alone (opened in the middle of a Save)
+    // and its caution line says so.
     Form2(ProgramFolder folder, UserPrompts& prompts, std::function<void()> onClosing,
           QWidget* owner);
     ~Form2() override;
 
-    // Creates the dialog afresh, shows it modally over owner and returns when it has closed.
-    static void ShowModal(const ProgramFolder& folder, UserPrompts& prompts,
+    // Creates the dialog afresh, shows it modally over owner and returns when it has closed:
+    // true when OK stored the defaults.
+    static bool ShowModal(const ProgramFolder& folder, UserPrompts& prompts,
                           std::function<void()> onClosing, QWidget* owner);
 
     // Closes the dialog; the owner's reset runs first, once per closing.

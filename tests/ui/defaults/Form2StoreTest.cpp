@@ -179,7 +179,7 @@ TEST_F(Form2Test, UnwritableTemplateIsReportedTheDialogStaysOpenAndNoFileIsWritt
     // Save's shape: which file, why, what was kept, what to do.
     EXPECT_EQ(m_prompts.notices[0].text, "標準設定を保存できませんでした。\r\n保存先: " +
                                              Template(TemplateFile::Respons).string() +
-                                             "\r\n理由: 同じ名前のフォルダーがあります\r\n"
+                                             "\r\n理由: 同じ名前のフォルダーがあります。\r\n"
                                              "標準設定のファイルは変更されていません。\r\n"
                                              "入力した内容は、この画面に残っています。\r\n"
                                              "保存先のフォルダーに書き込めるかを確かめてから、\r\n"

@@ -87,7 +87,7 @@ TEST_F(CommandsTest, FailuresAreReportedAsErrorNotices) {
         std::string path;
     } cases[] = {
         {"UnwritablePath", true, "/nonexistent-brevalo-dir/ReadMe.txt"},
-        {"NoSettingsFile", false, ""},
+        // Unusable counts are offered to 標準設定 instead (Form1SaveAdviceTest).
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
