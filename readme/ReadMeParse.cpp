@@ -169,6 +169,13 @@ private:
         }
         return Quoted(line, differs) + "と書かれています";
     }
+    // The same when the difference is known to be at byte `keep` of the line.
+    std::string FoundKeeping(std::size_t at, std::size_t keep) const {
+        if (at >= Count() || m_lines[at].empty()) {
+            return Found(at);
+        }
+        return Quoted(m_lines[at], keep) + "と書かれています";
+    }
     std::string Found(std::size_t at, std::string_view reference) const {
         return Found(at, std::span<const std::string_view>(&reference, 1));
     }
@@ -442,7 +449,9 @@ private:
             return Fail(at + 1,
                         "「" + Visible(kVectorOpen) + "」で始まり「" + Visible(kVectorClose) +
                             "」で終わる行",
-                        Found(at + 1, kVectorOpen));
+                        FoundKeeping(at + 1, line.starts_with(kVectorOpen)
+                                                 ? line.size()
+                                                 : FirstDifference(line, kVectorOpen)));
         }
         if (!IsBlank(at + 2)) {
             return Fail(at + 2, "空の行", Found(at + 2));

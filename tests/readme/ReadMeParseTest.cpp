@@ -185,6 +185,10 @@ TEST(ParseReadMe, RefusedEditsShowTheirDifference) {
         {"a tab inside the Vector line",
          Edited(example, 35, " [\thttp://www.vector.co.jp/soft/ ] "), 36,
          "「␣[␣」で始まり「␣]␣」で終わる行", "「␣[→http://www.vector.co.jp/sof…」と書かれています"},
+        {"a letter after the Vector bracket",
+         Edited(example, 35, " [ http://www.vector.co.jp/soft/index.html ]x"), 36,
+         "「␣[␣」で始まり「␣]␣」で終わる行",
+         "「␣[␣http://www.vector.co.jp/soft/index.html␣]x」と書かれています"},
         {"another word in the mail heading", Edited(example, 14, "【 メアド 】taro@example.jp"), 15,
          "「【␣ｻﾎﾟｰﾄﾍﾟｰｼﾞ␣】」「【［全角スペース］␣メール［全角スペース］␣】」で始まる行か、"
          "1行目と同じ区切り線",
