@@ -486,4 +486,32 @@ std::string Decode(std::string_view bytes) {
     return out;
 }
 
+std::size_t DecodeUtf16(std::string_view bytes, char16_t* out) {
+    DecodeTable table;
+    const std::size_t size = bytes.size();
+    std::size_t written = 0;
+    std::size_t at = 0;
+    while (at < size) {
+        const unsigned char b = ByteAt(bytes, at);
+        if (b < 0x80) {
+            out[written++] = b;
+            at += 1;
+        } else if (detail::IsHalfWidthKatakanaByte(b)) {
+            out[written++] = static_cast<char16_t>(detail::kHalfWidthKatakanaFirst + (b - 0xA1u));
+            at += 1;
+        } else if (detail::IsLeadByte(b) && at + 1 < size &&
+                   detail::IsTrailByte(ByteAt(bytes, at + 1))) {
+            // Every character CP932 assigns lies in the basic plane: one unit.
+            const unsigned char trail = ByteAt(bytes, at + 1);
+            const char32_t c = table.CharOf(b, trail);
+            out[written++] = static_cast<char16_t>(c != 0 ? c : detail::kReplacement);
+            at += c != 0 || trail >= 0x80 ? 2 : 1;  // as Decode reads an ASCII trail afresh
+        } else {
+            out[written++] = static_cast<char16_t>(detail::kReplacement);
+            at += 1;
+        }
+    }
+    return written;
+}
+
 }  // namespace brevalo::cp932

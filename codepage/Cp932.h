@@ -52,4 +52,8 @@ private:
 // Decodes whole CP932 bytes to UTF-8. Bytes that are not CP932 become U+FFFD.
 std::string Decode(std::string_view bytes);
 
+// The same as UTF-16 into out, which has room for bytes.size() units (no character takes
+// more units than bytes); returns the units written. For a viewer that needs UTF-16.
+std::size_t DecodeUtf16(std::string_view bytes, char16_t* out);
+
 }  // namespace brevalo::cp932

@@ -46,24 +46,23 @@ std::string Utf8Of(char32_t c) {
     return out;
 }
 
-// The "?" of the decoded file that stand for unmappable characters: the composed text and
-// the decoded one go character by character side by side, as each character is written as
-// one character of CP932 or one "?".
-std::vector<std::size_t> MarksOf(std::string_view composed, std::string_view decoded,
+// The "?" of the file that stand for unmappable characters: the composed text and the
+// bytes go character by character side by side, as each character is written as one
+// character of CP932 or one "?" (a byte no CP932 character uses inside it).
+std::vector<std::size_t> MarksOf(std::string_view composed, std::string_view bytes,
                                  const std::vector<char32_t>& unmappable) {
     std::vector<char32_t> sorted = unmappable;
     std::sort(sorted.begin(), sorted.end());
     std::vector<std::size_t> marks;
     std::size_t c = 0;
-    std::size_t d = 0;
-    while (c < composed.size() && d < decoded.size()) {
+    std::size_t b = 0;
+    while (c < composed.size() && b < bytes.size()) {
         const auto [wanted, wantedLength] = CodePointAt(composed, c);
-        const auto [shown, shownLength] = CodePointAt(decoded, d);
-        if (shown == U'?' && std::binary_search(sorted.begin(), sorted.end(), wanted)) {
-            marks.push_back(d);
+        if (bytes[b] == '?' && std::binary_search(sorted.begin(), sorted.end(), wanted)) {
+            marks.push_back(b);
         }
         c += wantedLength;
-        d += shownLength;
+        b += Cp932CharLength(static_cast<unsigned char>(bytes[b]));
     }
     return marks;
 }
@@ -86,7 +85,7 @@ Expected<ReadMePreview, CutLineFailure> PreviewReadMe(const ReadMeSheet& sheet,
         return MakeUnexpected(encoded.error());
     }
     ReadMePreview preview;
-    preview.text = cp932::Decode(encoded->bytes);
+    preview.bytes = std::move(encoded->bytes);
     if (encoded->unmappable.empty()) {
         return preview;
     }
@@ -95,7 +94,7 @@ Expected<ReadMePreview, CutLineFailure> PreviewReadMe(const ReadMeSheet& sheet,
     const Expected<std::string, CutLineFailure> composed =
         ComposeReadMeText(asText, cutLine1, cutLine2);
     if (composed) {
-        preview.marks = MarksOf(*composed, preview.text, encoded->unmappable);
+        preview.marks = MarksOf(*composed, preview.bytes, encoded->unmappable);
     }
     for (char32_t character : encoded->unmappable) {
         UnmappableNote note{character, {}};
@@ -111,6 +110,10 @@ Expected<ReadMePreview, CutLineFailure> PreviewReadMe(const ReadMeSheet& sheet,
         preview.notes.push_back(std::move(note));
     }
     return preview;
+}
+
+std::size_t Cp932CharLength(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC) ? 2 : 1;
 }
 
 std::vector<std::string> MissingFacts(const ReadMeSheet& sheet) {

@@ -1,6 +1,6 @@
 #pragma once
-// What 保存 would write now, as a reader of the file will see it: the composed CP932 bytes
-// decoded back, the places where a character CP932 cannot hold became "?" with the fields
+// What 保存 would write now: the composed CP932 bytes (shown decoded back, as a reader of the
+// file sees them), the places where a character CP932 cannot hold became "?" with the fields
 // it came from, and the facts readers expect that the sheet leaves empty.
 
 #include <cstddef>
@@ -20,8 +20,8 @@ struct UnmappableNote {
 };
 
 struct ReadMePreview {
-    std::string text;                   // UTF-8, line ends "\r\n", as the file will hold it
-    std::vector<std::size_t> marks;     // byte offsets in text of each "?" made for a character
+    std::string bytes;                  // CP932, line ends "\r\n": the file's very bytes
+    std::vector<std::size_t> marks;     // offsets in bytes of each "?" made for a character
     std::vector<UnmappableNote> notes;  // each such character once, in order of first use
 };
 
@@ -32,6 +32,9 @@ Expected<ReadMePreview, CutLineFailure> PreviewReadMe(const ReadMeSheet& sheet,
 // The facts readers of a ReadMe expect that the sheet leaves empty, one sentence each:
 // the name, the version, the author, the tested systems, a way to reach the author.
 std::vector<std::string> MissingFacts(const ReadMeSheet& sheet);
+
+// Where each CP932 character of the bytes starts: one byte, or two for a lead byte.
+std::size_t Cp932CharLength(unsigned char byte);
 
 // A note's line, e.g. 「𠮷」(U+20BB7) は「?」になります（ソフト名）.
 std::string UnmappableNoteText(const UnmappableNote& note);

@@ -18,11 +18,11 @@ namespace {
 using test::SheetMaker;
 using test::TempFolder;
 
-std::string SavedText(const TempFolder& dir, const ReadMeSheet& sheet, const char* cut1,
-                      const char* cut2) {
+std::string SavedBytes(const TempFolder& dir, const ReadMeSheet& sheet, const char* cut1,
+                       const char* cut2) {
     const std::string path = dir.PathOf("ReadMe.txt");
     EXPECT_TRUE(WriteReadMeFile(path, sheet, cut1, cut2).ok());
-    return cp932::Decode(*ReadWholeFile(path));
+    return *ReadWholeFile(path);
 }
 
 TEST(Preview, ShowsTheDecodedBytesSaveWritesForRandomSheets) {
@@ -46,7 +46,7 @@ TEST(Preview, ShowsTheDecodedBytesSaveWritesForRandomSheets) {
         const auto [cut1, cut2] = counts[run % 3];
         const auto preview = PreviewReadMe(sheet, cut1, cut2);
         ASSERT_TRUE(preview.has_value()) << run;
-        EXPECT_EQ(preview->text, SavedText(dir, sheet, cut1, cut2)) << "run " << run;
+        EXPECT_EQ(preview->bytes, SavedBytes(dir, sheet, cut1, cut2)) << "run " << run;
         EXPECT_TRUE(preview->marks.empty());
     }
 }
@@ -59,15 +59,17 @@ TEST(Preview, MarksEachCharacterCp932CannotHoldWithItsFields) {
     sheet.txtIntro = "😀 と 𠮷\r\n～";
     const auto preview = PreviewReadMe(sheet, "40", "80");
     ASSERT_TRUE(preview.has_value());
-    EXPECT_EQ(preview->text, SavedText(dir, sheet, "40", "80"));
+    EXPECT_EQ(preview->bytes, SavedBytes(dir, sheet, "40", "80"));
     ASSERT_EQ(preview->marks.size(), 3u);
     for (std::size_t mark : preview->marks) {
-        EXPECT_EQ(preview->text[mark], '?');
+        EXPECT_EQ(preview->bytes[mark], '?');
     }
-    const std::size_t name = preview->text.find("?野家?");
+    const std::string bytes = preview->bytes;
+    const std::size_t name = bytes.find(cp932::Encode("?野家?").bytes);
     ASSERT_NE(name, std::string::npos);
     EXPECT_EQ(preview->marks[0], name);
-    EXPECT_EQ(preview->text.substr(preview->marks[1], 6), "? と ");
+    EXPECT_EQ(bytes.substr(preview->marks[1], 4), cp932::Encode("? と").bytes);
+    EXPECT_EQ(bytes.substr(preview->marks[2], 3), cp932::Encode("?\r\n").bytes);
     ASSERT_EQ(preview->notes.size(), 2u);
     EXPECT_EQ(UnmappableNoteText(preview->notes[0]),
               "「𠮷」(U+20BB7) は「?」になります（ソフト名、紹介・特徴）");

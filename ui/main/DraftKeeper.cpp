@@ -18,7 +18,7 @@ std::string NowText() {
 
 }  // namespace
 
-DraftKeeper::DraftKeeper(std::string path, std::function<ReadMeSheet()> take,
+DraftKeeper::DraftKeeper(std::string path, std::function<SheetSnapshot()> take,
                          std::function<bool()> unsaved,
                          std::function<void(const IoError&)> onFailure, QObject* parent)
     : QObject(parent),
@@ -55,16 +55,18 @@ void DraftKeeper::StartWrite() {
         return;  // nothing typed yet: no draft at all
     }
     draft.time = NowText();
-    draft.sheet = m_take();
+    SheetSnapshot snapshot = m_take();
     Join();
     m_writing = true;
-    // Making template bytes into text and writing a big sheet stay off the window's thread.
-    m_writer = std::thread([this, path = m_path, draft = std::move(draft)]() mutable {
-        draft.sheet = WithTemplatesAsText(std::move(draft.sheet));
-        m_status = WriteDraft(path, draft);
-        QMetaObject::invokeMethod(
-            this, [this] { WriteDone(); }, Qt::QueuedConnection);
-    });
+    // Making the texts and template bytes into the sheet's text and writing a big sheet
+    // stay off the window's thread.
+    m_writer = std::thread(
+        [this, path = m_path, draft = std::move(draft), snapshot = std::move(snapshot)]() mutable {
+            draft.sheet = WithTemplatesAsText(SheetOf(std::move(snapshot)));
+            m_status = WriteDraft(path, draft);
+            QMetaObject::invokeMethod(
+                this, [this] { WriteDone(); }, Qt::QueuedConnection);
+        });
 }
 
 void DraftKeeper::WriteDone() {

@@ -14,6 +14,7 @@
 #include "common/IoStatus.h"
 #include "readme/ReadMeSheet.h"
 #include "readme/SheetDraft.h"
+#include "ui/main/SheetSnapshot.h"
 
 namespace brevalo::ui {
 
@@ -27,8 +28,9 @@ public:
 
     // take: the sheet as it is now (waiting template bytes may stay bytes); unsaved: whether
     // it holds work no ReadMe holds; onFailure: told of a write that failed.
-    DraftKeeper(std::string path, std::function<ReadMeSheet()> take, std::function<bool()> unsaved,
-                std::function<void(const IoError&)> onFailure, QObject* parent);
+    DraftKeeper(std::string path, std::function<SheetSnapshot()> take,
+                std::function<bool()> unsaved, std::function<void(const IoError&)> onFailure,
+                QObject* parent);
     ~DraftKeeper() override;
 
     const std::string& path() const { return m_path; }
@@ -48,7 +50,7 @@ private:
     void Join();
 
     std::string m_path;
-    std::function<ReadMeSheet()> m_take;
+    std::function<SheetSnapshot()> m_take;
     std::function<bool()> m_unsaved;
     std::function<void(const IoError&)> m_onFailure;
     QTimer m_timer;

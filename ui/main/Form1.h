@@ -14,6 +14,7 @@
 #include "readme/ReadMeSheet.h"
 #include "ui/common/TextArea.h"
 #include "ui/main/FocusOrder.h"
+#include "ui/main/SheetSnapshot.h"
 
 class QAction;
 class QComboBox;
@@ -48,6 +49,9 @@ public:
     // The sheet as Save takes it: a template area that was never shown or changed hands
     // over its file's bytes (ReadMeSheet::waiting) instead of its text.
     ReadMeSheet TakeSheetForSave() const;
+    // The same in a moment's copy of the widgets' texts: SheetOf(TakeSnapshot()) is
+    // TakeSheetForSave(), with the conversions left for another thread.
+    SheetSnapshot TakeSnapshot() const;
     // TakeSheet's inverse: the texts, then the choices, then the boxes, each choice and box
     // running its rule when it changes, as a user's change would. Only the software-type
     // rule touches a text (txtMoney), so that text ends as the rule left it when the type

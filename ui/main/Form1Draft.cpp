@@ -12,8 +12,11 @@
 #include <utility>
 
 #include "readme/DraftFolder.h"
+#include "readme/SheetFields.h"
 #include "settings/UserDefaults.h"
 #include "ui/common/CheckBox.h"
+#include "ui/common/TextArea.h"
+#include "ui/common/TextConversion.h"
 #include "ui/main/DraftKeeper.h"
 #include "ui/main/Form1.h"
 #include "ui/main/PreviewWindow.h"
@@ -29,6 +32,52 @@ Notice DraftWriteFailureNotice(const IoError& error) {
 }
 
 }  // namespace
+
+SheetSnapshot Form1::TakeSnapshot() const {
+    SheetSnapshot snapshot;
+    ReadMeSheet& sheet = snapshot.sheet;
+    const std::pair<std::string ReadMeSheet::*, TemplateBytes WaitingTemplates::*> templates[] = {
+        {&ReadMeSheet::txtInstall, &WaitingTemplates::txtInstall},
+        {&ReadMeSheet::txtUnInstall, &WaitingTemplates::txtUnInstall},
+        {&ReadMeSheet::txtRemit, &WaitingTemplates::txtRemit},
+        {&ReadMeSheet::txtLetter, &WaitingTemplates::txtLetter},
+        {&ReadMeSheet::txtResponsibility, &WaitingTemplates::txtResponsibility}};
+    for (const SheetField& field : kSheetFields) {
+        const QString name =
+            QString::fromLatin1(field.name.data(), static_cast<qsizetype>(field.name.size()));
+        if (const auto* state = std::get_if<int ReadMeSheet::*>(&field.member)) {
+            sheet.*(*state) = findChild<CheckBox*>(name)->state();
+        } else if (const auto* choice = std::get_if<Choice ReadMeSheet::*>(&field.member)) {
+            const auto* list = findChild<QComboBox*>(name);
+            sheet.*(*choice) = Choice{list->currentIndex(), FromQt(list->currentText())};
+        } else {
+            const auto text = std::get<std::string ReadMeSheet::*>(field.member);
+            if (const auto* line = findChild<QLineEdit*>(name)) {
+                snapshot.lines.emplace_back(text, text == &ReadMeSheet::txtMoney
+                                                      ? YenSignTaken(line->text())
+                                                      : line->text());
+            } else if (const auto* area = findChild<TextArea*>(name)) {
+                // Waiting bytes go over as they are, as Save takes them; text still waiting
+                // in another form is rare and made now.
+                if (TemplateBytes bytes = area->pendingBytes()) {
+                    for (const auto& [member, waiting] : templates) {
+                        if (member == text) {
+                            sheet.waiting.*waiting = std::move(bytes);
+                        }
+                    }
+                } else if (area->hasPendingText()) {
+                    sheet.*text = area->sheetText();
+                } else {
+                    snapshot.multiLines.emplace_back(text, area->toPlainText());
+                }
+            } else {
+                snapshot.multiLines.emplace_back(text,
+                                                 findChild<QPlainTextEdit*>(name)->toPlainText());
+            }
+        }
+    }
+    return snapshot;
+}
 
 void Form1::BuildHistoryEntries() {
     m_mnUndo = new QAction(QStringLiteral("元に戻す"), this);
@@ -47,7 +96,7 @@ void Form1::BuildHistoryEntries() {
 }
 
 void Form1::KeepDrafts() {
-    m_preview = new PreviewWindow([this] { return TakeSheetForSave(); },
+    m_preview = new PreviewWindow([this] { return TakeSnapshot(); },
                                   [this] {
                                       LoadedDefaults settings = Load(m_folder, TemplateForm::None);
                                       return std::pair{std::move(settings.values.cutLine1),
@@ -59,7 +108,7 @@ void Form1::KeepDrafts() {
             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"));
         m_drafts = new DraftKeeper(
             DraftPath(m_folder, stamp.toStdString(), QCoreApplication::applicationPid()),
-            [this] { return TakeSheetForSave(); }, [this] { return HoldsUnsavedWork(); },
+            [this] { return TakeSnapshot(); }, [this] { return HoldsUnsavedWork(); },
             [this](const IoError& error) { m_prompts.Tell(DraftWriteFailureNotice(error)); }, this);
     }
     // Every change of any field, by the user or by code, reaches the draft and the preview;

@@ -3,7 +3,6 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -14,6 +13,7 @@
 #include "readme/ReadMePreview.h"
 #include "readme/SaveMessages.h"
 #include "ui/common/TextConversion.h"
+#include "ui/main/PreviewText.h"
 
 namespace brevalo::ui {
 
@@ -55,25 +55,21 @@ int WidestCutLine(std::string_view text) {
 }  // namespace
 
 struct PreviewWindow::Result {
-    QString text;                  // with "\n" line ends, as the widget holds it
-    std::vector<qsizetype> marks;  // positions in text
+    PreviewText::Content content;
     QStringList hints;
     int widestCutLine = 0;
 };
 
-PreviewWindow::PreviewWindow(std::function<ReadMeSheet()> take,
+PreviewWindow::PreviewWindow(std::function<SheetSnapshot()> take,
                              std::function<std::pair<std::string, std::string>()> cutLines,
                              QWidget* owner)
     : QWidget(owner, Qt::Window), m_take(std::move(take)), m_cutLines(std::move(cutLines)) {
     setObjectName(QStringLiteral("FormPreview"));
     setWindowTitle(QStringLiteral("プレビュー"));
     auto* layout = new QVBoxLayout(this);
-    m_text = new QPlainTextEdit(this);
+    m_text = new PreviewText(this);
     m_text->setObjectName(QStringLiteral("txtPreview"));
-    m_text->setReadOnly(true);
-    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setFont(PreviewFont());
-    m_text->setUndoRedoEnabled(false);
     layout->addWidget(m_text, 1);
     m_hints = new QLabel(this);
     m_hints->setObjectName(QStringLiteral("lblHints"));
@@ -100,12 +96,13 @@ void PreviewWindow::Start() {
         m_again = true;
         return;
     }
-    ReadMeSheet sheet = m_take();
+    SheetSnapshot snapshot = m_take();
     auto [cutLine1, cutLine2] = m_cutLines();
     Join();
     m_composing = true;
-    m_worker = std::thread([this, sheet = std::move(sheet), cutLine1 = std::move(cutLine1),
-                            cutLine2 = std::move(cutLine2)] {
+    m_worker = std::thread([this, snapshot = std::move(snapshot), cutLine1 = std::move(cutLine1),
+                            cutLine2 = std::move(cutLine2)]() mutable {
+        const ReadMeSheet sheet = SheetOf(std::move(snapshot));
         auto result = std::make_unique<Result>();
         for (const std::string& missing : MissingFacts(sheet)) {
             result->hints << ToQt(missing);
@@ -118,20 +115,10 @@ void PreviewWindow::Start() {
                                    failure.key == CutLineKey::CutLine1 ? cutLine1 : cutLine2, true)
                          .text));
         } else {
-            result->widestCutLine = WidestCutLine(preview->text);
-            // Byte offsets of the marks become positions of the widget's text, where each
-            // "\r\n" is one "\n".
-            const std::string& text = preview->text;
-            QString shown;
-            shown.reserve(static_cast<qsizetype>(text.size()));
-            std::size_t from = 0;
-            for (std::size_t mark : preview->marks) {
-                shown += MultiLineToQt(std::string_view(text).substr(from, mark - from));
-                result->marks.push_back(shown.size());
-                from = mark;
-            }
-            shown += MultiLineToQt(std::string_view(text).substr(from));
-            result->text = std::move(shown);
+            const std::string& bytes = preview->bytes;
+            result->widestCutLine = WidestCutLine(bytes);  // the lines are ASCII
+            result->content = ContentOfCp932(
+                bytes, std::max(1u, std::thread::hardware_concurrency()), preview->marks);
             for (const UnmappableNote& note : preview->notes) {
                 result->hints << ToQt(UnmappableNoteText(note));
             }
@@ -151,24 +138,7 @@ void PreviewWindow::Start() {
 
 void PreviewWindow::Show(std::unique_ptr<Result> result) {
     m_composing = false;
-    if (result->text != m_shown || m_text->document()->isEmpty() != m_shown.isEmpty()) {
-        // The reader keeps his place in the text.
-        const int scrolled = m_text->verticalScrollBar()->value();
-        m_shown = std::move(result->text);
-        m_text->setPlainText(m_shown);
-        m_text->verticalScrollBar()->setValue(scrolled);
-    }
-    QList<QTextEdit::ExtraSelection> marked;
-    for (qsizetype position : result->marks) {
-        QTextEdit::ExtraSelection selection;
-        selection.cursor = QTextCursor(m_text->document());
-        selection.cursor.setPosition(static_cast<int>(position));
-        selection.cursor.setPosition(static_cast<int>(position) + 1, QTextCursor::KeepAnchor);
-        selection.format.setBackground(QColor(255, 200, 0));
-        selection.format.setForeground(Qt::red);
-        marked << selection;
-    }
-    m_text->setExtraSelections(marked);
+    m_text->setContent(std::move(result->content));  // the reader keeps his place
     m_hints->setText(result->hints.isEmpty()
                          ? QString()
                          : QStringLiteral("・") + result->hints.join(QStringLiteral("\n・")));
@@ -228,7 +198,11 @@ void PreviewWindow::ShowBeside(const QWidget* owner) {
 }
 
 QString PreviewWindow::shownText() const {
-    return m_text->toPlainText();
+    return m_text->text();
+}
+
+std::size_t PreviewWindow::shownMarks() const {
+    return m_text->markCount();
 }
 
 QStringList PreviewWindow::shownHints() const {

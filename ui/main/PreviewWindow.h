@@ -14,11 +14,13 @@
 #include <thread>
 
 #include "readme/ReadMeSheet.h"
+#include "ui/main/SheetSnapshot.h"
 
 class QLabel;
-class QPlainTextEdit;
 
 namespace brevalo::ui {
+
+class PreviewText;
 
 // Where a window of that outer size goes beside the owner's frame: on its right, else on its
 // left, else on the side with more room, always on the available part of the screen.
@@ -30,7 +32,7 @@ public:
     static constexpr int kPauseMs = 300;
 
     // take: the sheet as Save takes it; cutLines: the two stored counts as Save reads them.
-    PreviewWindow(std::function<ReadMeSheet()> take,
+    PreviewWindow(std::function<SheetSnapshot()> take,
                   std::function<std::pair<std::string, std::string>()> cutLines, QWidget* owner);
     ~PreviewWindow() override;
 
@@ -45,6 +47,7 @@ public:
 
     // What is shown, for tests.
     QString shownText() const;
+    std::size_t shownMarks() const;
     QStringList shownHints() const;
 
 protected:
@@ -56,15 +59,14 @@ private:
     void Show(std::unique_ptr<Result> result);
     void Join();
 
-    std::function<ReadMeSheet()> m_take;
+    std::function<SheetSnapshot()> m_take;
     std::function<std::pair<std::string, std::string>()> m_cutLines;
     QTimer m_timer;
     std::thread m_worker;
     std::unique_ptr<Result> m_done;  // set by the worker, taken after joining it
     bool m_composing = false;
     bool m_again = false;
-    QString m_shown;  // the text the widget holds
-    QPlainTextEdit* m_text = nullptr;
+    PreviewText* m_text = nullptr;
     QLabel* m_hints = nullptr;
 };
 

@@ -15,6 +15,7 @@
 #include "readme/ReadMeFile.h"
 #include "ui/common/TextConversion.h"
 #include "ui/main/DraftKeeper.h"
+#include "ui/main/PreviewText.h"
 #include "ui/main/PreviewWindow.h"
 
 namespace brevalo::ui {
@@ -170,6 +171,34 @@ TEST_F(DraftTest, ADamagedOrForeignDraftIsReportedAndLeftAlone) {
     EXPECT_EQ(ReadBytes(PathInFolder("Brevalo.old-1.draft")), foreign);
 }
 
+TEST(PreviewText, PiecesDecodedSideBySideGiveTheTextOfTheWhole) {
+    // Line ends of every kind, two-byte characters right before them, and "?" to find again.
+    const std::string text = cp932::Encode("漢字ｶﾅ\\~ 表").bytes;
+    std::string bytes;
+    std::vector<std::size_t> questions;
+    for (int line = 0; bytes.size() < 4 * 1024 * 1024; ++line) {
+        bytes += text;
+        if (line % 1000 == 0) {
+            questions.push_back(bytes.size());
+            bytes += '?';
+        }
+        bytes += line % 7 == 0 ? "\n" : line % 11 == 0 ? "\r" : "\r\n";
+    }
+    bytes += "ｶﾅ";  // a last line without its end
+    const QString whole = MultiLineToQt(cp932::Decode(bytes));
+    const PreviewText::Content one = PreviewText::MakeContent(whole, {});
+    for (unsigned pieces : {1u, 2u, 3u, 8u}) {
+        const PreviewText::Content content = ContentOfCp932(bytes, pieces, questions);
+        EXPECT_EQ(content.text, whole) << pieces;
+        EXPECT_EQ(content.lineStarts, one.lineStarts) << pieces;
+        EXPECT_EQ(content.widestColumns, one.widestColumns) << pieces;
+        ASSERT_EQ(content.marks.size(), questions.size());
+        for (qsizetype position : content.marks) {
+            EXPECT_EQ(whole[position], u'?') << position;
+        }
+    }
+}
+
 TEST(PreviewPlace, BesideTheOwnerOnTheScreen) {
     const QRect screen(0, 0, 1920, 1040);
     const QSize size(600, 427);
@@ -267,8 +296,7 @@ TEST_F(DraftTest, ThePreviewShowsWhatSaveWritesAndFollowsTheSheet) {
     TriggerMenu("MnPreview");
     PreviewWindow* preview = window->preview();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
-    auto* text = preview->findChild<QPlainTextEdit*>(QStringLiteral("txtPreview"));
-    EXPECT_TRUE(text->isReadOnly());
+    auto* text = preview->findChild<QWidget*>(QStringLiteral("txtPreview"));
     // A Japanese monospace face: every half-width character as wide, a kanji twice as wide.
     const QFontMetrics metrics(text->font());
     EXPECT_EQ(metrics.horizontalAdvance(u'i'), metrics.horizontalAdvance(u'W'));
@@ -280,7 +308,7 @@ TEST_F(DraftTest, ThePreviewShowsWhatSaveWritesAndFollowsTheSheet) {
     QTest::mouseClick(Find("cmdSave"), Qt::LeftButton);
     const std::string saved = cp932::Decode(*ReadWholeFile(PathInFolder("ReadMe.txt")));
     EXPECT_EQ(MultiLineFromQt(preview->shownText()), saved);
-    EXPECT_EQ(text->extraSelections().size(), 1);
+    EXPECT_EQ(preview->shownMarks(), 1u);
     const QStringList hints = preview->shownHints();
     EXPECT_TRUE(hints.contains(QStringLiteral("・「𠮷」(U+20BB7) は「?」になります（ソフト名）")))
         << hints.join(u'|').toStdString();

@@ -1,0 +1,264 @@
+// What keeping typed work costs, on the real main window (Qt's offscreen platform).
+//
+//   bench_draft [rounds, default 3 [megabytes, default 10]]
+//
+// - Keys: a typist's keys into an area that holds a text of that size, in bursts of
+//   kBurst keys kKeyMs apart with a pause of kPauseMs after each burst (so the preview
+//   composes and the draft is written between bursts, as they do for a real typist). A
+//   key's time runs from the moment it is due until the window has handled it, so work of
+//   the window's thread that holds a key up counts against that key. Once with a draft
+//   kept and the preview open, once without either (a window whose folder is unknown keeps
+//   no draft), the two interleaved round by round.
+// - First preview: five templates of that size, the preview opened until it shows its
+//   text, beside composing the same ReadMe (the sheet taken as Save takes it, then
+//   EncodeReadMe), interleaved.
+// Ratios are medians of the per-round ratios.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTabBar>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/common/BenchFigures.h"
+#include "codepage/Cp932.h"
+#include "readme/ReadMeFile.h"
+#include "settings/TemplateFile.h"
+#include "ui/main/DraftKeeper.h"
+#include "ui/main/Form1.h"
+#include "ui/main/PreviewText.h"
+#include "ui/main/PreviewWindow.h"
+
+namespace {
+
+using brevalo::bench::Median;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kKeys = 150;
+constexpr int kBurst = 15;
+constexpr int kKeyMs = 60;
+constexpr int kPauseMs = 700;
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+class Silent : public brevalo::UserPrompts {
+public:
+    brevalo::Answer Ask(const brevalo::Question&) override { return brevalo::Answer::No; }
+    std::optional<std::string> ChooseSaveFile(const brevalo::SaveFileRequest&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> ChooseOpenFile(const brevalo::OpenFileRequest&) override {
+        return std::nullopt;
+    }
+    void Tell(const brevalo::Notice& notice) override {
+        std::fprintf(stderr, "notice: %s\n", notice.text.c_str());
+    }
+};
+
+std::string JapaneseText(const char* topic, std::size_t size) {
+    std::string text;
+    for (int line = 1; text.size() < size; ++line) {
+        text += std::string(topic) + "　第" + std::to_string(line) +
+                "行：解凍してできたフォルダをお好きな場所に置いてください。ｾｯﾄｱｯﾌﾟ不要です。\r\n";
+    }
+    return text;
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Lets the window's thread run until the moment comes.
+void RunUntil(Clock::time_point when) {
+    while (Clock::now() < when) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+struct KeyFigures {
+    double meanMs = 0;
+    double medianMs = 0;
+    double worstMs = 0;
+};
+
+KeyFigures TypeKeys(const brevalo::ProgramFolder& folder, const QString& bigText, bool keep) {
+    Silent prompts;
+    brevalo::ui::Form1 window(folder, prompts, [] { return brevalo::LocalDate{2004, 11, 30}; });
+    window.ResetSheet();
+    window.show();
+    window.findChild<QTabBar*>(QStringLiteral("TabStrip1"))->setCurrentIndex(1);
+    window.findChild<QCheckBox*>(QStringLiteral("chkIntro"))->click();
+    auto* area = window.findChild<QPlainTextEdit*>(QStringLiteral("txtIntro"));
+    area->setPlainText(bigText);
+    area->setFocus();
+    area->moveCursor(QTextCursor::End);
+    if (keep) {
+        window.ShowPreview();
+    }
+    QCoreApplication::processEvents();
+    if (std::getenv("BENCH_PARTS")) {
+        auto t = Clock::now();
+        const auto sheet = window.TakeSheetForSave();
+        std::printf("take %.1f ms\n", MsSince(t));
+        t = Clock::now();
+        const QString all = area->toPlainText();
+        std::printf("toPlainText %.1f ms\n", MsSince(t));
+        t = Clock::now();
+        QPlainTextEdit other;
+        other.setPlainText(all);
+        std::printf("setPlainText %.1f ms\n", MsSince(t));
+    }
+    std::vector<double> keys;
+    auto due = Clock::now() + std::chrono::milliseconds(50);
+    for (int key = 0; key < kKeys; ++key) {
+        RunUntil(due);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(area, &press);
+        QApplication::sendEvent(area, &release);
+        QCoreApplication::processEvents();
+        keys.push_back(std::chrono::duration<double, std::milli>(Clock::now() - due).count());
+        due += std::chrono::milliseconds((key + 1) % kBurst == 0 ? kPauseMs : kKeyMs);
+    }
+    if (keep && window.drafts() == nullptr) {
+        std::fprintf(stderr, "no draft is kept\n");
+        std::exit(1);
+    }
+    KeyFigures figures;
+    figures.meanMs =
+        std::accumulate(keys.begin(), keys.end(), 0.0) / static_cast<double>(keys.size());
+    figures.medianMs = Median(keys);
+    figures.worstMs = *std::max_element(keys.begin(), keys.end());
+    return figures;
+}
+
+// Shareware with both payment ways, so all five templates go into the ReadMe.
+void PrintEveryTemplate(brevalo::ui::Form1& window) {
+    window.ResetSheet();
+    window.show();
+    window.findChild<QComboBox*>(QStringLiteral("cmbSoftType"))->setCurrentIndex(1);
+    window.findChild<QCheckBox*>(QStringLiteral("chkRemit"))->click();
+    window.findChild<QCheckBox*>(QStringLiteral("chkLetter"))->click();
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const double megabytes = argc > 2 ? std::max(0.001, std::atof(argv[2])) : 10.0;
+    const auto size = static_cast<std::size_t>(megabytes * 1e6);
+
+    const fs::path dir = fs::temp_directory_path() / ("bench_draft_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const brevalo::ProgramFolder folder{dir.string() + "/", "brevalo"};
+    brevalo::ProgramFolder unknown = folder;
+    unknown.found = false;
+    WriteBytes(dir / "brevalo.ini", "[DEFAULT]\r\nMAKER=yamada\r\nCUTLINE1=40\r\nCUTLINE2=80\r\n");
+    const QString bigText = QString::fromStdString(JapaneseText("紹介", size))
+                                .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+
+    std::vector<double> keyRatios;
+    std::vector<double> keyWith;
+    std::vector<double> keyWithout;
+    std::vector<double> worstWith;
+    for (int round = 0; round < rounds; ++round) {
+        const KeyFigures without = TypeKeys(unknown, bigText, false);
+        const KeyFigures with = TypeKeys(folder, bigText, true);
+        keyRatios.push_back(with.meanMs / without.meanMs);
+        keyWith.push_back(with.meanMs);
+        keyWithout.push_back(without.meanMs);
+        worstWith.push_back(with.worstMs);
+        std::printf(
+            "keys round %d: mean %.3f ms with, %.3f ms without (median %.3f / %.3f, "
+            "worst %.1f / %.1f)\n",
+            round + 1, with.meanMs, without.meanMs, with.medianMs, without.medianMs, with.worstMs,
+            without.worstMs);
+        std::fflush(stdout);
+    }
+
+    // The first preview of a sheet with five big templates.
+    const char* topics[] = {"インストール", "アンインストール", "著作権", "振込先", "現金書留"};
+    for (std::size_t i = 0; i < brevalo::kTemplateOrder.size(); ++i) {
+        WriteBytes(brevalo::TemplatePath(folder, brevalo::kTemplateOrder[i]),
+                   brevalo::cp932::Encode(JapaneseText(topics[i], size)).bytes);
+    }
+    WriteBytes(dir / "brevalo.ini",
+               "[DEFAULT]\r\nMAKER=yamada\r\nchkRESPONS=0\r\nCUTLINE1=40\r\nCUTLINE2=80\r\n");
+    std::vector<double> previewRatios;
+    std::vector<double> previewMs;
+    std::vector<double> composeMs;
+    for (int round = 0; round < rounds; ++round) {
+        Silent prompts;
+        double compose = 0;
+        {
+            brevalo::ui::Form1 window(folder, prompts, [] {
+                return brevalo::LocalDate{2004, 11, 30};
+            });
+            PrintEveryTemplate(window);
+            const auto start = Clock::now();
+            const auto sheet = window.TakeSheetForSave();
+            const auto encoded = brevalo::EncodeReadMe(sheet, "40", "80");
+            compose = MsSince(start);
+            if (!encoded || encoded->bytes.size() < 3 * size) {
+                std::fprintf(stderr, "the ReadMe was not composed whole\n");
+                return 1;
+            }
+            // Where the preview's time beyond composing goes.
+            const auto phase = Clock::now();
+            const auto content = brevalo::ui::ContentOfCp932(
+                encoded->bytes, std::max(1u, std::thread::hardware_concurrency()), {});
+            std::printf("  the view's text and line index: %.1f ms (%d lines, %u threads)\n",
+                        MsSince(phase), static_cast<int>(content.lineStarts.size()),
+                        std::max(1u, std::thread::hardware_concurrency()));
+        }
+        double preview = 0;
+        {
+            brevalo::ui::Form1 window(folder, prompts, [] {
+                return brevalo::LocalDate{2004, 11, 30};
+            });
+            PrintEveryTemplate(window);
+            const auto start = Clock::now();
+            window.ShowPreview();  // composes and shows before it returns
+            preview = MsSince(start);
+            if (window.preview()->shownText().size() < static_cast<qsizetype>(5 * size / 4)) {
+                std::fprintf(stderr, "the preview does not show the whole ReadMe\n");
+                return 1;
+            }
+        }
+        previewRatios.push_back(preview / compose);
+        previewMs.push_back(preview);
+        composeMs.push_back(compose);
+        std::printf("preview round %d: %.1f ms, composing %.1f ms\n", round + 1, preview, compose);
+        std::fflush(stdout);
+    }
+
+    std::printf(
+        "\nkeys into a %.0f MB area: %.3f ms a key with draft and preview, %.3f ms "
+        "without; ratio %.3f (median of rounds; worst key with them %.1f ms)\n",
+        megabytes, Median(keyWith), Median(keyWithout), Median(keyRatios), Median(worstWith));
+    std::printf("first preview, five %.0f MB templates: %.1f ms, composing %.1f ms; ratio %.3f\n",
+                megabytes, Median(previewMs), Median(composeMs), Median(previewRatios));
+    fs::remove_all(dir);
+    return 0;
+}
