@@ -10,17 +10,25 @@ set(VERSION "${PROJECT_VERSION}")
 if(TARGET brevalo AND NOT WIN32)
     configure_file("${BREVALO_PACKAGING_DIR}/README.txt.in"
                    "${PROJECT_BINARY_DIR}/packaging/README.txt" @ONLY)
+    configure_file("${BREVALO_PACKAGING_DIR}/org.brevalo.Brevalo.metainfo.xml.in"
+                   "${PROJECT_BINARY_DIR}/packaging/org.brevalo.Brevalo.metainfo.xml" @ONLY)
     install(TARGETS brevalo RUNTIME DESTINATION "${BREVALO_PORTABLE_DIR}" COMPONENT portable)
-    install(FILES "${BREVALO_PACKAGING_DIR}/brevalo.desktop" "${PROJECT_BINARY_DIR}/packaging/README.txt"
+    install(FILES "${BREVALO_PACKAGING_DIR}/org.brevalo.Brevalo.desktop"
+                  "${PROJECT_BINARY_DIR}/packaging/org.brevalo.Brevalo.metainfo.xml"
+                  "${PROJECT_BINARY_DIR}/packaging/README.txt"
                   "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/THIRD-PARTY.txt"
             DESTINATION "${BREVALO_PORTABLE_DIR}" COMPONENT portable)
     install(PROGRAMS "${BREVALO_PACKAGING_DIR}/add-to-menu.sh"
             DESTINATION "${BREVALO_PORTABLE_DIR}" COMPONENT portable)
-    foreach(size 16 32)
+    # The hicolor theme's sizes and the drawing itself, for add-to-menu.sh.
+    foreach(size 16 24 32 48 64 128 256)
         install(FILES "${PROJECT_SOURCE_DIR}/app/icons/brevalo-${size}.png"
                 DESTINATION "${BREVALO_PORTABLE_DIR}/icons/hicolor/${size}x${size}/apps"
-                RENAME brevalo.png COMPONENT portable)
+                RENAME org.brevalo.Brevalo.png COMPONENT portable)
     endforeach()
+    install(FILES "${PROJECT_SOURCE_DIR}/app/icons/brevalo.svg"
+            DESTINATION "${BREVALO_PORTABLE_DIR}/icons/hicolor/scalable/apps"
+            RENAME org.brevalo.Brevalo.svg COMPONENT portable)
 endif()
 
 string(TOLOWER "${CMAKE_SYSTEM_NAME}" brevalo_system)

@@ -57,7 +57,8 @@ if [ "$installed" != "$packed" ]; then
     echo "FAIL: cmake --install does not install the portable folder alone"
     exit 1
 fi
-for f in brevalo brevalo.desktop README.txt LICENSE THIRD-PARTY.txt add-to-menu.sh icons/hicolor/32x32/apps/brevalo.png; do
+for f in brevalo README.txt LICENSE THIRD-PARTY.txt add-to-menu.sh org.brevalo.Brevalo.desktop \
+    org.brevalo.Brevalo.metainfo.xml icons/hicolor/256x256/apps/org.brevalo.Brevalo.png; do
     [ -e "$folder/$f" ] || { echo "FAIL: $f is missing from the package"; exit 1; }
 done
 [ -x "$folder/brevalo" ] || { echo "FAIL: brevalo is not executable"; exit 1; }
