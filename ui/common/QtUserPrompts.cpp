@@ -8,8 +8,11 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "ui/common/TextConversion.h"
+#include "ui/common/ToolkitState.h"
 
 namespace brevalo::ui {
 
@@ -55,16 +58,26 @@ void KeepLinesWhole(QMessageBox& box) {
                            label->contentsMargins().right() + 2 * label->margin());
 }
 
-// The file the user chose in a file dialog, or nothing when it was cancelled.
-std::optional<std::string> ChosenFile(QFileDialog& dialog) {
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
+// A file dialog that keeps no state of its own: it reads its state (and so creates its
+// registry keys on Windows) as it is made, and writes it as it is destroyed in ChosenFile.
+std::unique_ptr<QFileDialog> StatelessFileDialog(QWidget* owner) {
+    const ToolkitWritesDiscarded discarded;
+    return std::make_unique<QFileDialog>(owner);
+}
+
+// The file the user chose in a file dialog, or nothing when it was cancelled. The dialog
+// ends here.
+std::optional<std::string> ChosenFile(std::unique_ptr<QFileDialog> dialog) {
+    std::optional<std::string> file;
+    if (dialog->exec() == QDialog::Accepted) {
+        const QStringList chosen = dialog->selectedFiles();
+        if (!chosen.isEmpty() && !chosen.front().isEmpty()) {
+            file = FromQt(chosen.front());
+        }
     }
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty() || chosen.front().isEmpty()) {
-        return std::nullopt;
-    }
-    return FromQt(chosen.front());
+    const ToolkitWritesDiscarded discarded;
+    dialog.reset();
+    return file;
 }
 
 }  // namespace
@@ -86,28 +99,28 @@ Answer QtUserPrompts::Ask(const Question& question) {
 }
 
 std::optional<std::string> QtUserPrompts::ChooseSaveFile(const SaveFileRequest& request) {
-    QFileDialog dialog(Owner());
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    std::unique_ptr<QFileDialog> dialog = StatelessFileDialog(Owner());
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
     // The overwrite question belongs to the Save command, not to the dialog.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setDefaultSuffix(QString());
-    dialog.setNameFilters(NameFilters(request.filter));
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog->setDefaultSuffix(QString());
+    dialog->setNameFilters(NameFilters(request.filter));
     if (!request.initialPath.empty()) {
-        dialog.selectFile(ToQt(request.initialPath));
+        dialog->selectFile(ToQt(request.initialPath));
     }
-    return ChosenFile(dialog);
+    return ChosenFile(std::move(dialog));
 }
 
 std::optional<std::string> QtUserPrompts::ChooseOpenFile(const OpenFileRequest& request) {
-    QFileDialog dialog(Owner());
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(NameFilters(request.filter));
+    std::unique_ptr<QFileDialog> dialog = StatelessFileDialog(Owner());
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters(NameFilters(request.filter));
     if (!request.initialFolder.empty()) {
-        dialog.setDirectory(ToQt(request.initialFolder));
+        dialog->setDirectory(ToQt(request.initialFolder));
     }
-    return ChosenFile(dialog);
+    return ChosenFile(std::move(dialog));
 }
 
 void QtUserPrompts::Tell(const Notice& notice) {
