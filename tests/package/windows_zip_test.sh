@@ -7,6 +7,7 @@
 # windows are left in the screenshot folder.
 # Usage: windows_zip_test.sh <make-zip.sh> <brevalo.exe> <Qt prefix> <version> <screenshot dir>
 #        <expected ReadMe (UTF-8, LF, @DEVE@ and @TODAY@ standing for the OS and the date)>
+#        <the zip's ReadMe.txt>
 set -euo pipefail
 make_zip=$1
 exe=$2
@@ -14,12 +15,13 @@ qt=$3
 version=$4
 shots=$5
 expected_readme=$6
+zip_readme=$7
 
 for tool in wine wineboot wineserver Xvfb; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 for tool in xdotool xwininfo xclip openbox unzip localedef import convert x86_64-w64-mingw32-objdump \
-    x86_64-w64-mingw32-windres; do
+    x86_64-w64-mingw32-windres wrestool icotool; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/test-windows installs it)"; exit 1; }
 done
 
@@ -47,7 +49,7 @@ fail() {
 }
 
 # ---- The zip and what is in it.
-zip=$("$make_zip" "$exe" "$qt" "$version" "$work/out" | tail -n 1)
+zip=$("$make_zip" "$exe" "$qt" "$version" "$work/out" "$zip_readme" | tail -n 1)
 [ "$(basename "$zip")" = "brevalo-$version-windows-x86_64.zip" ] || fail "the zip is named $(basename "$zip")"
 mkdir "$work/fresh"
 unzip -q "$zip" -d "$work/fresh"
@@ -55,8 +57,9 @@ top=("$work/fresh"/*)
 ((${#top[@]} == 1)) && [ "$(basename "${top[0]}")" = "brevalo-$version" ] ||
     fail "the zip does not unpack into the one folder brevalo-$version"
 folder=${top[0]}
-for f in brevalo.exe platforms/qwindows.dll styles/qwindowsvistastyle.dll README.txt \
-    licenses/Qt/LGPL-3.0-only.txt licenses/Qt/GPL-3.0-only.txt; do
+for f in brevalo.exe platforms/qwindows.dll styles/qwindowsvistastyle.dll ReadMe.txt LICENSE \
+    THIRD-PARTY.txt licenses/Qt/LGPL-3.0-only.txt licenses/Qt/GPL-3.0-only.txt \
+    licenses/Qt/build-info.txt; do
     [ -f "$folder/$f" ] || fail "$f is missing from the zip"
 done
 if [ -n "$(find "$folder" -iname '*.ini' -o -iname '*.sav' -o -iname 'Qt6Test.dll' -o -iname 'qoffscreen.dll')" ]; then
@@ -86,9 +89,21 @@ x86_64-w64-mingw32-windres -i "$folder/brevalo.exe" -O rc >"$work/resources.rc" 
     fail "brevalo.exe carries no resources"
 for want in 'RT_GROUP_ICON' "FILEVERSION ${version//./, }, 0" 'VALUE "ProductName", "Brevalo"' \
     'VALUE "FileDescription"' 'RT_MANIFEST' 'PerMonitorV2' 'Microsoft.Windows.Common-Controls' \
-    '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'; do
+    '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' 'BLOCK "041104b0"' 'BLOCK "040904b0"' \
+    'VALUE "Translation", 0x411, 1200, 0x409, 1200'; do
     grep -qF "$want" "$work/resources.rc" || fail "the resources of brevalo.exe lack $want"
 done
+# Japanese resources (windres writes "LANGUAGE 17, 1" before each), none left in English.
+grep -E '^LANGUAGE ' "$work/resources.rc" | sort -u | grep -qvx 'LANGUAGE 17, 1' &&
+    fail "resources not in Japanese: $(grep -E '^LANGUAGE ' "$work/resources.rc" | sort -u | tr '\n' ' ')"
+grep -qE 'VALUE "LegalCopyright", "Copyright \(C\) 20[0-9]{2} [^"]+"' "$work/resources.rc" ||
+    fail "LegalCopyright lacks the year and the holder: $(grep LegalCopyright "$work/resources.rc")"
+# Windows 10 and 11 only: Qt 6 runs on nothing older.
+[ "$(grep -c 'supportedOS' "$work/resources.rc")" = 1 ] || fail "the manifest names other systems than Windows 10/11"
+# The icon in the sizes Explorer and the task bar ask for, 100 to 250 % scaling.
+wrestool -x -t 14 "$folder/brevalo.exe" >"$work/icon.ico" 2>/dev/null || fail "no icon group in brevalo.exe"
+sizes=$(icotool -l "$work/icon.ico" | sed -n 's/.*--width=\([0-9]*\).*/\1/p' | sort -n | tr '\n' ' ')
+[ "$sizes" = "16 20 24 32 40 48 64 256 " ] || fail "the icon has the sizes $sizes"
 echo "OK the zip holds brevalo.exe with its resources and exactly the DLLs it needs"
 
 # ---- A Japanese Windows under wine: code page 932, a display of its own, a window manager.
@@ -120,6 +135,17 @@ deve="Microsoft Windows 10 version $major.$minor (Build $build)"
 openbox >/dev/null 2>&1 &
 wm_pid=$!
 sleep 1
+
+# The current user's registry before the program first runs, to compare after its Save.
+# Wine's own volatile "Temporary System Parameters" (mouse settings its desktop keeps while it
+# runs) are no part of a Windows registry and are left out.
+hkcu() {
+    wine reg export HKCU "$1.utf16" /y </dev/null >/dev/null 2>&1 || fail "could not export HKCU"
+    iconv -f UTF-16 -t UTF-8 "$1.utf16" | tr -d '\r' |
+        awk '/^\[/ { skip = index($0, "\\Software\\Wine\\Temporary System Parameters") > 0 } !skip' >"$1"
+}
+wineserver -w
+hkcu "$work/hkcu-before.reg"
 
 mkdir "$work/cwd"
 (cd "$work/cwd" && exec wine "$folder/brevalo.exe") >"$work/brevalo.log" 2>&1 </dev/null &
@@ -254,6 +280,15 @@ if ! cmp -s "$saved" "$work/expected.txt"; then
     fail "the saved ReadMe differs from the expected bytes"
 fi
 echo "OK the ReadMe saved through the Save dialog has the expected $(wc -c <"$saved") bytes"
+
+# A portable program: the session left the current user's registry as it was (the file
+# dialog's state included, which Qt keeps in HKCU\Software\QtProject).
+hkcu "$work/hkcu-after.reg"
+if ! diff "$work/hkcu-before.reg" "$work/hkcu-after.reg" >"$work/hkcu.diff"; then
+    head -n 30 "$work/hkcu.diff"
+    fail "the session changed HKCU"
+fi
+echo "OK HKCU is as it was before the first start"
 
 # ---- Display scaling: at 125 % and 150 % (LogPixels 120 and 144) the program, per-monitor DPI
 # aware (its manifest says so, and Qt asks for it), draws its fixed-size main window that much
