@@ -56,10 +56,30 @@ include(CPack)
 # the Qt for Windows that it was built against and the mingw-w64 runtime
 # (`cmake --build --preset windows --target windows_zip`, or scripts/package-windows).
 if(TARGET brevalo AND WIN32 AND BREVALO_QT_WINDOWS)
+    # Its ReadMe.txt, written by Brevalo's own 開く and 保存 from the sheet kept beside the
+    # cut-line settings (brevalo.ini) in packaging/windows; the cross-built tool runs under
+    # the toolchain's wine.
+    set(BREVALO_WINDOWS_README "${PROJECT_BINARY_DIR}/packaging/ReadMe.txt")
+    set(sheet_dir "${BREVALO_PACKAGING_DIR}/windows")
+    add_custom_command(OUTPUT "${BREVALO_WINDOWS_README}"
+        COMMAND brevalo_readme_from_sheet "${sheet_dir}" "${sheet_dir}/ReadMe-sheet.txt"
+                "${BREVALO_WINDOWS_README}" "${PROJECT_VERSION}"
+                "brevalo-${PROJECT_VERSION}-windows-x86_64.zip" "${BREVALO_RELEASE_DATE}"
+                "${BREVALO_HOLDER}"
+        DEPENDS brevalo_readme_from_sheet "${sheet_dir}/ReadMe-sheet.txt" "${sheet_dir}/brevalo.ini"
+        COMMENT "Writing ReadMe.txt with Brevalo from packaging/windows/ReadMe-sheet.txt"
+        VERBATIM)
+    # Built with everything when the tests are, for the zip test, which packs it.
+    set(readme_in_all "")
+    if(BUILD_TESTING)
+        set(readme_in_all ALL)
+    endif()
+    add_custom_target(windows_readme ${readme_in_all} DEPENDS "${BREVALO_WINDOWS_README}")
     add_custom_target(windows_zip
         COMMAND "${BREVALO_PACKAGING_DIR}/windows/make-zip.sh" "$<TARGET_FILE:brevalo>"
                 "${BREVALO_QT_WINDOWS}" "${PROJECT_VERSION}" "${PROJECT_BINARY_DIR}"
-        DEPENDS brevalo
+                "${BREVALO_WINDOWS_README}"
+        DEPENDS brevalo windows_readme
         COMMENT "Packing brevalo-${PROJECT_VERSION}-windows-x86_64.zip"
         VERBATIM)
 endif()

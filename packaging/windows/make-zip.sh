@@ -2,13 +2,15 @@
 # Makes the portable Windows package brevalo-<version>-windows-x86_64.zip: one folder with
 # brevalo.exe, exactly the DLLs that its import tables and those of the two plugins need
 # (found in Qt's and mingw-w64's folders; everything else must be a part of Windows), the
-# Windows platform and style plugins, the licence texts and a read-me.
-# Usage: make-zip.sh <brevalo.exe> <Qt for Windows prefix> <version> <output folder>
+# Windows platform and style plugins, the licence texts and the ReadMe.txt that Brevalo wrote
+# from its sheet (packaging/windows/ReadMe-sheet.txt).
+# Usage: make-zip.sh <brevalo.exe> <Qt for Windows prefix> <version> <output folder> <ReadMe.txt>
 set -euo pipefail
 exe=$1
 qt=$2
 version=$3
 out=$(mkdir -p "$4" && cd "$4" && pwd)
+readme=$5
 here=$(cd "$(dirname "$0")" && pwd)
 triple=x86_64-w64-mingw32
 objdump=${triple}-objdump
@@ -84,13 +86,12 @@ mkdir -p "$top/licenses/mingw-w64"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$top/licenses/mingw-w64/gcc-runtime-copyright.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$top/licenses/mingw-w64/mingw-w64-copyright.txt"
 
-cp "$here/../../LICENSE" "$here/../../THIRD-PARTY.txt" "$top/"
+# The licence and the notice as Notepad of any Windows reads them: UTF-8 with CR LF.
+for f in LICENSE THIRD-PARTY.txt; do
+    sed -e 's/$/\r/' "$here/../../$f" >"$top/$f"
+done
 cp "$qt/build-info.txt" "$top/licenses/Qt/"
-
-# The read-me in the Japanese ANSI code page with CR LF, as Notepad of a Japanese Windows
-# reads a text file.
-sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$here/README-windows.txt.in" |
-    iconv -f UTF-8 -t CP932 >"$top/README.txt"
+cp "$readme" "$top/ReadMe.txt"
 
 mkdir -p "$out"
 rm -f "$out/$zip_name"
