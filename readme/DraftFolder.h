@@ -33,7 +33,8 @@ struct DraftScan {
 };
 
 // Reads the folder's drafts other than ownPath. Drafts marked saved hold nothing to restore
-// and are removed; so are declined ones beyond the newest kDeclinedDraftsKept.
+// and are removed; so are declined ones beyond the newest kDeclinedDraftsKept, and the
+// temporaries killed writes of drafts left (older than a minute).
 DraftScan ScanDrafts(const ProgramFolder& folder, const std::string& ownPath);
 
 IoStatus WriteDraft(const std::string& path, const SheetDraft& draft);

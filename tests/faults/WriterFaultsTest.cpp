@@ -2,6 +2,7 @@
 // writing process killed at a random moment, a file size limit, a directory that refuses new
 // files. After every fault the target holds exactly its old bytes or exactly all new ones.
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -320,6 +322,25 @@ TEST_P(WriterFaults, ReadOnlyDirectoryFailsTheWriteAndKeepsTheOldFile) {
     EXPECT_EQ((*run)[0], "refused") << "the writer did not report the refused write";
     EXPECT_EQ(ReadBytes(target), writer.oldBytes);
     EXPECT_EQ(RemoveLeftovers(), 0u);
+}
+
+// What a killed draft write leaves is cleared at the next start once it is a minute old; a
+// younger one may be another copy's write under way.
+TEST(DraftTemporaries, AStartRemovesTheStaleOnesOnly) {
+    TempDir dir;
+    const ProgramFolder folder = FolderAt(dir.path());
+    const std::string name = "brevalo.20040105-120000000-7.draft";
+    ASSERT_TRUE(
+        WriteDraft(folder.dir + name, {DraftState::Saved, "t", BlankSheet({2004, 1, 5})}).ok());
+    const std::string stale = dir.path() + "/." + name + ".a1b2c3";
+    const std::string young = dir.path() + "/." + name + ".d4e5f6";
+    WriteBytes(stale, "part of a draft");
+    WriteBytes(young, "part of a draft");
+    const timespec old[2] = {{std::time(nullptr) - 120, 0}, {std::time(nullptr) - 120, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, stale.c_str(), old, 0), 0);
+    (void)ScanDrafts(folder, "");
+    EXPECT_FALSE(std::ifstream(stale).good());
+    EXPECT_TRUE(std::ifstream(young).good());
 }
 
 // The defaults dialog's OK as one transaction over six files: the five templates are put in
