@@ -121,10 +121,9 @@ question=$(find_window '^入力の復元$') || fail "the start after the kill as
 xdotool windowfocus --sync "$question" 2>/dev/null || true
 keys Return                           # Yes is the default
 main_window
-keys ctrl+End                         # the focus is in the sheet; change nothing
-sleep $((3))
 restored=$(draft_with unsaved 'own words') || fail "the restored sheet has no draft"
-[ "$(ls "$work"/brevalo.*.draft | wc -l)" -eq 1 ] || fail "the restored work is in a second draft"
+[ "$restored" != "$before" ] || fail "the restored work went on in the killed copy's draft"
+grep -aq $'^state=declined\r$' "$before" || fail "the restored draft is still offered"
 diff <(fields_of "$work/before.kept") <(fields_of "$restored") >"$work/diff" ||
     fail "the restored sheet differs from the one before the kill: $(cat "$work/diff")"
 kill_program

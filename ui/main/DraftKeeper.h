@@ -34,8 +34,6 @@ public:
     ~DraftKeeper() override;
 
     const std::string& path() const { return m_path; }
-    // Writes from now on to this file (a restored draft carries on in its own file).
-    void Adopt(std::string path) { m_path = std::move(path); }
 
     // Something on the sheet changed: the draft follows after the quiet time.
     void Changed();

@@ -161,9 +161,11 @@ void Form1::OfferDraft() {
         }
         return;
     }
-    // The work carries on in the file it came from, which no other start then offers twice.
+    // The work carries on in this copy's own draft, written at once; only then is the old
+    // one kept as declined (its copy may still be running and writing it).
     RestoreSheet(scan.offer->draft.sheet);
-    m_drafts->Adopt(scan.offer->path);
+    m_drafts->Flush(true);
+    (void)DeclineDraft(m_folder, std::move(*scan.offer));
 }
 
 void Form1::RestoreSheet(const ReadMeSheet& sheet) {

@@ -115,6 +115,12 @@ TEST_F(DraftTest, ADraftFollowsAfterAPauseAndALaterStartRestoresItExactly) {
     ExpectSheet(window->TakeSheet(), typed);
     // The payment rule ran for the restored type: its fields are enabled.
     EXPECT_TRUE(Find("txtRemit")->isEnabled());
+    // The work is in this start's own draft at once; the old one is no longer offered.
+    const DraftScan scan = ScanDrafts(folder, "");
+    ASSERT_TRUE(scan.offer.has_value());
+    EXPECT_EQ(scan.offer->path, window->drafts()->path());
+    EXPECT_EQ(scan.offer->draft.sheet, typed);
+    EXPECT_EQ(DraftFiles().size(), 2u);
 }
 
 TEST_F(DraftTest, NoKeepsTheDraftUnofferedAndTheSheetIsTheStoredDefaults) {
