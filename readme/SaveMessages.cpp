@@ -142,8 +142,8 @@ Notice WriteFailureNotice(const IoError& error, bool oldFileKept) {
     std::string text =
         ComposeFileFailure({"ReadMeを保存できませんでした。", error,
                             oldFileKept ? "元のファイルは変更されていません。" : "",
-                            "保存先のフォルダーがあり、書き込めるかを確かめるか、\r\n"
-                            "別の場所を選んで、もう一度保存してください。"});
+                            "保存先のフォルダーがあるか、書き込めるかを確かめてから、\r\n"
+                            "もう一度保存してください。別の場所にも保存できます。"});
     return Notice{Notice::Kind::Error, std::string(kErrorCaption), std::move(text)};
 }
 
@@ -166,12 +166,18 @@ std::string UnmappableList(const std::vector<char32_t>& characters) {
     return list;
 }
 
+std::string UnmappableQuestionText(std::string_view cannotWrite,
+                                   const std::vector<char32_t>& characters) {
+    return std::string(cannotWrite) + "\r\n" + UnmappableList(characters) + "\r\n" +
+           (characters.size() == 1 ? "この文字" : "これらの文字") +
+           "を「?」に置き換えて保存しますか？\r\n［いいえ］を選ぶと、何も保存しません。";
+}
+
 Question UnmappableQuestion(const std::vector<char32_t>& characters) {
-    std::string text = "次の文字はShift_JIS（CP932）のReadMeに\r\n書き込めません。\r\n" +
-                       UnmappableList(characters) +
-                       "\r\nこれらの文字を「?」に置き換えて保存しますか？\r\n"
-                       "［いいえ］を選ぶと、何も保存しません。";
-    return Question{"保存できない文字", std::move(text), Answer::No};
+    return Question{"保存できない文字",
+                    UnmappableQuestionText(
+                        "次の文字は、Shift_JIS（CP932）のReadMeに書き込めません。", characters),
+                    Answer::No};
 }
 
 }  // namespace brevalo

@@ -35,6 +35,11 @@ Notice WriteFailureNotice(const IoError& error, bool oldFileKept);
 inline constexpr std::size_t kListedCharacters = 20;
 Question UnmappableQuestion(const std::vector<char32_t>& characters);
 
+// The words of that question: cannotWrite (which file cannot take the characters), the
+// list, and the question in the singular or plural.
+std::string UnmappableQuestionText(std::string_view cannotWrite,
+                                   const std::vector<char32_t>& characters);
+
 // The list that question shows: each character in 「」 with its code point, the rest counted.
 std::string UnmappableList(const std::vector<char32_t>& characters);
 

@@ -372,6 +372,10 @@ TEST(UnmappableQuestion, ListsTwentyCharactersAndCountsTheRest) {
     EXPECT_TRUE(Contains(q.text, "U+1F613"));   // the 20th
     EXPECT_FALSE(Contains(q.text, "U+1F614"));  // the 21st
     EXPECT_TRUE(Contains(q.text, "ほか5文字"));
+    EXPECT_TRUE(Contains(q.text, "これらの文字を"));
+    // One character is asked about in the singular.
+    const Question one = UnmappableQuestion({U'\U0001F600'});
+    EXPECT_TRUE(Contains(one.text, "\r\nこの文字を「?」に")) << one.text;
 }
 
 TEST_F(SaveReadMeTest, WriteReadMeFileNeedsNoPrompts) {

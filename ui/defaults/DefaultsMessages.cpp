@@ -41,12 +41,11 @@ Question ReplaceUnreadableQuestion(const std::vector<std::string>& paths) {
 }
 
 Question DefaultsUnmappableQuestion(const std::vector<char32_t>& characters) {
-    std::string text =
-        "次の文字はShift_JIS（CP932）の\r\n標準設定のファイルに書き込めません。\r\n" +
-        UnmappableList(characters) +
-        "\r\nこれらの文字を「?」に置き換えて保存しますか？\r\n"
-        "［いいえ］を選ぶと、何も保存しません。";
-    return Question{"保存できない文字", std::move(text), Answer::No};
+    return Question{
+        "保存できない文字",
+        UnmappableQuestionText(
+            "次の文字は、Shift_JIS（CP932）の\r\n標準設定のファイルに書き込めません。", characters),
+        Answer::No};
 }
 
 Notice TooLongNotice(std::string_view field, int limit) {

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QWindow>
 
 #include <array>
@@ -32,6 +33,7 @@
 #include "ui/common/TextConversion.h"
 #include "ui/common/ToolWindow.h"
 #include "ui/common/Twips.h"
+#include "ui/common/WindowKeys.h"
 #include "ui/defaults/DefaultsMessages.h"
 
 namespace brevalo::ui {
@@ -218,6 +220,11 @@ void Form2::BuildDesign() {
     });
     connect(m_cmdOK, &QPushButton::clicked, this, [this] { StoreAndClose(); });
     connect(m_cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
+    BindPageKeys(this, [this](int step) {
+        m_tabStrip->setCurrentIndex(
+            SteppedPage(m_tabStrip->currentIndex(), step, m_tabStrip->count()));
+        m_tabStrip->tabBar()->setFocus(Qt::TabFocusReason);
+    });
 }
 
 void Form2::SetFocusOrder() {
@@ -284,10 +291,6 @@ void Form2::LoadDefaults() {
     FitOuterSize();
     // In the dialog's final size, the caution may widen into the gap up to cmdCancel.
     FitCaption(caution);
-
-    if (const std::vector<IoError> failures = m_loaded.ReadFailures(); !failures.empty()) {
-        m_prompts.Tell(UnreadableDefaultsNotice(failures));
-    }
 }
 
 UserDefaults Form2::ShownValues() const {
@@ -369,6 +372,15 @@ void Form2::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FitOuterSize();
     CentreOnOwner();
+    if (!m_toldReadFailures) {
+        m_toldReadFailures = true;
+        // Told once the dialog is on screen, so the notice has its owner in view.
+        if (std::vector<IoError> failures = m_loaded.ReadFailures(); !failures.empty()) {
+            QTimer::singleShot(0, this, [this, failures = std::move(failures)] {
+                m_prompts.Tell(UnreadableDefaultsNotice(failures));
+            });
+        }
+    }
 }
 
 void Form2::CentreOnOwner() {

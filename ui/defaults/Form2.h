@@ -56,6 +56,7 @@ private:
     std::function<void()> m_onClosing;
     // What the dialog opened with: OK writes only what differs from it.
     LoadedDefaults m_loaded;
+    bool m_toldReadFailures = false;  // the files it could not read, told when first shown
 
     FixedOuterSize* m_outerSize = nullptr;
     QTabWidget* m_tabStrip = nullptr;

@@ -21,6 +21,7 @@
 #include "ui/common/FixedWindow.h"
 #include "ui/common/Pages.h"
 #include "ui/common/Twips.h"
+#include "ui/common/WindowKeys.h"
 #include "ui/defaults/Form2.h"
 #include "ui/main/DraftKeeper.h"
 
@@ -69,6 +70,7 @@ Form1::Form1(ProgramFolder folder, UserPrompts& prompts, std::function<LocalDate
     ConnectRules();
     AcceptDroppedFiles();
     KeepDrafts();
+    BindKeys();
     m_focusOrder = StartupFocusOrder();
     ApplyFocusOrder(m_focusOrder);
     m_outerSize = new FixedOuterSize(this, DesignOuterSize());
@@ -157,6 +159,19 @@ void Form1::BuildWindow() {
     connect(m_tabStrip, &QTabBar::currentChanged, this, [this](int) { SelectTab(); });
 }
 
+void Form1::BindKeys() {
+    F10OpensTheMenu(this);
+    BindCommandKeys(this, {{QKeySequence::Save, [this] { Save(); }},
+                           {QKeySequence::Open, [this] { OpenSaved(); }},
+                           {QKeySequence::New, [this] { NewSheet(); }}});
+    // A page changed from the keyboard is selected as a click on its tab selects it.
+    BindPageKeys(this, [this](int step) {
+        m_tabStrip->setCurrentIndex(
+            SteppedPage(m_tabStrip->currentIndex(), step, m_tabStrip->count()));
+        m_tabStrip->setFocus(Qt::TabFocusReason);
+    });
+}
+
 void Form1::SelectTab() {
     ShowPage(m_frames, m_tabStrip->currentIndex() + 1,
              TwipsPoint(kDisplayTwips.x(), kDisplayTwips.y()));
@@ -183,7 +198,7 @@ void Form1::ApplyFocusOrder(const FocusOrder& order) {
 }
 
 void Form1::NewSheet() {
-    const Question question{"新規作成", "ReadMeを新期に作成します。\r\nよろしいですか？",
+    const Question question{"新規作成", "ReadMeを新規に作成します。\r\nよろしいですか？",
                             Answer::Yes};
     if (m_prompts.Ask(question) == Answer::Yes) {
         KeepReplacedSheet();
@@ -225,11 +240,12 @@ void Form1::Startup() {
     if (m_folder.found && !IniExists(m_folder)) {
         OpenDefaults();
     }
+    // Shown first, so that what the reset or the draft has to tell has its window on screen.
+    show();
+    activateWindow();
     ResetSheet();
     OfferDraft();
     m_txtSoftName->setFocus();
-    show();
-    activateWindow();
 }
 
 void Form1::ApplyOuterSize() {

@@ -100,6 +100,7 @@ private:
     void BuildPage4(QWidget* panel);
     void BuildPage5(QWidget* panel);
     void ConnectRules();
+    void BindKeys();
     void ApplyFocusOrder(const FocusOrder& order);
 
     void TakeFields(ReadMeSheet& sheet) const;

@@ -1,6 +1,7 @@
 // The controls of the five pages, at their design places; each page fits its captions
 // to the desktop font once all its controls are in place.
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +26,25 @@ void StartDisabled(QWidget* field) {
     field->setEnabled(false);
     SetBackColour(field, ColourRole::Menu);
 }
+
+// Reached by Tab, 代金 puts the caret after its text instead of selecting it, so that the
+// amount typed follows the "¥" the software type wrote there.
+class CaretAtEndOnFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusIn) {
+            return false;
+        }
+        auto* box = static_cast<QLineEdit*>(watched);
+        watched->event(event);  // the box's own focus handling first, which selects all
+        box->deselect();
+        box->end(false);
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -106,6 +126,7 @@ void Form1::BuildPage3(QWidget* p) {
 
 void Form1::BuildPage4(QWidget* p) {
     m_txtMoney = MakeTextBox(p, "txtMoney", {1800, 240, 2415, 270});
+    m_txtMoney->installEventFilter(new CaretAtEndOnFocus(m_txtMoney));
     m_txtMoney->setText(YenSignShown(QStringLiteral("\\")));
     m_lblMoney =
         MakeLabel(p, "lblMoney", QStringLiteral("代金"), LabelAlign::Left, {480, 285, 360, 180});

@@ -142,7 +142,7 @@ TEST_F(ResetTest, NewAnsweredNoChangesNothingAndYesResets) {
     QTest::mouseClick(Find("cmdPNew"), Qt::LeftButton);
     ASSERT_EQ(prompts.questions.size(), 1u);
     EXPECT_EQ(prompts.questions[0].caption, "新規作成");
-    EXPECT_EQ(prompts.questions[0].text, "ReadMeを新期に作成します。\r\nよろしいですか？");
+    EXPECT_EQ(prompts.questions[0].text, "ReadMeを新規に作成します。\r\nよろしいですか？");
     EXPECT_EQ(prompts.questions[0].defaultButton, Answer::Yes);
     ExpectSheet(window->TakeSheet(), typed);
     EXPECT_TRUE(Find("txtRemit")->isEnabled());
