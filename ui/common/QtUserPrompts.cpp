@@ -1,6 +1,7 @@
 #include "ui/common/QtUserPrompts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
@@ -72,7 +73,8 @@ std::optional<std::string> ChosenFile(std::unique_ptr<QFileDialog> dialog) {
     if (dialog->exec() == QDialog::Accepted) {
         const QStringList chosen = dialog->selectedFiles();
         if (!chosen.isEmpty() && !chosen.front().isEmpty()) {
-            file = FromQt(chosen.front());
+            // Shown in messages as the user's system writes paths.
+            file = FromQt(QDir::toNativeSeparators(chosen.front()));
         }
     }
     const ToolkitWritesDiscarded discarded;

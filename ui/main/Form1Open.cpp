@@ -1,6 +1,7 @@
 // Opening a saved ReadMe: the 開く menu entry, files dropped on the window, and the file the
 // program was started with.
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -32,7 +33,7 @@ std::optional<std::string> DraggedFile(const QMimeData* data) {
     if (urls.size() != 1 || !urls.front().isLocalFile()) {
         return std::nullopt;
     }
-    return FromQt(urls.front().toLocalFile());
+    return FromQt(QDir::toNativeSeparators(urls.front().toLocalFile()));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 
 #include "ui/common/QtTranslation.h"
 #include "ui/common/QtUserPrompts.h"
+#include "ui/common/TextConversion.h"
 #include "ui/defaults/DefaultsMessages.h"
 
 namespace brevalo::ui {
@@ -89,9 +91,13 @@ TEST(JapaneseDialogs, TheSaveDialogSpeaksJapanese) {
 }
 
 // Every message the program shows, as a user meets it.
+struct Shows {
+    std::function<void(QtUserPrompts&)> show;
+    std::string text;  // as the program words it, lines separated by "\r\n"
+};
 struct Message {
     const char* name;
-    std::function<void(QtUserPrompts&)> show;
+    Shows shown;
 };
 
 std::vector<Message> EveryMessage() {
@@ -102,10 +108,11 @@ std::vector<Message> EveryMessage() {
         unmappable.push_back(c);
     }
     const auto tell = [](Notice notice) {
-        return [notice](QtUserPrompts& prompts) { prompts.Tell(notice); };
+        return Shows{[notice](QtUserPrompts& prompts) { prompts.Tell(notice); }, notice.text};
     };
     const auto ask = [](Question question) {
-        return [question](QtUserPrompts& prompts) { (void)prompts.Ask(question); };
+        return Shows{[question](QtUserPrompts& prompts) { (void)prompts.Ask(question); },
+                     question.text};
     };
     const CutLineFailure notANumber{CutLineKey::CutLine1, CutLineError::NotANumber};
     const CutLineFailure overflow{CutLineKey::CutLine2, CutLineError::Overflow};
@@ -117,6 +124,9 @@ std::vector<Message> EveryMessage() {
         {"not a number", tell(CutLineNotice(notANumber, "四十", true))},
         {"blank", tell(CutLineNotice(notANumber, " ", true))},
         {"overflow", tell(CutLineNotice(overflow, "99999999999", true))},
+        {"no settings, offered", ask(CutLineQuestion(notANumber, "", false))},
+        {"not a number, offered", ask(CutLineQuestion(notANumber, "四十", true))},
+        {"count refused", tell(CountRefusedNotice("区切り（ ＿/ ）の数", "abc"))},
         {"defaults not stored", tell(StoreFailureNotice(error))},
         {"defaults unreadable", tell(UnreadableDefaultsNotice({error, error}))},
         {"replace unreadable", ask(ReplaceUnreadableQuestion({error.path, error.path}))},
@@ -155,7 +165,7 @@ TEST_P(MessageLines, EveryLineOfEveryMessageShowsUnbroken) {
             }
             box->reject();
         });
-        message.show(prompts);
+        message.shown.show(prompts);
         EXPECT_TRUE(seen);
     }
     QApplication::setFont(saved);
