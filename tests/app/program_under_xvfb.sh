@@ -132,6 +132,12 @@ xprop -id "$dialog" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR ||
 if xprop -id "$dialog" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (16 x 16)'; then
     fail "the dialog shows the program's icon"
 fi
+# A dialog of the main window, which is not on screen yet: its type and its owner.
+xprop -id "$dialog" _NET_WM_WINDOW_TYPE | grep -q '= _NET_WM_WINDOW_TYPE_DIALOG$' ||
+    fail "the dialog is no dialog: $(xprop -id "$dialog" _NET_WM_WINDOW_TYPE)"
+owner=$(xprop -id "$dialog" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
+[ -n "$owner" ] && xprop -id "$owner" WM_NAME | grep -q '"Brevalo' ||
+    fail "the dialog is not transient for the main window: $(xprop -id "$dialog" WM_TRANSIENT_FOR)"
 
 # Type an author name into txtMaker (page 1, 1635/240 twips inside the panel at 240/480).
 click_twips "$dialog" $((240 + 1635 + 300)) $((480 + 240 + 120))

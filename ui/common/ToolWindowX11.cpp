@@ -21,6 +21,12 @@ void LeaveBare(QWidget* window) {
     XChangeProperty(display, static_cast<::Window>(window->winId()),
                     XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeAppend,
                     reinterpret_cast<const unsigned char*>(&skip), 1);
+    // A dialog rather than the utility window Qt makes of a tool window, so that window
+    // managers that honour the type give it a dialog's frame, without minimise or maximise.
+    Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty(display, static_cast<::Window>(window->winId()),
+                    XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&dialog), 1);
     // No icon: the window manager then draws none (or its own) instead of the program's.
     XDeleteProperty(display, static_cast<::Window>(window->winId()),
                     XInternAtom(display, "_NET_WM_ICON", False));
