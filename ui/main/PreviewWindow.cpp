@@ -37,8 +37,10 @@ QFont PreviewFont() {
     return font;
 }
 
-// The widest cut line of the text, in characters: the window is made as wide.
+// The widest cut line of the text, in characters: the window is made as wide. Both kinds
+// stand in the header and before the first section, so the start of a big ReadMe will do.
 int WidestCutLine(std::string_view text) {
+    text = text.substr(0, 64 * 1024);
     int widest = 0;
     while (!text.empty()) {
         const std::size_t end = text.find("\r\n");
