@@ -126,6 +126,12 @@ wineserver -w
 # wine records the ANSI code page that it took from the locale.
 wine reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v ACP </dev/null 2>/dev/null |
     tr -d '\r' | grep -qE 'ACP +REG_SZ +932$' || fail "wine does not run with the ANSI code page 932"
+# --help of the windowed program, redirected as from a command prompt: in the ANSI code
+# page, with CR LF, and status 0.
+wine "$folder/brevalo.exe" --help </dev/null >"$work/help.txt" 2>/dev/null || fail "--help ended with a failure"
+help_line=$(iconv -f CP932 -t UTF-8 "$work/help.txt" | head -n 1)
+[ "$help_line" = $'使い方: brevalo [ファイル]\r' ] || fail "--help printed \"$help_line\""
+echo "OK --help prints its text in code page 932"
 # "Microsoft Windows 10.0.19043": the version the program describes.
 winver=$(wine cmd /c ver </dev/null 2>/dev/null | tr -d '\r' | grep -oE '[0-9]+\.[0-9]+\.[0-9]+' | tail -n 1)
 IFS=. read -r major minor build <<<"$winver"
