@@ -230,7 +230,9 @@ TEST(QtUserPrompts, SaveDialogOffersThePathWithTheTextFilterAndNoOverwriteQuesti
     const auto chosen =
         prompts.ChooseSaveFile({"テキストファイル(*.txt)|*.txt", path.toStdString()});
     EXPECT_TRUE(seen);
-    EXPECT_EQ(chosen, std::optional<std::string>(path.toStdString()));
+    // The path comes back as the system writes it ("\\" between folders on Windows), as
+    // messages then show it.
+    EXPECT_EQ(chosen, std::optional<std::string>(QDir::toNativeSeparators(path).toStdString()));
 
     WhenModalOpens<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
     EXPECT_EQ(prompts.ChooseSaveFile({"テキストファイル(*.txt)|*.txt", ""}), std::nullopt);
