@@ -59,7 +59,10 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     export QT_QPA_PLATFORM=xcb
     gio launch "$entry" "$work/memo.txt" >"$work/gio.log" 2>&1 || fail "gio launch: $(cat "$work/gio.log")"
     box=$(find_window '^ReadMeを開けません$') || true
-    [ -n "$box" ] || fail "the file passed by the menu entry did not reach the program"
+    if [ -z "$box" ]; then
+        shown=$(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' ' ')
+        fail "the file passed by the menu entry did not reach the program (windows: $shown)"
+    fi
     app_pid=$(xdotool getwindowpid "$box" 2>/dev/null) || fail "the program's process is not known"
     [ "$(readlink "/proc/$app_pid/exe")" = "$folder/brevalo" ] || fail "the box is not the program's"
     kill "$app_pid"
