@@ -1,4 +1,5 @@
-// Start-up of the real program against a minimal Qt Widgets window, on a virtual X display.
+// Start-up of the real program against two yardsticks, on a virtual X display: a plain Qt
+// program that builds the same window and does nothing else, and a minimal Qt Widgets window.
 //
 // Each program is copied into a temporary program folder that holds a settings file and five
 // template files of 1 MB of Japanese text each, so brevalo starts straight into its main
@@ -6,19 +7,23 @@
 //
 // Time: from just before fork() until the X server maps the program's top-level window
 // with the expected caption (a MapNotify seen on the root window; Xvfb runs without a
-// window manager, so the window is mapped as a direct child of the root).
-// Memory: the peak resident set (VmHWM of /proc/<pid>/status) read at that moment, and the
-// child's lifetime peak (ru_maxrss from wait4) after its window was asked to close.
+// window manager, so the window is mapped as a direct child of the root), and until the
+// first frame: the first drawing into that window, which the DAMAGE extension reports
+// (a damage object is made on every top-level window as it is created, before it is
+// mapped). What the user waits for is the first frame; the mapped window is still blank.
+// Memory: the peak resident set (VmHWM of /proc/<pid>/status) read at the first frame, and
+// the child's lifetime peak (ru_maxrss from wait4) after its window was asked to close.
 //
-// Ratios are medians of the per-pair ratios (each brevalo run against the yardstick run that
-// follows it). With "callgrind", each program also runs once under valgrind's callgrind and
-// the instructions it executed until its window was mapped are compared, a figure free of
-// timing noise.
+// Ratios are medians of the per-run ratios (each brevalo run against the yardstick runs that
+// follow it). With "callgrind", each program also runs once under valgrind's callgrind and
+// the instructions it executed until its window was mapped and until its first frame are
+// compared, figures free of timing noise.
 //
 // Usage: bench_startup [runs [template bytes [callgrind]]]    (default 7 runs of 1 MB;
 // needs Xvfb, and valgrind for callgrind)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -57,8 +62,9 @@ struct Program {
 };
 
 struct Sample {
-    double ms = 0;
-    long shownKb = 0;  // VmHWM when the window was mapped
+    double mappedMs = 0;
+    double ms = 0;     // to the first frame
+    long shownKb = 0;  // VmHWM at the first frame
     long peakKb = 0;   // ru_maxrss over the whole run
 };
 
@@ -144,21 +150,83 @@ std::string WindowCaption(Display* display, Window window) {
     return caption;
 }
 
-// Waits for the MapNotify of a top-level window with the caption; the window, or None.
-Window WaitForMappedWindow(Display* display, const std::string& caption, int timeoutMs) {
+// The X connection the programs are watched through, with the DAMAGE extension.
+struct Watch {
+    Display* display = nullptr;
+    int damageEvent = 0;
+};
+
+int IgnoreXErrors(Display*, XErrorEvent*) {
+    return 0;  // a window may be gone before its damage object is made
+}
+
+std::optional<Watch> OpenWatch(const std::string& displayName) {
+    Display* display = XOpenDisplay(displayName.c_str());
+    if (display == nullptr) {
+        return std::nullopt;
+    }
+    int damageEvent = 0;
+    int damageError = 0;
+    if (!XDamageQueryExtension(display, &damageEvent, &damageError)) {
+        XCloseDisplay(display);
+        return std::nullopt;
+    }
+    XSetErrorHandler(IgnoreXErrors);
+    fcntl(ConnectionNumber(display), F_SETFD, FD_CLOEXEC);
+    XSelectInput(display, XDefaultRootWindow(display), SubstructureNotifyMask);
+    XFlush(display);
+    return Watch{display, damageEvent};
+}
+
+struct Shown {
+    Window window = None;
+    Clock::time_point mapped;
+    Clock::time_point frame;
+};
+
+// Waits for the program's top-level window with the caption to be mapped and then first
+// drawn into. `onMapped` runs once at the map.
+template <typename OnMapped>
+Shown WaitForFirstFrame(const Watch& watch, const std::string& caption, int timeoutMs,
+                        OnMapped onMapped) {
+    Display* display = watch.display;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (Clock::now() < deadline) {
-        while (XPending(display) > 0) {
+    std::vector<Damage> damages;
+    Shown shown;
+    bool done = false;
+    while (!done && Clock::now() < deadline) {
+        while (!done && XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == MapNotify && WindowCaption(display, event.xmap.window) == caption) {
-                return event.xmap.window;
+            if (event.type == CreateNotify &&
+                event.xcreatewindow.parent == XDefaultRootWindow(display)) {
+                damages.push_back(
+                    XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty));
+                XFlush(display);
+            } else if (event.type == MapNotify && shown.window == None &&
+                       WindowCaption(display, event.xmap.window) == caption) {
+                shown.window = event.xmap.window;
+                shown.mapped = Clock::now();
+                onMapped();
+            } else if (event.type == watch.damageEvent + XDamageNotify && shown.window != None &&
+                       reinterpret_cast<XDamageNotifyEvent&>(event).drawable == shown.window) {
+                shown.frame = Clock::now();
+                done = true;
             }
         }
-        pollfd fd{ConnectionNumber(display), POLLIN, 0};
-        poll(&fd, 1, 5);
+        if (!done) {
+            pollfd fd{ConnectionNumber(display), POLLIN, 0};
+            poll(&fd, 1, 5);
+        }
     }
-    return None;
+    for (Damage damage : damages) {
+        XDamageDestroy(display, damage);
+    }
+    XSync(display, True);  // what is left of this run's events goes
+    if (!done) {
+        shown.window = None;
+    }
+    return shown;
 }
 
 void AskToClose(Display* display, Window window) {
@@ -188,8 +256,9 @@ rusage Reap(pid_t pid) {
     return usage;
 }
 
-std::optional<Sample> RunOnce(Display* display, const std::string& displayName,
+std::optional<Sample> RunOnce(const Watch& watch, const std::string& displayName,
                               const Program& program) {
+    Display* display = watch.display;
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -204,10 +273,11 @@ std::optional<Sample> RunOnce(Display* display, const std::string& displayName,
     if (pid < 0) {
         return std::nullopt;
     }
-    const Window window = WaitForMappedWindow(display, program.caption, 30000);
-    const auto shown = Clock::now();
+    const Shown shown = WaitForFirstFrame(watch, program.caption, 30000, [] {});
+    const Window window = shown.window;
     Sample sample;
-    sample.ms = std::chrono::duration<double, std::milli>(shown - start).count();
+    sample.mappedMs = std::chrono::duration<double, std::milli>(shown.mapped - start).count();
+    sample.ms = std::chrono::duration<double, std::milli>(shown.frame - start).count();
     sample.shownKb = StatusKb("/proc/" + std::to_string(pid) + "/status", "VmHWM");
     if (window != None) {
         AskToClose(display, window);
@@ -217,7 +287,7 @@ std::optional<Sample> RunOnce(Display* display, const std::string& displayName,
     const rusage usage = Reap(pid);
     sample.peakKb = usage.ru_maxrss;
     if (window == None) {
-        std::fprintf(stderr, "%s: no window \"%s\" within 30 s\n", program.label.c_str(),
+        std::fprintf(stderr, "%s: no window \"%s\" drawn within 30 s\n", program.label.c_str(),
                      program.caption.c_str());
         return std::nullopt;
     }
@@ -233,10 +303,28 @@ double Median(const std::vector<Sample>& samples, F field) {
     return brevalo::bench::Median(std::move(values));
 }
 
+struct Instructions {
+    double mapped = 0;
+    double frame = 0;
+};
+
+// The instructions of the callgrind dumps made so far (each counts from the one before).
+double DumpedInstructions(const fs::path& dir, const std::string& outName) {
+    long long total = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(outName + ".", 0) == 0) {
+            total += CallgrindInstructions(entry.path());
+            fs::remove(entry.path());
+        }
+    }
+    return static_cast<double>(total);
+}
+
 // Runs the program under callgrind and returns the instructions it ran until its window
-// was mapped (0 when that could not be measured).
-long long InstructionsToShown(Display* display, const std::string& displayName,
-                              const Program& program, const fs::path& dir) {
+// was mapped and until its first frame (0 when that could not be measured).
+Instructions InstructionsToShown(const Watch& watch, const std::string& displayName,
+                                 const Program& program, const fs::path& dir) {
     const std::string outName = "callgrind." + program.path.filename().string();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -251,26 +339,27 @@ long long InstructionsToShown(Display* display, const std::string& displayName,
                static_cast<char*>(nullptr));
         _exit(127);
     }
-    const Window window = WaitForMappedWindow(display, program.caption, 300000);
-    long long instructions = 0;
-    if (window != None) {
-        const std::string dump = "callgrind_control -d " + std::to_string(pid) + " >/dev/null";
-        if (std::system(dump.c_str()) == 0) {
-            // The dump made on request is a numbered file beside the final one.
-            for (const auto& entry : fs::directory_iterator(dir)) {
-                const std::string name = entry.path().filename().string();
-                if (name.rfind(outName + ".", 0) != 0) {
-                    continue;
-                }
-                instructions = std::max(instructions, CallgrindInstructions(entry.path()));
-            }
-        }
-        AskToClose(display, window);
+    // A dump made on request is a numbered file beside the final one, and starts the count
+    // again.
+    const std::string dump = "callgrind_control -d " + std::to_string(pid) + " >/dev/null";
+    Instructions counted;
+    bool dumped = true;
+    const Shown shown = WaitForFirstFrame(watch, program.caption, 300000, [&] {
+        dumped = std::system(dump.c_str()) == 0;
+        counted.mapped = DumpedInstructions(dir, outName);
+    });
+    if (shown.window != None && dumped && std::system(dump.c_str()) == 0) {
+        counted.frame = counted.mapped + DumpedInstructions(dir, outName);
+    } else {
+        counted = Instructions{};
+    }
+    if (shown.window != None) {
+        AskToClose(watch.display, shown.window);
     } else {
         kill(pid, SIGTERM);
     }
     Reap(pid);
-    return instructions;
+    return counted;
 }
 
 }  // namespace
@@ -287,12 +376,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const fs::path dir = pattern;
-    std::vector<Program> programs = {
+    const std::vector<Program> programs = {
         {"brevalo", dir / "brevalo", std::string("Brevalo\u3000Ver.") + brevalo::kVersionText},
+        {"same window", dir / "bench_same_window", "bench_same_window"},
         {"minimal window", dir / "bench_minimal_window", "bench_minimal_window"},
     };
     fs::copy_file(BENCH_BREVALO, programs[0].path);
-    fs::copy_file(BENCH_MINIMAL_WINDOW, programs[1].path);
+    fs::copy_file(BENCH_SAME_WINDOW, programs[1].path);
+    fs::copy_file(BENCH_MINIMAL_WINDOW, programs[2].path);
     PrepareFolder(dir, templateBytes);
 
     const auto xvfb = StartXvfb();
@@ -301,16 +392,13 @@ int main(int argc, char** argv) {
         fs::remove_all(dir);
         return 1;
     }
-    Display* display = XOpenDisplay(xvfb->second.c_str());
-    if (display == nullptr) {
-        std::fprintf(stderr, "cannot open display %s\n", xvfb->second.c_str());
+    const std::optional<Watch> watch = OpenWatch(xvfb->second);
+    if (!watch) {
+        std::fprintf(stderr, "cannot open display %s with DAMAGE\n", xvfb->second.c_str());
         kill(xvfb->first, SIGTERM);
         fs::remove_all(dir);
         return 1;
     }
-    fcntl(ConnectionNumber(display), F_SETFD, FD_CLOEXEC);
-    XSelectInput(display, XDefaultRootWindow(display), SubstructureNotifyMask);
-    XFlush(display);
 
     std::printf("program folder %s: settings file and five templates of %zu bytes each\n",
                 dir.c_str(), static_cast<std::size_t>(fs::file_size(dir / "strINSTALL.sav")));
@@ -318,18 +406,20 @@ int main(int argc, char** argv) {
     bool failed = false;
     for (int run = 0; run < runs && !failed; ++run) {
         for (std::size_t p = 0; p < programs.size(); ++p) {
-            const auto sample = RunOnce(display, xvfb->second, programs[p]);
+            const auto sample = RunOnce(*watch, xvfb->second, programs[p]);
             if (!sample) {
                 failed = true;
                 break;
             }
-            std::printf("run %d %-15s %8.1f ms  VmHWM at shown %7ld kB  ru_maxrss %7ld kB\n",
-                        run + 1, programs[p].label.c_str(), sample->ms, sample->shownKb,
-                        sample->peakKb);
+            std::printf(
+                "run %d %-15s mapped %7.1f ms  first frame %7.1f ms  VmHWM %7ld kB  "
+                "ru_maxrss %7ld kB\n",
+                run + 1, programs[p].label.c_str(), sample->mappedMs, sample->ms, sample->shownKb,
+                sample->peakKb);
             samples[p].push_back(*sample);
         }
     }
-    XCloseDisplay(display);
+    XCloseDisplay(watch->display);
     kill(xvfb->first, SIGTERM);
     waitpid(xvfb->first, nullptr, 0);
     if (failed) {
@@ -337,47 +427,54 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Each run of brevalo is paired with the yardstick run right after it.
-    std::vector<double> timeRatios, shownRatios, peakRatios;
-    for (std::size_t i = 0; i < samples[0].size(); ++i) {
-        const Sample& x = samples[0][i];
-        const Sample& y = samples[1][i];
-        timeRatios.push_back(x.ms / y.ms);
-        shownRatios.push_back(static_cast<double>(x.shownKb) / static_cast<double>(y.shownKb));
-        peakRatios.push_back(static_cast<double>(x.peakKb) / static_cast<double>(y.peakKb));
-    }
+    // Each run of brevalo is set against the yardstick runs that follow it in its round.
+    const auto ratios = [&samples](std::size_t yardstick, auto field) {
+        std::vector<double> values;
+        for (std::size_t i = 0; i < samples[0].size(); ++i) {
+            values.push_back(static_cast<double>(field(samples[0][i])) /
+                             static_cast<double>(field(samples[yardstick][i])));
+        }
+        return Median(std::move(values));
+    };
+    const auto mapped = [](const Sample& s) { return s.mappedMs; };
     const auto ms = [](const Sample& s) { return s.ms; };
     const auto shown = [](const Sample& s) { return s.shownKb; };
     const auto peak = [](const Sample& s) { return s.peakKb; };
     std::printf(
-        "\nmedian of %d runs          brevalo   minimal window   ratio: median of per-pair "
-        "ratios\n",
+        "\nmedian of %d runs         brevalo   same window  minimal window   ratios (median of "
+        "per-run ratios): same, minimal\n",
         runs);
-    std::printf("time to window shown  %9.1f ms  %9.1f ms  %12.2f\n", Median(samples[0], ms),
-                Median(samples[1], ms), Median(timeRatios));
-    std::printf("peak memory at shown  %9.0f kB  %9.0f kB  %12.2f\n", Median(samples[0], shown),
-                Median(samples[1], shown), Median(shownRatios));
-    std::printf("peak memory, lifetime %9.0f kB  %9.0f kB  %12.2f\n", Median(samples[0], peak),
-                Median(samples[1], peak), Median(peakRatios));
+    const auto row = [&](const char* what, const char* unit, auto field) {
+        std::printf("%-20s %9.1f %s %9.1f %s %9.1f %s   %6.2f  %6.2f\n", what,
+                    Median(samples[0], field), unit, Median(samples[1], field), unit,
+                    Median(samples[2], field), unit, ratios(1, field), ratios(2, field));
+    };
+    row("time to first frame", "ms", ms);
+    row("time to mapped", "ms", mapped);
+    row("peak memory at frame", "kB", shown);
+    row("peak memory, lifetime", "kB", peak);
 
     if (withCallgrind) {
         // Instructions are free of timing noise: each program once under callgrind, its
-        // counters dumped the moment its window is mapped.
+        // counters dumped the moment its window is mapped and again at its first frame.
         const auto second = StartXvfb();
-        Display* d = second ? XOpenDisplay(second->second.c_str()) : nullptr;
-        if (d != nullptr) {
-            fcntl(ConnectionNumber(d), F_SETFD, FD_CLOEXEC);
-            XSelectInput(d, XDefaultRootWindow(d), SubstructureNotifyMask);
-            XFlush(d);
-            double instructions[2] = {0, 0};
-            for (std::size_t p = 0; p < programs.size(); ++p) {
-                instructions[p] =
-                    static_cast<double>(InstructionsToShown(d, second->second, programs[p], dir));
+        const std::optional<Watch> quiet = second ? OpenWatch(second->second) : std::nullopt;
+        if (quiet) {
+            std::vector<Instructions> counted;
+            for (const Program& program : programs) {
+                counted.push_back(InstructionsToShown(*quiet, second->second, program, dir));
             }
-            XCloseDisplay(d);
-            std::printf("instructions to shown %9.0fM    %9.0fM    %12.2f   (callgrind)\n",
-                        instructions[0] / 1e6, instructions[1] / 1e6,
-                        instructions[1] > 0 ? instructions[0] / instructions[1] : 0.0);
+            XCloseDisplay(quiet->display);
+            const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+            for (auto [what, field] : {std::pair{"to first frame", &Instructions::frame},
+                                       std::pair{"to mapped", &Instructions::mapped}}) {
+                std::printf(
+                    "instructions %-15s %7.1fM   %7.1fM   %7.1fM        %6.2f  %6.2f   "
+                    "(callgrind)\n",
+                    what, counted[0].*field / 1e6, counted[1].*field / 1e6, counted[2].*field / 1e6,
+                    ratio(counted[0].*field, counted[1].*field),
+                    ratio(counted[0].*field, counted[2].*field));
+            }
         } else {
             std::fprintf(stderr, "no second display for callgrind\n");
         }
