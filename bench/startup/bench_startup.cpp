@@ -20,7 +20,8 @@
 // compared, figures free of timing noise.
 //
 // Usage: bench_startup [runs [template bytes [callgrind]]]    (default 7 runs of 1 MB;
-// needs Xvfb, and valgrind for callgrind)
+// needs Xvfb, and valgrind for callgrind). With BENCH_STARTUP_PROFILES=<folder>, the callgrind
+// dumps (.1 to the map, .2 from there to the first frame) are kept there.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
@@ -315,6 +316,11 @@ double DumpedInstructions(const fs::path& dir, const std::string& outName) {
         const std::string name = entry.path().filename().string();
         if (name.rfind(outName + ".", 0) == 0) {
             total += CallgrindInstructions(entry.path());
+            // Kept for callgrind_annotate where asked for.
+            if (const char* keep = std::getenv("BENCH_STARTUP_PROFILES")) {
+                fs::copy_file(entry.path(), fs::path(keep) / name,
+                              fs::copy_options::overwrite_existing);
+            }
             fs::remove(entry.path());
         }
     }

@@ -24,9 +24,9 @@ QString ChooseUiFontFamily(const FontChoiceInput& input);
 // What this system offers: the family its default font resolves to and the installed ones.
 FontChoiceInput FontChoiceInputOfThisSystem();
 
-// On Windows: the Windows style (the native "windowsvista" one where its plugin is there,
-// else the built-in "windows") and the chosen UI font for the whole application. Elsewhere the
-// desktop's own style and font stay. Call once, after the QApplication exists.
+// The chosen UI font for the whole application and, on Windows, the Windows style (the native
+// "windowsvista" one where its plugin is there, else the built-in "windows"); elsewhere the
+// desktop's own style stays. Call once, after the QApplication exists.
 void ApplyDesktopLook();
 
 }  // namespace brevalo::ui

@@ -80,6 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("Unknown Gothic")},
                   {QStringLiteral("Droid Sans Fallback"), QStringLiteral("Unknown Gothic")}},
                  "Unknown Gothic"},
+        // Both draw the same text; the TrueType face draws the first frame cheaper.
+        FontCase{"TrueTypeGothicBeforeTheLargeOpenTypeFaces",
+                 {QStringLiteral("DejaVu Sans"),
+                  With({QStringLiteral("DejaVu Sans"), QStringLiteral("VL PGothic")}, kNoto),
+                  With({QStringLiteral("VL PGothic")}, kNoto)},
+                 "VL PGothic"},
         FontCase{"DesktopFontThatWritesJapaneseKept",
                  {QStringLiteral("Noto Serif CJK JP"), kNoto, kNoto},
                  "Noto Serif CJK JP"},
@@ -87,6 +93,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {QStringLiteral("DejaVu Sans"), {QStringLiteral("DejaVu Sans")}, {}},
                  "DejaVu Sans"}),
     [](const ::testing::TestParamInfo<FontCase>& param) { return std::string(param.param.name); });
+
+// The test program's main applies the look, as the program's does: the application font is
+// one that writes Japanese itself, so Qt never searches the installed fonts for a fallback.
+TEST(DesktopLook, ApplicationFontWritesJapanese) {
+    if (QFontDatabase::families(QFontDatabase::Japanese).isEmpty()) {
+        GTEST_SKIP() << "this system has no font that writes Japanese";
+    }
+    const QString family = QFontInfo(QApplication::font()).family();
+    EXPECT_TRUE(QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese))
+        << family.toStdString();
+}
 
 #ifdef Q_OS_WIN
 // The test program's main applies the look, as the program's does.
