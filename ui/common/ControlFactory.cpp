@@ -74,8 +74,8 @@ QComboBox* MakeDropDown(QWidget* parent, const char* name,
     return list;
 }
 
-QPlainTextEdit* MakeMultiLineBox(QWidget* parent, const char* name, TwipsPlace place) {
-    QPlainTextEdit* box = MakeTextArea(parent, name, place);
+TextArea* MakeMultiLineBox(QWidget* parent, const char* name, TwipsPlace place) {
+    TextArea* box = MakeTextArea(parent, name, place);
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -38,7 +38,7 @@ CheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption
 QComboBox* MakeDropDown(QWidget* parent, const char* name,
                         std::initializer_list<std::string_view> items, TwipsPlace place);
 // The multi-line text box with both scroll bars and no wrapping (txtIntro).
-QPlainTextEdit* MakeMultiLineBox(QWidget* parent, const char* name, TwipsPlace place);
+TextArea* MakeMultiLineBox(QWidget* parent, const char* name, TwipsPlace place);
 // A plain-text area (txtInstall, txtRemit, ...); it can wait to fill with a template's text.
 TextArea* MakeTextArea(QWidget* parent, const char* name, TwipsPlace place);
 // The same area for text that is filled at once (the defaults dialog's templates).

@@ -68,14 +68,9 @@ QString WidgetTextOfCp932(std::string_view bytes) {
     return text;
 }
 
-// MultiLineToQt(DecodeTemplate(bytes)).
-QString WidgetText(std::string_view bytes) {
-    return ReadsAsUtf8(bytes) ? MultiLineToQt(DecodeTemplate(bytes)) : WidgetTextOfCp932(bytes);
-}
-
-// The bytes a big CP932 template is filled with per step, a few milliseconds of work. A
-// piece ends just after an LF byte: CP932 never uses that byte inside a character, and a
-// CR LF pair stays whole, so the pieces decode to exactly the text of the whole.
+// The bytes a big CP932 template or sheet text is filled with per step, a few milliseconds
+// of work. A piece ends just after an LF byte: neither CP932 nor UTF-8 uses that byte inside
+// a character, and a CR LF pair stays whole, so the pieces make exactly the text of the whole.
 constexpr std::size_t kFillBytes = 256 * 1024;
 
 std::size_t PieceEnd(std::string_view bytes, std::size_t from) {
@@ -118,13 +113,47 @@ void TextArea::setPendingTemplate(std::string bytes) {
         clear();
     }
     m_file.reset();
-    m_pendingIsUtf8 = ReadsAsUtf8(bytes);
+    m_pendingForm = ReadsAsUtf8(bytes) ? Form::Utf8Template : Form::Cp932;
     m_pending = std::make_shared<const std::string>(std::move(bytes));
     if (QAccessible::isActive()) {
         materialise();
     } else if (isVisible()) {
         BeginFill();
     }
+}
+
+void TextArea::setPendingText(std::string text) {
+    if (!document()->isEmpty() || m_source) {
+        clear();
+    }
+    m_file.reset();
+    m_pending.reset();
+    if (text.empty()) {
+        return;
+    }
+    m_pendingForm = Form::SheetText;
+    m_pending = std::make_shared<const std::string>(std::move(text));
+    if (QAccessible::isActive()) {
+        materialise();
+    } else if (isVisible()) {
+        BeginFill();
+    }
+}
+
+QString TextArea::WidgetTextOf(std::string_view bytes) const {
+    switch (m_pendingForm) {
+        case Form::Cp932:
+            return WidgetTextOfCp932(bytes);
+        case Form::Utf8Template:
+            return MultiLineToQt(DecodeTemplate(bytes));
+        case Form::SheetText:
+            break;
+    }
+    return MultiLineToQt(bytes);
+}
+
+QString TextArea::PieceText(std::string_view piece) const {
+    return m_pendingForm == Form::SheetText ? MultiLineToQt(piece) : WidgetTextOfCp932(piece);
 }
 
 void TextArea::setPendingTemplate(TemplateHandle file,
@@ -150,7 +179,7 @@ void TextArea::materialise() {
         const std::size_t filled = m_filled;
         FinishFill();
         document()->setUndoRedoEnabled(false);
-        Append(WidgetTextOfCp932(std::string_view(*source).substr(filled)));
+        Append(PieceText(std::string_view(*source).substr(filled)));
         FinishFill();
     }
 }
@@ -178,17 +207,17 @@ void TextArea::ReadFile(Report report) const {
         // A rare UTF-8 template goes in at once: waiting bytes go to a ReadMe as CP932.
         auto* self = const_cast<TextArea*>(this);
         self->m_filling = true;
-        self->setPlainText(WidgetText(*bytes));
+        self->setPlainText(MultiLineToQt(DecodeTemplate(*bytes)));
         self->m_filling = false;
         return;
     }
-    m_pendingIsUtf8 = false;
+    m_pendingForm = Form::Cp932;
     m_pending = std::make_shared<const std::string>(std::move(*bytes));
 }
 
 TemplateBytes TextArea::pendingBytes() const {
     ReadFile(Report::Now);
-    return m_pendingIsUtf8 ? TemplateBytes() : m_pending;
+    return m_pendingForm == Form::Cp932 ? m_pending : TemplateBytes();
 }
 
 void TextArea::BeginFill() {
@@ -199,7 +228,7 @@ void TextArea::BeginFill() {
     const TemplateBytes bytes = std::move(m_pending);
     m_pending.reset();
     const std::string_view all(*bytes);
-    const std::size_t first = m_pendingIsUtf8 ? all.size() : PieceEnd(all, 0);
+    const std::size_t first = m_pendingForm == Form::Utf8Template ? all.size() : PieceEnd(all, 0);
     m_filling = true;
     if (first < all.size()) {
         // What the area shows first goes in now; the rest follows piece by piece between
@@ -209,9 +238,9 @@ void TextArea::BeginFill() {
         m_source = bytes;
         m_filled = first;
         QTimer::singleShot(0, this, [this] { FillMore(); });
-        setPlainText(WidgetTextOfCp932(all.substr(0, first)));
+        setPlainText(PieceText(all.substr(0, first)));
     } else {
-        setPlainText(WidgetText(all));
+        setPlainText(WidgetTextOf(all));
     }
     m_filling = false;
 }
@@ -225,7 +254,7 @@ void TextArea::FillMore() {
     const std::size_t from = m_filled;
     const std::size_t end = PieceEnd(all, from);
     m_filled = end;  // before inserting, which may come back through materialise()
-    Append(WidgetTextOfCp932(all.substr(from, end - from)));
+    Append(PieceText(all.substr(from, end - from)));
     if (m_source != source) {
         return;  // finished or replaced meanwhile
     }
@@ -254,11 +283,11 @@ void TextArea::FinishFill() {
 QString TextArea::text() const {
     ReadFile(Report::Now);
     if (m_pending) {
-        return WidgetText(*m_pending);
+        return WidgetTextOf(*m_pending);
     }
     QString shown = toPlainText();
     if (m_source) {
-        shown += WidgetTextOfCp932(std::string_view(*m_source).substr(m_filled));
+        shown += PieceText(std::string_view(*m_source).substr(m_filled));
     }
     return shown;
 }
@@ -266,7 +295,10 @@ QString TextArea::text() const {
 std::string TextArea::sheetText() const {
     // Waiting bytes give the text straight away, without filling the widget to read it back.
     ReadFile(Report::Now);
-    return m_pending ? DecodeTemplate(*m_pending) : MultiLineFromQt(text());
+    if (m_pending && m_pendingForm != Form::SheetText) {
+        return DecodeTemplate(*m_pending);
+    }
+    return MultiLineFromQt(text());
 }
 
 void TextArea::DocumentChanged() {

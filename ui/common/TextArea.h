@@ -33,10 +33,19 @@ public:
     // onReadFailure (at once when asked through a call, after the event when an event such
     // as showing the area needed the text).
     void setPendingTemplate(TemplateHandle file, std::function<void(const IoError&)> onReadFailure);
+    // The area's text becomes this sheet text (UTF-8, "\r\n" or "\n" between lines), exactly
+    // as setPlainText(MultiLineToQt(text)) would make it, filled in when first needed as a
+    // template is; an empty text clears the area at once.
+    void setPendingText(std::string text);
     // Text waits: as a file not read yet, as bytes, or as the part of a big template not yet
     // filled in.
     bool hasPendingText() const {
         return m_file.has_value() || m_pending != nullptr || m_source != nullptr;
+    }
+    // Text waits that came from a template (its file or its bytes), not from setPendingText.
+    bool hasPendingTemplate() const {
+        return m_file.has_value() ||
+               ((m_pending != nullptr || m_source != nullptr) && m_pendingForm != Form::SheetText);
     }
     // The CP932 template bytes that wait untouched (the file is read now if it waits), or
     // nothing: what Save takes instead of the text. A UTF-8 template gives its text instead.
@@ -77,6 +86,11 @@ private:
     };
 
     enum class Report { Now, AfterTheEvent };
+    // What the waiting bytes are: a template read as CP932, a template read as UTF-8, or
+    // sheet text.
+    enum class Form { Cp932, Utf8Template, SheetText };
+    QString WidgetTextOf(std::string_view bytes) const;
+    QString PieceText(std::string_view piece) const;
     // Reads the file that waits, if one does, into m_pending.
     void ReadFile(Report report) const;
     void BeginFill();
@@ -90,10 +104,10 @@ private:
     mutable std::optional<TemplateHandle> m_file;
     std::function<void(const IoError&)> m_onReadFailure;
     mutable TemplateBytes m_pending;
-    mutable bool m_pendingIsUtf8 = false;
-    TemplateBytes m_source;    // a big template being filled in, piece by piece
-    std::size_t m_filled = 0;  // its bytes up to here are in the document
-    bool m_filling = false;    // the document changes by our own fill
+    mutable Form m_pendingForm = Form::Cp932;  // of m_pending, and of m_source while it fills
+    TemplateBytes m_source;                    // a big template being filled in, piece by piece
+    std::size_t m_filled = 0;                  // its bytes up to here are in the document
+    bool m_filling = false;                    // the document changes by our own fill
     AccessibilityWatch m_watch{*this};
 };
 

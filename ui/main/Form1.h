@@ -12,6 +12,7 @@
 #include "common/UserPrompts.h"
 #include "fileutil/ProgramDir.h"
 #include "readme/ReadMeSheet.h"
+#include "readme/SheetFields.h"
 #include "ui/common/TextArea.h"
 #include "ui/main/FocusOrder.h"
 #include "ui/main/SheetSnapshot.h"
@@ -56,7 +57,9 @@ public:
     // running its rule when it changes, as a user's change would. Only the software-type
     // rule touches a text (txtMoney), so that text ends as the rule left it when the type
     // changes.
-    void PutSheet(const ReadMeSheet& sheet);
+    // The multi-line texts wait in their areas until first needed. With `held`, a template
+    // area that still waits keeps its template unless the field is among those held.
+    void PutSheet(const ReadMeSheet& sheet, const std::vector<SheetMember>* held = nullptr);
 
     // The commands, as the buttons and the menu entry run them.
     void NewSheet();
@@ -103,7 +106,10 @@ private:
     void BindKeys();
     void ApplyFocusOrder(const FocusOrder& order);
 
-    void TakeFields(ReadMeSheet& sheet) const;
+    // Where a template area still waits, its field is left empty with Templates::Left, and
+    // otherwise taken whole (the template decoded).
+    enum class Templates { Taken, Left };
+    void TakeFields(ReadMeSheet& sheet, Templates templates = Templates::Taken) const;
     void ApplyUserDefaults();
     void AcceptDroppedFiles();
     void ForgetTyping();
@@ -182,7 +188,7 @@ private:
     QLineEdit* m_txtMail = nullptr;
 
     CheckBox* m_chkIntro = nullptr;
-    QPlainTextEdit* m_txtIntro = nullptr;
+    TextArea* m_txtIntro = nullptr;
 
     TextArea* m_txtInstall = nullptr;
     TextArea* m_txtUnInstall = nullptr;

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fileutil/PathText.h"
@@ -153,13 +154,16 @@ void Form1::OpenFile(const std::string& path) {
     }
     KeepReplacedSheet();
     ResetSheet();
-    const ReadMeSheet fresh = TakeSheet();
-    ReadMeSheet sheet = fields->Over(fresh);
+    // A template the file has no field for stays waiting in its area, undecoded.
+    ReadMeSheet fresh;
+    TakeFields(fresh, Templates::Left);
     // The old ReadMe is opened to write the next release's: today's date, as on a new sheet.
-    sheet.txtLastUpdate = fresh.txtLastUpdate;
+    std::string today = fresh.txtLastUpdate;
+    ReadMeSheet sheet = fields->Over(std::move(fresh));
+    sheet.txtLastUpdate = std::move(today);
     // The type first, as a user picks it before typing the price: its rule rewrites txtMoney.
     m_cmbSoftType->setCurrentIndex(sheet.cmbSoftType.index);
-    PutSheet(sheet);
+    PutSheet(sheet, &fields->held);
     KeepSheet();
     m_lastPath = path;
     m_lastFile = path;

@@ -1,8 +1,8 @@
 // The reset to a blank sheet with the stored defaults, and taking the sheet.
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -61,8 +61,8 @@ void PutField(QWidget* control, const SheetField& field, const ReadMeSheet& shee
             break;
         case FieldKind::Lines:
         case FieldKind::Template:
-            As<QPlainTextEdit>(control)->setPlainText(
-                MultiLineToQt(Get<std::string>(sheet, field)));
+            // A hidden area costs nothing until its page is first shown.
+            As<TextArea>(control)->setPendingText(Get<std::string>(sheet, field));
             break;
         case FieldKind::Choice:
             As<QComboBox>(control)->setCurrentIndex(Get<Choice>(sheet, field).index);
@@ -73,8 +73,9 @@ void PutField(QWidget* control, const SheetField& field, const ReadMeSheet& shee
     }
 }
 
-// A field that waits as template bytes is left empty.
-void TakeField(QWidget* control, const SheetField& field, ReadMeSheet& sheet) {
+// A field that waits as template bytes is left empty, and so is one whose template still
+// waits in its area when `leaveTemplates`.
+void TakeField(QWidget* control, const SheetField& field, ReadMeSheet& sheet, bool leaveTemplates) {
     switch (field.kind) {
         case FieldKind::Line:
             Get<std::string>(sheet, field) = FromQt(As<QLineEdit>(control)->text());
@@ -83,14 +84,17 @@ void TakeField(QWidget* control, const SheetField& field, ReadMeSheet& sheet) {
             Get<std::string>(sheet, field) = FromQt(YenSignTaken(As<QLineEdit>(control)->text()));
             break;
         case FieldKind::Lines:
-            Get<std::string>(sheet, field) =
-                MultiLineFromQt(As<QPlainTextEdit>(control)->toPlainText());
+            // Text that waits in the area comes all the same.
+            Get<std::string>(sheet, field) = As<TextArea>(control)->sheetText();
             break;
-        case FieldKind::Template:
+        case FieldKind::Template: {
             // A template area may still hold its text undecoded; sheetText() gives it all the same.
-            Get<std::string>(sheet, field) =
-                sheet.waiting.*field.waiting ? std::string() : As<TextArea>(control)->sheetText();
+            const auto* area = As<TextArea>(control);
+            const bool left =
+                sheet.waiting.*field.waiting || (leaveTemplates && area->hasPendingTemplate());
+            Get<std::string>(sheet, field) = left ? std::string() : area->sheetText();
             break;
+        }
         case FieldKind::Choice: {
             const auto* list = As<QComboBox>(control);
             Get<Choice>(sheet, field) = Choice{list->currentIndex(), FromQt(list->currentText())};
@@ -114,11 +118,18 @@ void Form1::ResetSheet() {
     KeepSheet();
 }
 
-void Form1::PutSheet(const ReadMeSheet& sheet) {
+void Form1::PutSheet(const ReadMeSheet& sheet, const std::vector<SheetMember>* held) {
     for (const SheetField& field : kSheetFields) {
-        if (IsText(field.kind)) {
-            PutField(FieldControl(this, field), field, sheet);
+        if (!IsText(field.kind)) {
+            continue;
         }
+        QWidget* control = FieldControl(this, field);
+        if (field.kind == FieldKind::Template && held != nullptr &&
+            As<TextArea>(control)->hasPendingTemplate() &&
+            std::find(held->begin(), held->end(), field.member) == held->end()) {
+            continue;  // the template goes on waiting
+        }
+        PutField(control, field, sheet);
     }
     // Each assignment below runs its rule when it changes the control's value; the
     // software-type rule may rewrite txtMoney.
@@ -181,9 +192,9 @@ ReadMeSheet Form1::TakeSheet() const {
     return sheet;
 }
 
-void Form1::TakeFields(ReadMeSheet& sheet) const {
+void Form1::TakeFields(ReadMeSheet& sheet, Templates templates) const {
     for (const SheetField& field : kSheetFields) {
-        TakeField(FieldControl(this, field), field, sheet);
+        TakeField(FieldControl(this, field), field, sheet, templates == Templates::Left);
     }
 }
 
