@@ -1,14 +1,18 @@
 #include "fileutil/FileRelation.h"
 
+#include "fileutil/IoReasons.h"
 #include "fileutil/ProgramDir.h"
 
 namespace brevalo {
 
-bool IniExists(const ProgramFolder& folder) {
-    return folder.found && IsListedFile(IniPath(folder));
+Existence IniExists(const ProgramFolder& folder) {
+    if (!folder.found) {
+        return IoError{IniPath(folder), ProgramFolderUnknownReason()};
+    }
+    return IsListedFile(IniPath(folder));
 }
 
-bool IniExists() {
+Existence IniExists() {
     return IniExists(ProgramFolder::OfRunningExecutable());
 }
 

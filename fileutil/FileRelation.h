@@ -1,26 +1,53 @@
 #pragma once
-// The file tests of the program.
+// The file tests of the program. Each answers present, absent, or that it could not tell
+// and why: a test the system could not answer is never taken for "no file".
 
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "common/IoError.h"
 #include "fileutil/ProgramDir.h"
 
 namespace brevalo {
 
-// True when a file (not a directory) exists at the path. Does not open it.
-bool FileExistsAt(const std::string& path);
+// The answer of a file test. There is deliberately no conversion to bool: present(),
+// absent() and unknown() say which of the three it is.
+class [[nodiscard]] Existence {
+public:
+    static Existence Present() { return Existence(true); }
+    static Existence Absent() { return Existence(false); }
+    static Existence Of(bool present) { return Existence(present); }
+    // The system could not tell.
+    Existence(IoError error) : m_error(std::move(error)) {}
 
-// True when anything at all stands at the path: a file, a folder, a device, a link (even
-// one that leads nowhere). Does not open it.
-bool AnythingAt(const std::string& path);
+    bool present() const { return !m_error && m_present; }
+    bool absent() const { return !m_error && !m_present; }
+    bool unknown() const { return m_error.has_value(); }
+    // Why it could not be told; calling it on a known answer is a fault.
+    const IoError& error() const { return *m_error; }
 
-// True when an ordinary file of exactly that name is found the way a directory listing
-// finds it: directories, and hidden or system files where the platform marks them, do not
-// count.
-bool IsListedFile(const std::string& path);
+private:
+    explicit Existence(bool present) : m_present(present) {}
 
-// Whether the settings file exists (IniPath, found as IsListedFile does).
-bool IniExists();
-bool IniExists(const ProgramFolder& folder);
+    bool m_present = false;
+    std::optional<IoError> m_error;
+};
+
+// A file (not a directory) at the path. Does not open it.
+Existence FileExistsAt(const std::string& path);
+
+// Anything at all at the path: a file, a folder, a device, a link (even one that leads
+// nowhere). Does not open it.
+Existence AnythingAt(const std::string& path);
+
+// An ordinary file of exactly that name, found the way a directory listing finds it:
+// directories, and hidden or system files where the platform marks them, do not count.
+Existence IsListedFile(const std::string& path);
+
+// The settings file (IniPath, found as IsListedFile does). Unknown when the program's
+// folder is not known.
+Existence IniExists();
+Existence IniExists(const ProgramFolder& folder);
 
 }  // namespace brevalo

@@ -1,10 +1,13 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "common/FailureReason.h"
 #include "fileutil/FileRelation.h"
 #include "fileutil/PathText.h"
 
@@ -16,45 +19,82 @@ struct CloseDir {
     void operator()(DIR* dir) const { closedir(dir); }
 };
 
-}  // namespace
-
-bool FileExistsAt(const std::string& path) {
-    struct stat st {};
-    return !path.empty() && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+// Only these say that nothing is (or can be) there; any other failure leaves it open.
+bool MeansNothingThere(int err) {
+    return err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG;
 }
 
-bool AnythingAt(const std::string& path) {
+// The answer of a failed stat or listing of path with errno err.
+Existence FromFailure(const std::string& path, int err) {
+    if (MeansNothingThere(err)) {
+        return Existence::Absent();
+    }
+    return IoError{path, ReasonForErrno(err, std::strerror(err))};
+}
+
+}  // namespace
+
+Existence FileExistsAt(const std::string& path) {
+    if (path.empty()) {
+        return Existence::Absent();
+    }
     struct stat st {};
-    return !path.empty() && lstat(path.c_str(), &st) == 0;
+    if (stat(path.c_str(), &st) != 0) {
+        return FromFailure(path, errno);
+    }
+    return Existence::Of(!S_ISDIR(st.st_mode));
+}
+
+Existence AnythingAt(const std::string& path) {
+    if (path.empty()) {
+        return Existence::Absent();
+    }
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+        return FromFailure(path, errno);
+    }
+    return Existence::Present();
 }
 
 // The name has to turn up in a listing of its directory, compared byte for byte: on a file
 // system that ignores letter case a plain stat would also find "BREVALO.INI" for
 // "Brevalo.ini". POSIX has no hidden or system marks; a name that starts with a dot is an
-// ordinary file here, so dot-files count.
-bool IsListedFile(const std::string& path) {
+// ordinary file here, so dot-files count. A listing that fails part-way is no answer.
+Existence IsListedFile(const std::string& path) {
     const std::string_view name = FileNamePart(path);
     if (name.empty()) {
-        return false;
+        return Existence::Absent();
     }
     const std::string_view parent = DirectoryPart(path);
     const std::string dir = parent.empty() ? std::string(".") : std::string(parent);
     std::unique_ptr<DIR, CloseDir> listing(opendir(dir.c_str()));
     if (!listing) {
-        return false;
+        return FromFailure(path, errno);
     }
     bool listed = false;
-    while (const dirent* entry = readdir(listing.get())) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(listing.get());
+        if (entry == nullptr) {
+            if (errno != 0) {
+                return IoError{path, ReasonForErrno(errno, std::strerror(errno))};
+            }
+            break;
+        }
         if (name == entry->d_name) {
             listed = true;
             break;
         }
     }
     if (!listed) {
-        return false;
+        return Existence::Absent();
     }
     struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (stat(path.c_str(), &st) != 0) {
+        // Listed, yet stat says it is gone: removed in between. Anything else is no answer.
+        return FromFailure(path, errno);
+    }
+    return Existence::Of(S_ISREG(st.st_mode));
 }
 
 }  // namespace brevalo

@@ -1,61 +1,100 @@
-// The two file tests on Windows.
+// The file tests on Windows.
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/FailureReason.h"
 #include "fileutil/FileRelation.h"
 #include "fileutil/PathText.h"
 #include "fileutil/WideTextWin32.h"
 
 namespace brevalo {
 
-namespace {}  // namespace
+namespace {
 
-bool FileExistsAt(const std::string& path) {
-    const std::wstring wide = WidenUtf8(path);
-    if (wide.empty()) {
-        return false;
-    }
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+// Only these say that nothing is (or can be) there; any other failure leaves it open.
+bool MeansNothingThere(DWORD code) {
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ||
+           code == ERROR_NO_MORE_FILES || code == ERROR_INVALID_NAME ||
+           code == ERROR_FILENAME_EXCED_RANGE;
 }
 
-bool AnythingAt(const std::string& path) {
+Existence FromFailure(const std::string& path, DWORD code) {
+    if (MeansNothingThere(code)) {
+        return Existence::Absent();
+    }
+    return IoError{path, ReasonForWindowsError(code, {})};
+}
+
+// The attributes of path, or the answer when there are none to have.
+struct Attributes {
+    DWORD bits = INVALID_FILE_ATTRIBUTES;
+    std::optional<Existence> failure;
+};
+
+Attributes AttributesOf(const std::string& path) {
     const std::wstring wide = WidenUtf8(path);
-    return !wide.empty() && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (wide.empty()) {
+        return {INVALID_FILE_ATTRIBUTES, Existence::Absent()};
+    }
+    const DWORD bits = GetFileAttributesW(wide.c_str());
+    if (bits == INVALID_FILE_ATTRIBUTES) {
+        return {bits, FromFailure(path, GetLastError())};
+    }
+    return {bits, std::nullopt};
+}
+
+}  // namespace
+
+Existence FileExistsAt(const std::string& path) {
+    const Attributes found = AttributesOf(path);
+    if (found.failure) {
+        return *found.failure;
+    }
+    return Existence::Of((found.bits & FILE_ATTRIBUTE_DIRECTORY) == 0);
+}
+
+Existence AnythingAt(const std::string& path) {
+    const Attributes found = AttributesOf(path);
+    if (found.failure) {
+        return *found.failure;
+    }
+    return Existence::Present();
 }
 
 // Found as a listing of ordinary files finds it: FindFirstFileW on the name itself, which
 // Windows matches without regard to letter case, as it opens files. A name with wildcards
 // is not one file, and a match through the short 8.3 name is not this name.
-bool IsListedFile(const std::string& path) {
+Existence IsListedFile(const std::string& path) {
     const std::string_view name = FileNamePart(path);
     if (name.empty() || name.find_first_of("*?") != std::string_view::npos) {
-        return false;
+        return Existence::Absent();
     }
     const std::wstring wide = WidenUtf8(path);
     const std::wstring wideName = WidenUtf8(name);
     if (wide.empty() || wideName.empty()) {
-        return false;
+        return Existence::Absent();
     }
     WIN32_FIND_DATAW found{};
     HANDLE search = FindFirstFileW(wide.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
-        return false;
+        return FromFailure(path, GetLastError());
     }
     FindClose(search);
     constexpr DWORD kNotListed =
         FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     if ((found.dwFileAttributes & kNotListed) != 0) {
-        return false;
+        return Existence::Absent();
     }
-    return CompareStringOrdinal(found.cFileName, -1, wideName.c_str(),
-                                static_cast<int>(wideName.size()), TRUE) == CSTR_EQUAL;
+    return Existence::Of(CompareStringOrdinal(found.cFileName, -1, wideName.c_str(),
+                                              static_cast<int>(wideName.size()),
+                                              TRUE) == CSTR_EQUAL);
 }
 
 }  // namespace brevalo

@@ -138,6 +138,26 @@ Question CutLineQuestion(const CutLineFailure& failure, std::string_view countTe
                     Answer::Yes};
 }
 
+Notice ExistenceUnknownNotice(const IoError& error) {
+    std::string text = ComposeFileFailure(
+        {"保存先にファイルがあるかどうかを確かめられないため、\r\nReadMeを保存しませんでした。",
+         error, "保存先のファイルは変更されていません。",
+         "保存先のフォルダーを開けるかを確かめるか、\r\n"
+         "別の場所を選んで、もう一度保存してください。"});
+    return Notice{Notice::Kind::Error, std::string(kErrorCaption), std::move(text)};
+}
+
+Notice TemplateUnreadableAtSaveNotice(const IoError& error) {
+    std::string text =
+        "標準設定から入れた文章のファイルを読めないため、\r\n"
+        "ReadMeを保存しませんでした。\r\nファイル: " +
+        error.path + "\r\n理由: " + error.reason +
+        "\r\n保存先のファイルは変更されていません。\r\n"
+        "その欄は空になりました。内容を入力し直すか、\r\n"
+        "［新規作成］で標準設定を入れ直してから、もう一度保存してください。";
+    return Notice{Notice::Kind::Error, std::string(kErrorCaption), std::move(text)};
+}
+
 Notice WriteFailureNotice(const IoError& error, bool oldFileKept) {
     std::string text =
         ComposeFileFailure({"ReadMeを保存できませんでした。", error,

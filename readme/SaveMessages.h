@@ -26,6 +26,14 @@ Notice CutLineNotice(const CutLineFailure& failure, std::string_view countText,
 Question CutLineQuestion(const CutLineFailure& failure, std::string_view countText,
                          bool settingsFileExists);
 
+// Whether a file stands at the chosen path could not be told, so Save stopped before its
+// overwrite question; nothing was written.
+Notice ExistenceUnknownNotice(const IoError& error);
+
+// A template that the sheet holds unread could not be read at Save (gone, changed since the
+// reset, unreadable); Save stopped before anything was written.
+Notice TemplateUnreadableAtSaveNotice(const IoError& error);
+
 // The ReadMe could not be written to error.path. oldFileKept: a file the user agreed to
 // replace is still there unchanged.
 Notice WriteFailureNotice(const IoError& error, bool oldFileKept);

@@ -20,7 +20,7 @@ SaveOutcome Commit(UserPrompts& prompts, WrittenReadMe& written, const std::stri
         return SaveOutcome::Cancelled;
     }
     if (IoStatus status = written.file.Commit(); status.failed()) {
-        prompts.Tell(WriteFailureNotice(status.error(), replacing && FileExistsAt(path)));
+        prompts.Tell(WriteFailureNotice(status.error(), replacing && FileExistsAt(path).present()));
         return SaveOutcome::Failed;
     }
     return SaveOutcome::Saved;
@@ -40,7 +40,13 @@ SaveOutcome SaveReadMe(SaveContext& context) {
         }
         context.lastPath = *chosen;
         path = std::move(*chosen);
-        if (!FileExistsAt(path)) {
+        const Existence exists = FileExistsAt(path);
+        if (exists.unknown()) {
+            // Not knowing is no "absent": a file there would be replaced without asking.
+            prompts.Tell(ExistenceUnknownNotice(exists.error()));
+            return SaveOutcome::Failed;
+        }
+        if (exists.absent()) {
             break;
         }
         if (prompts.Ask(OverwriteQuestion()) == Answer::Yes) {
@@ -55,10 +61,15 @@ SaveOutcome SaveReadMe(SaveContext& context) {
         const LoadedDefaults settings = Load(context.folder, TemplateForm::None);
         const std::string& cutLine1 = settings.values.cutLine1;
         const std::string& cutLine2 = settings.values.cutLine2;
+        Expected<ReadMeSheet, IoError> sheet = context.takeSheet();
+        if (!sheet) {
+            prompts.Tell(TemplateUnreadableAtSaveNotice(sheet.error()));
+            return SaveOutcome::Failed;
+        }
         // The ReadMe goes into a file beside the path as it is composed; only once the user
         // has seen what cannot be written does it take the path's place.
         Expected<WrittenReadMe, ComposeFailure> written =
-            WriteReadMeBeside(path, context.takeSheet(), cutLine1, cutLine2);
+            WriteReadMeBeside(path, *sheet, cutLine1, cutLine2);
         if (written) {
             return Commit(prompts, *written, path, replacing);
         }
@@ -66,7 +77,7 @@ SaveOutcome SaveReadMe(SaveContext& context) {
         if (failure == nullptr) {
             // The writer leaves the target alone on failure, so a confirmed old file is intact.
             prompts.Tell(WriteFailureNotice(std::get<IoError>(written.error()),
-                                            replacing && FileExistsAt(path)));
+                                            replacing && FileExistsAt(path).present()));
             return SaveOutcome::Failed;
         }
         const std::string& countText = failure->key == CutLineKey::CutLine1 ? cutLine1 : cutLine2;

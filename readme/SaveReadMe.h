@@ -22,8 +22,10 @@ inline constexpr std::string_view kSaveFilter = "テキストファイル(*.txt)
 struct SaveContext {
     ProgramFolder folder;  // where the settings file with CUTLINE1/2 lives
     UserPrompts& prompts;
-    std::function<ReadMeSheet()> takeSheet;  // the sheet as the window holds it now
-    std::string& lastPath;                   // the path the dialog offers; updated on each choice
+    // The sheet as the window holds it now, or why it cannot be had whole (a template it
+    // holds unread can no longer be read as it was at the reset).
+    std::function<Expected<ReadMeSheet, IoError>()> takeSheet;
+    std::string& lastPath;  // the path the dialog offers; updated on each choice
     // Opens 標準設定 in the middle of the Save, keeping the sheet as it is; true when its OK
     // stored the defaults. Without it an unusable count only stops the Save with a notice.
     std::function<bool()> openDefaults = {};

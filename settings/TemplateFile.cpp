@@ -121,7 +121,7 @@ Expected<std::string, IoError> TemplateHandle::Read() const {
 
 Expected<std::string, IoError> TemplateHandle::ReadWhenNeeded() const {
     auto bytes = Read();
-    if (!bytes && !AnythingAt(m_path)) {
+    if (!bytes && AnythingAt(m_path).absent()) {
         return std::string();
     }
     return bytes;

@@ -7,7 +7,6 @@
 #include "codepage/Cp932.h"
 #include "fileutil/FileIo.h"
 #include "fileutil/FileRelation.h"
-#include "fileutil/IoReasons.h"
 #include "settings/IniText.h"
 #include "settings/mdl_INI.h"
 
@@ -70,8 +69,17 @@ std::vector<IoError> LoadedDefaults::ReadFailures() const {
 
 LoadedDefaults Load(const ProgramFolder& folder, TemplateForm form) {
     LoadedDefaults loaded;
-    loaded.settingsFileExists = IniExists(folder);
-    if (!loaded.settingsFileExists) {
+    if (!folder.found) {
+        return loaded;  // the program runs without stored defaults, as start-up told
+    }
+    const Existence exists = IniExists(folder);
+    loaded.settingsFileExists = !exists.absent();
+    if (exists.unknown()) {
+        // Perhaps there, so nothing stands in for it, and nothing beside it is read.
+        loaded.settings = FileRead{FileRead::State::Failed, exists.error()};
+        return loaded;
+    }
+    if (exists.absent()) {
         return loaded;
     }
     auto bytes = ReadWholeFile(IniPath(folder), kMaxIniBytes);
@@ -109,7 +117,7 @@ LoadedDefaults Load(const ProgramFolder& folder, TemplateForm form) {
         }
         if (failure) {
             // Only a file that is not there at all is no failure.
-            const bool absent = !AnythingAt(handle.path());
+            const bool absent = AnythingAt(handle.path()).absent();
             read = absent ? FileRead{FileRead::State::Missing, {}}
                           : FileRead{FileRead::State::Failed, *failure};
             continue;
@@ -154,8 +162,10 @@ std::vector<TemplateFile> UnreadableTemplatesToReplace(const UserDefaults& value
 
 IoStatus Store(const ProgramFolder& folder, const UserDefaults& values,
                const LoadedDefaults* before) {
-    if (!folder.found) {
-        return IoError{IniPath(folder), ProgramFolderUnknownReason()};
+    // A settings file that may or may not be there is neither created nor updated.
+    const Existence ini = IniExists(folder);
+    if (ini.unknown()) {
+        return ini.error();
     }
 
     // Every new content first, so that nothing is written when one of them cannot be made.
@@ -172,7 +182,7 @@ IoStatus Store(const ProgramFolder& folder, const UserDefaults& values,
             keys.push_back(k);
         }
     }
-    if (!keys.empty() || !IniExists(folder)) {
+    if (!keys.empty() || ini.absent()) {
         auto old = ReadIniBytesForUpdate(folder);
         if (!old) {
             return old.error();
@@ -183,7 +193,7 @@ IoStatus Store(const ProgramFolder& folder, const UserDefaults& values,
                                     cp932::Encode(kSettingKeys[k].name).bytes,
                                     cp932::Encode(SettingText(values, kSettingKeys[k])).bytes);
         }
-        if (updated != *old || !IniExists(folder)) {
+        if (updated != *old || ini.absent()) {
             files.emplace_back(IniPath(folder), std::move(updated));
         }
     }

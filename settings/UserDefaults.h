@@ -79,7 +79,9 @@ struct FileRead {
 enum class TemplateForm { Text, Checked, None };
 
 struct LoadedDefaults {
-    // IniExists: without a settings file nothing else is read and values stay blank.
+    // IniExists: without a settings file nothing else is read and values stay blank. True
+    // also when it could not be told (settings then fails with the reason): the file may be
+    // there, so no first-start look stands in for it.
     bool settingsFileExists = false;
     FileRead settings;
     std::array<bool, 11> keyStored{};  // by kSettingKeys: the file holds the key
@@ -94,6 +96,7 @@ struct LoadedDefaults {
 
 LoadedDefaults Load(const ProgramFolder& folder, TemplateForm form = TemplateForm::Text);
 
+// Fails without writing anything when it cannot be told whether the settings file exists.
 // Writes values as one change of the settings file and the templates: every file to be
 // written goes to its temporary first; only when all were written are they put in place,
 // the templates in table order and the settings file last. On a failure before that the

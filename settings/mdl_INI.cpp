@@ -84,7 +84,7 @@ Expected<std::string, IoError> ReadIniBytesForUpdate(const ProgramFolder& folder
     auto bytes = ReadWholeFile(path, kMaxIniBytes);
     // A file that is there but cannot be read must not be replaced by one key; only one
     // that is not there at all starts empty.
-    if (!bytes && !AnythingAt(path)) {
+    if (!bytes && AnythingAt(path).absent()) {
         return std::string();
     }
     return bytes;

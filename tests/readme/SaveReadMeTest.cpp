@@ -309,6 +309,25 @@ TEST_F(SaveReadMeTest, UnwritablePathIsReportedAndALaterSaveWorks) {
     EXPECT_EQ(ReadBytes(m_dir / "readme.txt"), ExpectedBytes());
 }
 
+#ifndef _WIN32
+// Not knowing whether a file stands at the path is no "absent": Save stops before its
+// question and writes nothing. A link that leads back to itself fails every stat.
+TEST_F(SaveReadMeTest, AnExistenceTestThatFailsStopsBeforeTheQuestion) {
+    WriteSettings("40", "80");
+    fs::create_symlink("loop.txt", m_dir / "loop.txt");
+    prompts.AllowNotices();
+    prompts.ChooseNext(PathOf("loop.txt"));
+    EXPECT_EQ(Save(), SaveOutcome::Failed);
+    EXPECT_TRUE(prompts.questions.empty());
+    ASSERT_EQ(prompts.notices.size(), 1u);
+    const std::string& text = prompts.notices[0].text;
+    EXPECT_TRUE(Contains(text, "ファイルがあるかどうかを確かめられない")) << text;
+    EXPECT_TRUE(Contains(text, "\r\n保存先: " + PathOf("loop.txt") + "\r\n")) << text;
+    EXPECT_EQ(Listing(), (std::set<std::string>{"Brevalo.ini", "loop.txt"}));
+    EXPECT_EQ(fs::read_symlink(m_dir / "loop.txt"), "loop.txt");
+}
+#endif
+
 TEST_F(SaveReadMeTest, ReadOnlyFileKeepsItsContent) {
     WriteSettings("40", "80");
     const std::string path = PathOf("readme.txt");

@@ -40,10 +40,10 @@ TEST(SettingsFile, FormsWithoutAFolderUseTheRunningExecutable) {
     ASSERT_EQ(IniPath(), path);
     std::filesystem::remove(path);
 
-    EXPECT_FALSE(IniExists());
+    EXPECT_TRUE(IniExists().absent());
     EXPECT_EQ(ReadIni(kIniSection, "MAKER"), "");
     EXPECT_TRUE(WriteIni(kIniSection, "MAKER", kYamada));
-    EXPECT_TRUE(IniExists());
+    EXPECT_TRUE(IniExists().present());
     EXPECT_EQ(ReadIni(kIniSection, "MAKER"), kYamada);
     EXPECT_EQ(ReadIni(running, kIniSection, "MAKER"), kYamada);
     std::filesystem::remove(path);
@@ -123,10 +123,10 @@ TEST(ReadIni, CutsALongValueToWholeCharactersWithin1023Bytes) {
 
 TEST(WriteIni, CreatesTheFileWithTheSectionAndTheKey) {
     TempFolder folder;
-    ASSERT_FALSE(IniExists(folder.Folder()));
+    ASSERT_TRUE(IniExists(folder.Folder()).absent());
     EXPECT_TRUE(WriteIni(folder.Folder(), kIniSection, "MAKER", kYamada));
     EXPECT_EQ(folder.Read("Brevalo.ini"), "[DEFAULT]\r\nMAKER=" + kYamadaCp932 + "\r\n");
-    EXPECT_TRUE(IniExists(folder.Folder()));
+    EXPECT_TRUE(IniExists(folder.Folder()).present());
     EXPECT_EQ(ReadIni(folder.Folder(), kIniSection, "MAKER"), kYamada);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"Brevalo.ini"});
 }

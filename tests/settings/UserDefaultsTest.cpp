@@ -428,5 +428,32 @@ TEST(UserDefaults, AnUnknownProgramFolderReadsAndWritesNothing) {
     EXPECT_EQ(folder.Read(".ini"), kIni);
 }
 
+#ifndef _WIN32
+// Whether the settings file is there cannot be told (a link that leads back to itself fails
+// every stat): Load says why and reads no template; Store writes nothing, with or without
+// what was loaded.
+TEST(UserDefaults, ASettingsFileThatCannotBeCheckedIsNeitherReadNorWritten) {
+    TempFolder folder;
+    WriteAll(folder);
+    fs::remove(folder.Path() / "Brevalo.ini");
+    fs::create_symlink("Brevalo.ini", folder.Path() / "Brevalo.ini");
+    const auto before = Snapshot(folder);
+
+    const LoadedDefaults loaded = Load(folder.Folder());
+    EXPECT_TRUE(loaded.settingsFileExists);
+    ASSERT_EQ(loaded.settings.state, FileRead::State::Failed);
+    EXPECT_EQ(loaded.settings.error.path, folder.PathOf("Brevalo.ini"));
+    EXPECT_EQ(loaded.values.Template(TemplateFile::Install), "");
+    UserDefaults typed;
+    typed.maker = "typed";
+    for (const LoadedDefaults* with : {&loaded, static_cast<const LoadedDefaults*>(nullptr)}) {
+        const IoStatus status = Store(folder.Folder(), typed, with);
+        ASSERT_TRUE(status.failed());
+        EXPECT_EQ(status.error().path, folder.PathOf("Brevalo.ini"));
+    }
+    EXPECT_EQ(Snapshot(folder), before);
+}
+#endif
+
 }  // namespace
 }  // namespace brevalo

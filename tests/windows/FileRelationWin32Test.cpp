@@ -48,17 +48,19 @@ TEST(FileRelationWin32Test, OnlyOrdinaryFilesAreListed) {
             folder.MakeFile(c.name, "x", c.attributes);
         }
         const std::string path = test::Utf8(folder.WideDir() + c.asked);
-        EXPECT_EQ(FileExistsAt(path), c.exists);
-        EXPECT_EQ(IsListedFile(path), c.listed);
+        EXPECT_EQ(FileExistsAt(path).present(), c.exists);
+        EXPECT_FALSE(FileExistsAt(path).unknown());
+        EXPECT_EQ(IsListedFile(path).present(), c.listed);
+        EXPECT_FALSE(IsListedFile(path).unknown());
     }
 }
 
 TEST(FileRelationWin32Test, PathsEndingInASeparatorOrEmptyAreNoFile) {
     WinTempFolder folder;
-    EXPECT_FALSE(IsListedFile(folder.Dir()));
-    EXPECT_FALSE(FileExistsAt(folder.Dir()));
-    EXPECT_FALSE(IsListedFile(""));
-    EXPECT_FALSE(FileExistsAt(""));
+    EXPECT_TRUE(IsListedFile(folder.Dir()).absent());
+    EXPECT_TRUE(FileExistsAt(folder.Dir()).absent());
+    EXPECT_TRUE(IsListedFile("").absent());
+    EXPECT_TRUE(FileExistsAt("").absent());
 }
 
 TEST(FileRelationWin32Test, ForwardSlashesSeparateNamesToo) {
@@ -69,8 +71,8 @@ TEST(FileRelationWin32Test, ForwardSlashesSeparateNamesToo) {
         if (c == '\\')
             c = '/';
     }
-    EXPECT_TRUE(FileExistsAt(path));
-    EXPECT_TRUE(IsListedFile(path));
+    EXPECT_TRUE(FileExistsAt(path).present());
+    EXPECT_TRUE(IsListedFile(path).present());
 }
 
 TEST(FileRelationWin32Test, HiddenOrSystemSettingsFileDoesNotCount) {
@@ -79,18 +81,18 @@ TEST(FileRelationWin32Test, HiddenOrSystemSettingsFileDoesNotCount) {
         SCOPED_TRACE(mark);
         WinTempFolder folder;
         const ProgramFolder program{folder.Dir(), "Brevalo"};
-        EXPECT_FALSE(IniExists(program));
+        EXPECT_TRUE(IniExists(program).absent());
         folder.MakeFile(L"Brevalo.ini", "[DEFAULT]\r\n", mark);
-        EXPECT_FALSE(IniExists(program));
+        EXPECT_TRUE(IniExists(program).absent());
         SetFileAttributesW((folder.WideDir() + L"Brevalo.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
-        EXPECT_TRUE(IniExists(program));
+        EXPECT_TRUE(IniExists(program).present());
     }
 }
 
 TEST(FileRelationWin32Test, SettingsDirectoryDoesNotCount) {
     WinTempFolder folder;
     folder.MakeDir(L"Brevalo.ini");
-    EXPECT_FALSE(IniExists(ProgramFolder{folder.Dir(), "Brevalo"}));
+    EXPECT_TRUE(IniExists(ProgramFolder{folder.Dir(), "Brevalo"}).absent());
 }
 
 }  // namespace

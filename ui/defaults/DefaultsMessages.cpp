@@ -29,6 +29,15 @@ Notice UnreadableDefaultsNotice(const std::vector<IoError>& failures) {
     return Notice{Notice::Kind::Warning, std::string(kCaption), std::move(text)};
 }
 
+Notice SettingsUncheckedNotice(const IoError& error) {
+    std::string text = "標準設定のファイルがあるかどうかを確かめられませんでした。\r\n" +
+                       PlaceAndReason(error) +
+                       "標準設定を入れずに、白紙のシートにしています。\r\n"
+                       "標準設定のファイルは作成も変更もしません。\r\n"
+                       "プログラムのフォルダーを開けるかを確かめてください。";
+    return Notice{Notice::Kind::Warning, std::string(kCaption), std::move(text)};
+}
+
 Question ReplaceUnreadableQuestion(const std::vector<std::string>& paths) {
     std::string text = "次のファイルは読めなかったため、元の内容がわかりません。\r\n";
     for (const std::string& path : paths) {

@@ -14,6 +14,10 @@ namespace brevalo::ui {
 // Files of the defaults that exist but could not be read; each with its path and reason.
 Notice UnreadableDefaultsNotice(const std::vector<IoError>& failures);
 
+// Whether the settings file exists could not be told: the sheet takes no stored defaults,
+// and nothing is written.
+Notice SettingsUncheckedNotice(const IoError& error);
+
 // OK would replace templates that could not be read (the user typed into their areas);
 // No is the default.
 Question ReplaceUnreadableQuestion(const std::vector<std::string>& paths);

@@ -236,8 +236,9 @@ void Form1::Startup() {
     // What killed writes left behind is never read; a younger one may be a write under way.
     RemoveStaleTemporaries(m_folder);
     // Without the program's folder nothing could be stored, so there is no first-start
-    // dialog; the menu still opens it, and its OK says why it cannot store.
-    if (m_folder.found && !IniExists(m_folder)) {
+    // dialog; the menu still opens it, and its OK says why it cannot store. Nor is there one
+    // when the settings file may be there but could not be checked: the reset says so.
+    if (m_folder.found && IniExists(m_folder).absent()) {
         OpenDefaults();
     }
     // Shown first, so that what the reset or the draft has to tell has its window on screen.

@@ -112,8 +112,12 @@ void Form1::ResetSheet() {
     PutSheet(BlankSheet(m_today()));
     ApplyOuterSize();
     setWindowTitle(Caption());
-    if (IniExists(m_folder)) {
+    const Existence settings = IniExists(m_folder);
+    if (settings.present()) {
         ApplyUserDefaults();
+    } else if (settings.unknown() && m_folder.found && m_reportUnreadableDefaults) {
+        // Perhaps there: the sheet stays blank, and the user hears which file and why.
+        m_prompts.Tell(SettingsUncheckedNotice(settings.error()));
     }
     KeepSheet();
 }

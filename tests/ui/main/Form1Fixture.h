@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -100,6 +102,18 @@ protected:
     }
 
     std::string PathInFolder(const char* name) const { return folder.dir + name; }
+
+    // Every entry of the folder with its bytes (a link as "-> " and where it leads).
+    std::map<std::string, std::string> FolderBytes() const {
+        std::map<std::string, std::string> entries;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.dir)) {
+            const std::string name = entry.path().filename().string();
+            entries[name] = entry.is_symlink()
+                                ? "-> " + std::filesystem::read_symlink(entry).string()
+                                : ReadBytes(entry.path().string());
+        }
+        return entries;
+    }
 
     // Creates the window, resets it and shows it (the start-up without its dialog).
     ui::Form1& Open() {

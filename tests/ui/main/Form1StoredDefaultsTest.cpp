@@ -103,5 +103,34 @@ TEST_F(StoredDefaultsTest, WithoutTheProgramFolderStartupReadsAndWritesNothing) 
               1);
 }
 
+#ifndef _WIN32
+// Whether the settings file is there cannot be told (its name is listed, yet every stat of
+// it fails): no first-start dialog, no file written, and the user hears which file and why.
+TEST_F(StoredDefaultsTest, ASettingsFileThatCannotBeCheckedIsNoFirstStart) {
+    WriteTemplateText(TemplateFile::Install, "old install");
+    std::filesystem::create_symlink("Brevalo.ini", IniPath(folder));
+    const auto before = FolderBytes();
+    window = std::make_unique<Form1>(folder, prompts, [] { return kToday; });
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            modal = true;
+            dialog->close();
+        }
+    });
+    prompts.AllowNotices();
+    window->Startup();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QApplication::processEvents();
+    EXPECT_FALSE(modal);
+    ASSERT_EQ(prompts.notices.size(), 1u);
+    const std::string& text = prompts.notices[0].text;
+    EXPECT_NE(text.find(IniPath(folder)), std::string::npos) << text;
+    EXPECT_NE(text.find("確かめられません"), std::string::npos) << text;
+    EXPECT_EQ(window->TakeSheet().txtInstall, "");  // no template without the settings
+    EXPECT_EQ(FolderBytes(), before);
+}
+#endif
+
 }  // namespace
 }  // namespace brevalo::ui
