@@ -30,6 +30,9 @@ bool KeyChanged(const UserDefaults& values, const LoadedDefaults* before, std::s
 // A key is written when it changed or the file lacks it; a state that is no state (the box
 // had none to give) is never written.
 bool KeyToWrite(const UserDefaults& values, const LoadedDefaults* before, std::size_t k) {
+    if (before != nullptr && before->keyHeld[k]) {
+        return false;
+    }
     const SettingKey& key = kSettingKeys[k];
     if (key.state != nullptr && (values.*key.state < 0 || values.*key.state > 2)) {
         return false;
@@ -77,6 +80,7 @@ LoadedDefaults Load(const ProgramFolder& folder, TemplateForm form) {
     if (exists.unknown()) {
         // Perhaps there, so nothing stands in for it, and nothing beside it is read.
         loaded.settings = FileRead{FileRead::State::Failed, exists.error()};
+        loaded.keyHeld.fill(true);
         return loaded;
     }
     if (exists.absent()) {
@@ -96,7 +100,9 @@ LoadedDefaults Load(const ProgramFolder& folder, TemplateForm form) {
             }
         }
     } else {
+        // What it holds is unknown: no key of it is rewritten unless the user types it anew.
         loaded.settings = FileRead{FileRead::State::Failed, bytes.error()};
+        loaded.keyHeld.fill(true);
     }
 
     if (form == TemplateForm::None) {

@@ -85,6 +85,10 @@ struct LoadedDefaults {
     bool settingsFileExists = false;
     FileRead settings;
     std::array<bool, 11> keyStored{};  // by kSettingKeys: the file holds the key
+    // By kSettingKeys: the stored value could not be shown whole (the file could not be read,
+    // or the dialog's box could not take the text), so Store leaves the key's line as it is.
+    // The dialog clears a key's mark when the user edits its field.
+    std::array<bool, 11> keyHeld{};
     std::array<FileRead, 5> templates;
     // Missing keys give empty text and kNoState; unread templates empty text (and so do
     // all templates with TemplateForm::Checked).
@@ -104,9 +108,9 @@ LoadedDefaults Load(const ProgramFolder& folder, TemplateForm form = TemplateFor
 // place (the disk vanishing between two renames) leaves the earlier ones replaced.
 //
 // With before (what was loaded when editing began) only what changed is written: a key
-// whose value is as loaded keeps its line, a template whose text is as loaded keeps its
-// bytes, and a template that could not be read is left alone unless its text changed.
-// Templates that do not exist are created. Without before everything is written.
+// whose value is as loaded keeps its line, and so does a key before marks as held, a template whose
+// text is as loaded keeps its bytes, and a template that could not be read is left alone unless its
+// text changed. Templates that do not exist are created. Without before everything is written.
 // Characters CP932 cannot hold become "?": ask before, with Unmappable.
 IoStatus Store(const ProgramFolder& folder, const UserDefaults& values,
                const LoadedDefaults* before = nullptr);

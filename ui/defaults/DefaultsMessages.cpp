@@ -24,7 +24,7 @@ Notice UnreadableDefaultsNotice(const std::vector<IoError>& failures) {
     }
     text +=
         "読めなかった内容は空欄になっています。\r\n"
-        "標準設定の［OK］でも、そのファイルは書き換えません。\r\n"
+        "標準設定の［OK］では、入力し直した項目のほかは書き換えません。\r\n"
         "ファイルの読み取りの権限と種類を確かめてください。";
     return Notice{Notice::Kind::Warning, std::string(kCaption), std::move(text)};
 }

@@ -256,6 +256,16 @@ void Form2::SetFocusOrder() {
 void Form2::LoadDefaults() {
     m_templateAreas = {m_txtInstall, m_txtUnInstall, m_txtResponsibility, m_txtlblMoney1,
                        m_txtlblMoney2};
+    // Only the user's own edits count: setting a field from code here marks nothing.
+    const std::array<QWidget*, 11> fields = KeyFields();
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        const auto edited = [this, k] { m_keyEdited[k] = true; };
+        if (auto* box = qobject_cast<QLineEdit*>(fields[k])) {
+            connect(box, &QLineEdit::textEdited, this, edited);
+        } else if (auto* check = qobject_cast<QAbstractButton*>(fields[k])) {
+            connect(check, &QAbstractButton::clicked, this, edited);
+        }
+    }
     m_loaded = Load(m_folder);
     if (m_loaded.settingsFileExists) {
         const UserDefaults& values = m_loaded.values;
@@ -271,6 +281,7 @@ void Form2::LoadDefaults() {
         m_chkResponsibility->setState(values.chkRespons);
         m_txtCutLine1->setText(ToQt(values.cutLine1));
         m_txtCutLine2->setText(ToQt(values.cutLine2));
+        HoldKeysNotShownWhole();
         for (std::size_t i = 0; i < kTemplateOrder.size(); ++i) {
             if (m_loaded.templates[i].state == FileRead::State::Read) {
                 m_templateAreas[i]->setPlainText(MultiLineToQt(values.templates[i]));
@@ -291,6 +302,51 @@ void Form2::LoadDefaults() {
     FitOuterSize();
     // In the dialog's final size, the caution may widen into the gap up to cmdCancel.
     FitCaption(caution);
+}
+
+std::array<QWidget*, 11> Form2::KeyFields() const {
+    return {m_txtMaker,          m_txtDeve,     m_chkWWW,     m_txtWWW,
+            m_chkSupport,        m_txtSupport,  m_chkMail,    m_txtMail,
+            m_chkResponsibility, m_txtCutLine1, m_txtCutLine2};
+}
+
+void Form2::HoldKeysNotShownWhole() {
+    const std::array<QWidget*, 11> fields = KeyFields();
+    for (std::size_t k = 0; k < kSettingKeys.size(); ++k) {
+        const SettingKey& key = kSettingKeys[k];
+        auto* box = qobject_cast<QLineEdit*>(fields[k]);
+        QString why;
+        if (m_loaded.keyHeld[k]) {
+            why = QStringLiteral(
+                "標準設定のファイルを読めなかったため、元の値はわかりません。\n"
+                "この欄を変えない限り、［OK］でも書き換えません。");
+        } else if (box != nullptr && FromQt(box->text()) != m_loaded.values.*key.text) {
+            // Longer than the box takes: a cut value would be written back as if typed.
+            m_loaded.keyHeld[k] = true;
+            box->clear();
+            box->setPlaceholderText(
+                QStringLiteral("「%1」のまま").arg(ToQt(m_loaded.values.*key.text)));
+            why = QStringLiteral(
+                      "保存されている値「%1」はこの欄に収まらないため、表示していません。\n"
+                      "この欄に入力しない限り、［OK］でも元の値のまま残ります。")
+                      .arg(ToQt(m_loaded.values.*key.text));
+        } else {
+            continue;
+        }
+        if (box != nullptr && box->placeholderText().isEmpty()) {
+            box->setPlaceholderText(QStringLiteral("元の値のまま"));
+        }
+        fields[k]->setToolTip(why);
+        fields[k]->setAccessibleDescription(why);
+    }
+}
+
+LoadedDefaults Form2::Baseline() const {
+    LoadedDefaults baseline = m_loaded;
+    for (std::size_t k = 0; k < kSettingKeys.size(); ++k) {
+        baseline.keyHeld[k] = baseline.keyHeld[k] && !m_keyEdited[k];
+    }
+    return baseline;
 }
 
 UserDefaults Form2::ShownValues() const {
@@ -314,9 +370,15 @@ UserDefaults Form2::ShownValues() const {
 
 void Form2::StoreAndClose() {
     // Whatever is refused, asked or fails, the dialog stays open, so nothing typed is lost.
+    const LoadedDefaults baseline = Baseline();
     const std::array<std::pair<QLineEdit*, const std::string*>, 2> counts = {
         {{m_txtCutLine1, &m_loaded.values.cutLine1}, {m_txtCutLine2, &m_loaded.values.cutLine2}}};
-    for (const auto& [count, loaded] : counts) {
+    for (std::size_t c = 0; c < counts.size(); ++c) {
+        const auto& [count, loaded] = counts[c];
+        // CUTLINE1 and CUTLINE2 close kSettingKeys.
+        if (baseline.keyHeld[kSettingKeys.size() - counts.size() + c]) {
+            continue;  // not shown, not edited: OK leaves it as stored
+        }
         const std::string typed = FromQt(count->text());
         // A stored count left as it was is no typing of the user's, unless the dialog was
         // opened from a Save to mend it.
@@ -329,7 +391,7 @@ void Form2::StoreAndClose() {
         }
     }
     const UserDefaults values = ShownValues();
-    if (const std::vector<TemplateFile> unread = UnreadableTemplatesToReplace(values, m_loaded);
+    if (const std::vector<TemplateFile> unread = UnreadableTemplatesToReplace(values, baseline);
         !unread.empty()) {
         std::vector<std::string> paths;
         for (TemplateFile file : unread) {
@@ -339,12 +401,12 @@ void Form2::StoreAndClose() {
             return;
         }
     }
-    if (const std::vector<char32_t> unmappable = Unmappable(values, &m_loaded);
+    if (const std::vector<char32_t> unmappable = Unmappable(values, &baseline);
         !unmappable.empty() &&
         m_prompts.Ask(DefaultsUnmappableQuestion(unmappable)) != Answer::Yes) {
         return;
     }
-    if (IoStatus stored = Store(m_folder, values, &m_loaded); stored.failed()) {
+    if (IoStatus stored = Store(m_folder, values, &baseline); stored.failed()) {
         m_prompts.Tell(StoreFailureNotice(stored.error()));
         return;
     }

@@ -47,6 +47,13 @@ private:
     void SetFocusOrder();
     void LoadDefaults();
     UserDefaults ShownValues() const;
+    // The field of each key, in kSettingKeys order: a QLineEdit or a CheckBox.
+    std::array<QWidget*, 11> KeyFields() const;
+    // Marks the keys whose stored value the dialog could not show whole, and says so in
+    // their fields; OK leaves them alone unless the user edits the field.
+    void HoldKeysNotShownWhole();
+    // What OK compares with: as loaded, with the fields the user edited no longer held.
+    LoadedDefaults Baseline() const;
     void StoreAndClose();
     void FitOuterSize();
     void CentreOnOwner();
@@ -57,6 +64,8 @@ private:
     // What the dialog opened with: OK writes only what differs from it.
     LoadedDefaults m_loaded;
     bool m_toldReadFailures = false;  // the files it could not read, told when first shown
+    // By kSettingKeys: the user typed into the field or clicked the box.
+    std::array<bool, 11> m_keyEdited{};
 
     FixedOuterSize* m_outerSize = nullptr;
     QTabWidget* m_tabStrip = nullptr;

@@ -37,6 +37,81 @@ TEST_F(StoredFilesTest, AreasNotTouchedKeepTheirBytesOnOk) {
     EXPECT_EQ(ReadBytes(Template(TemplateFile::Kakitome)), std::string());
 }
 
+// The settings file could not be read when the dialog opened, then became readable (as the
+// notice advises): OK writes only the keys whose fields the user edited, over what the file
+// holds now, never the blanks the dialog had to show.
+TEST_F(StoredFilesTest, KeysOfASettingsFileUnreadableAtOpeningAreWrittenOnlyWhenEdited) {
+    const std::string readable = Cp932(
+        "[DEFAULT]\r\nMAKER=山田\r\nDEVE=Debian\r\nchkWWW=0\r\nWWW=http://a.example/\r\n"
+        "chkSUPPORT=1\r\nSUPPORT=\r\nchkMAIL=1\r\nMAIL=a@example.jp\r\nchkRESPONS=1\r\n"
+        "CUTLINE1=40\r\nCUTLINE2=1000\r\n");
+    // Beyond what the settings reader takes: refused, also for root.
+    WriteBytes(Ini(), "[DEFAULT]\r\n;" + std::string(kMaxIniBytes, 'x') + "\r\n");
+    m_prompts.AllowNotices();
+    Form2& dialog = Open();
+    ASSERT_EQ(m_prompts.notices.size(), 1u);
+    EXPECT_EQ(Get<QLineEdit>("txtMaker")->placeholderText(), QString::fromUtf8("元の値のまま"));
+    EXPECT_FALSE(Get<QLineEdit>("txtMaker")->toolTip().isEmpty());
+    EXPECT_FALSE(Get<CheckBox>("chkWWW")->toolTip().isEmpty());
+    WriteBytes(Ini(), readable);
+
+    Click("cmdOK");
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(ReadBytes(Ini()), readable);
+    EXPECT_EQ(ReadBytes(Template(TemplateFile::Install)), std::string());
+
+    // Typed into one field and one box clicked: only those two keys change.
+    WriteBytes(Ini(), "[DEFAULT]\r\n;" + std::string(kMaxIniBytes, 'x') + "\r\n");
+    Open();
+    QTest::keyClicks(Get<QLineEdit>("txtMail"), QStringLiteral("b@example.jp"));
+    QTest::keyClick(Get<CheckBox>("chkSupport"), Qt::Key_Space);
+    WriteBytes(Ini(), readable);
+    Click("cmdOK");
+    EXPECT_EQ(ReadBytes(Ini()),
+              Cp932("[DEFAULT]\r\nMAKER=山田\r\nDEVE=Debian\r\nchkWWW=0\r\n"
+                    "WWW=http://a.example/\r\nchkSUPPORT=0\r\nSUPPORT=\r\nchkMAIL=1\r\n"
+                    "MAIL=b@example.jp\r\nchkRESPONS=1\r\nCUTLINE1=40\r\nCUTLINE2=1000\r\n"));
+}
+
+// A stored count longer than its box takes: the box shows none of it and says what is
+// kept; OK leaves the key as it is, and only typing into the box replaces it.
+TEST_F(StoredFilesTest, ACountLongerThanItsBoxIsKeptUnlessTypedInto) {
+    const struct {
+        const char* key;
+        const char* value;
+        const char* box;
+    } cases[] = {
+        {"CUTLINE2", "1000", "txtCutLine2"},
+        {"CUTLINE2", "32767", "txtCutLine2"},
+        {"CUTLINE1", "80.00", "txtCutLine1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::string lines =
+            "[DEFAULT]\r\nMAKER=x\r\nDEVE=y\r\nchkWWW=1\r\nWWW=\r\nchkSUPPORT=1\r\n"
+            "SUPPORT=\r\nchkMAIL=1\r\nMAIL=\r\nchkRESPONS=1\r\nCUTLINE1=40\r\nCUTLINE2=80\r\n";
+        const std::string line = std::string(c.key) + "=";
+        const std::size_t at = lines.find(line) + line.size();
+        lines.replace(at, 2, c.value);
+        const std::string ini = Cp932(lines);
+        WriteBytes(Ini(), ini);
+        Open();
+        QLineEdit* box = Get<QLineEdit>(c.box);
+        const QString kept = QStringLiteral("「%1」").arg(QString::fromLatin1(c.value));
+        EXPECT_EQ(box->text(), QString());
+        EXPECT_EQ(box->placeholderText(), kept + QString::fromUtf8("のまま"));
+        EXPECT_TRUE(box->toolTip().contains(kept)) << box->toolTip().toStdString();
+        Click("cmdOK");
+        EXPECT_EQ(ReadBytes(Ini()), ini);
+
+        Open();
+        QTest::keyClicks(Get<QLineEdit>(c.box), QStringLiteral("1234"));
+        Click("cmdOK");
+        EXPECT_EQ(Stored(c.key), "123");
+        EXPECT_EQ(Stored("MAKER"), "x");
+    }
+}
+
 TEST_F(StoredFilesTest, CharactersCp932CannotHoldAreListedAndNoWritesNothing) {
     WriteIni("[DEFAULT]\r\nMAKER=before\r\n");
     Form2& dialog = Open();
