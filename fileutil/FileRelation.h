@@ -2,10 +2,12 @@
 // The file tests of the program. Each answers present, absent, or that it could not tell
 // and why: a test the system could not answer is never taken for "no file".
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "common/Expected.h"
 #include "common/IoError.h"
 #include "fileutil/ProgramDir.h"
 
@@ -49,5 +51,19 @@ Existence IsListedFile(const std::string& path);
 // folder is not known.
 Existence IniExists();
 Existence IniExists(const ProgramFolder& folder);
+
+// Which file a path leads to and in what state: the same file unchanged gives the same
+// identity; a file replaced, written to, grown or cut gives another (where the file system
+// keeps times finer than the change).
+struct FileIdentity {
+    std::uint64_t device = 0;  // the volume
+    std::uint64_t file = 0;    // the file on it
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;  // the last write, in nanoseconds of the platform's clock
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file the path leads to (links followed). Does not read it.
+Expected<FileIdentity, IoError> IdentityOf(const std::string& path);
 
 }  // namespace brevalo

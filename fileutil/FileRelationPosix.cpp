@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include "common/FailureReason.h"
 #include "fileutil/FileRelation.h"
 #include "fileutil/PathText.h"
+#include "fileutil/RetryingPosix.h"
 
 namespace brevalo {
 
@@ -29,7 +29,7 @@ Existence FromFailure(const std::string& path, int err) {
     if (MeansNothingThere(err)) {
         return Existence::Absent();
     }
-    return IoError{path, ReasonForErrno(err, std::strerror(err))};
+    return IoError{path, ReasonForErrno(err)};
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ Existence FileExistsAt(const std::string& path) {
         return Existence::Absent();
     }
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) {
+    if (Retrying([&] { return stat(path.c_str(), &st); }) != 0) {
         return FromFailure(path, errno);
     }
     return Existence::Of(!S_ISDIR(st.st_mode));
@@ -50,7 +50,7 @@ Existence AnythingAt(const std::string& path) {
         return Existence::Absent();
     }
     struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) {
+    if (Retrying([&] { return lstat(path.c_str(), &st); }) != 0) {
         return FromFailure(path, errno);
     }
     return Existence::Present();
@@ -67,7 +67,10 @@ Existence IsListedFile(const std::string& path) {
     }
     const std::string_view parent = DirectoryPart(path);
     const std::string dir = parent.empty() ? std::string(".") : std::string(parent);
-    std::unique_ptr<DIR, CloseDir> listing(opendir(dir.c_str()));
+    DIR* opened = nullptr;
+    while ((opened = opendir(dir.c_str())) == nullptr && errno == EINTR) {
+    }
+    std::unique_ptr<DIR, CloseDir> listing(opened);
     if (!listing) {
         return FromFailure(path, errno);
     }
@@ -76,8 +79,11 @@ Existence IsListedFile(const std::string& path) {
         errno = 0;
         const dirent* entry = readdir(listing.get());
         if (entry == nullptr) {
+            if (errno == EINTR) {
+                continue;
+            }
             if (errno != 0) {
-                return IoError{path, ReasonForErrno(errno, std::strerror(errno))};
+                return IoError{path, ReasonForErrno(errno)};
             }
             break;
         }
@@ -90,11 +96,26 @@ Existence IsListedFile(const std::string& path) {
         return Existence::Absent();
     }
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) {
+    if (Retrying([&] { return stat(path.c_str(), &st); }) != 0) {
         // Listed, yet stat says it is gone: removed in between. Anything else is no answer.
         return FromFailure(path, errno);
     }
     return Existence::Of(S_ISREG(st.st_mode));
+}
+
+Expected<FileIdentity, IoError> IdentityOf(const std::string& path) {
+    struct stat st {};
+    if (Retrying([&] { return stat(path.c_str(), &st); }) != 0) {
+        const int err = errno;
+        return MakeUnexpected(IoError{path, ReasonForErrno(err)});
+    }
+    FileIdentity identity;
+    identity.device = static_cast<std::uint64_t>(st.st_dev);
+    identity.file = static_cast<std::uint64_t>(st.st_ino);
+    identity.size = static_cast<std::uint64_t>(st.st_size);
+    identity.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+                          static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    return identity;
 }
 
 }  // namespace brevalo

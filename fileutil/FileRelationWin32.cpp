@@ -29,7 +29,7 @@ Existence FromFailure(const std::string& path, DWORD code) {
     if (MeansNothingThere(code)) {
         return Existence::Absent();
     }
-    return IoError{path, ReasonForWindowsError(code, {})};
+    return IoError{path, ReasonForWindowsError(code)};
 }
 
 // The attributes of path, or the answer when there are none to have.
@@ -95,6 +95,39 @@ Existence IsListedFile(const std::string& path) {
     return Existence::Of(CompareStringOrdinal(found.cFileName, -1, wideName.c_str(),
                                               static_cast<int>(wideName.size()),
                                               TRUE) == CSTR_EQUAL);
+}
+
+Expected<FileIdentity, IoError> IdentityOf(const std::string& path) {
+    const std::wstring wide = WidenUtf8(path);
+    if (wide.empty()) {
+        return MakeUnexpected(IoError{path, ReasonForWindowsError(ERROR_INVALID_NAME)});
+    }
+    // Opened for its attributes only, sharing everything, so no writer is held up.
+    HANDLE file = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return MakeUnexpected(IoError{path, ReasonForWindowsError(GetLastError())});
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const BOOL got = GetFileInformationByHandle(file, &info);
+    const DWORD code = GetLastError();
+    CloseHandle(file);
+    if (!got) {
+        return MakeUnexpected(IoError{path, ReasonForWindowsError(code)});
+    }
+    const auto wide64 = [](DWORD high, DWORD low) {
+        return (static_cast<std::uint64_t>(high) << 32) | low;
+    };
+    FileIdentity identity;
+    identity.device = info.dwVolumeSerialNumber;
+    identity.file = wide64(info.nFileIndexHigh, info.nFileIndexLow);
+    identity.size = wide64(info.nFileSizeHigh, info.nFileSizeLow);
+    // 100-nanosecond ticks.
+    identity.modifiedNs = static_cast<std::int64_t>(wide64(info.ftLastWriteTime.dwHighDateTime,
+                                                           info.ftLastWriteTime.dwLowDateTime)) *
+                          100;
+    return identity;
 }
 
 }  // namespace brevalo

@@ -111,8 +111,17 @@ std::optional<std::string> LoadTemplateBytes(const ProgramFolder& folder, Templa
     return std::move(*bytes);
 }
 
-IoStatus TemplateHandle::Check() const {
-    return CheckWholeFileReadable(m_path, kMaxTemplateBytes);
+IoStatus TemplateHandle::Check() {
+    m_checked.reset();
+    if (IoStatus status = CheckWholeFileReadable(m_path, kMaxTemplateBytes); status.failed()) {
+        return status;
+    }
+    auto identity = IdentityOf(m_path);
+    if (!identity) {
+        return identity.error();
+    }
+    m_checked = *identity;
+    return IoStatus::Success();
 }
 
 Expected<std::string, IoError> TemplateHandle::Read() const {
@@ -120,11 +129,43 @@ Expected<std::string, IoError> TemplateHandle::Read() const {
 }
 
 Expected<std::string, IoError> TemplateHandle::ReadWhenNeeded() const {
+    if (!m_checked) {
+        return Read();
+    }
+    // Before the read and after it: a change while reading is a change too.
+    const auto same = [this]() -> IoStatus {
+        const Existence there = AnythingAt(m_path);
+        if (there.absent()) {
+            return IoError{m_path, TemplateGoneReason()};
+        }
+        auto now = IdentityOf(m_path);
+        if (!now) {
+            return now.error();
+        }
+        if (!(*now == *m_checked)) {
+            return IoError{m_path, TemplateChangedReason()};
+        }
+        return IoStatus::Success();
+    };
+    if (IoStatus status = same(); status.failed()) {
+        return MakeUnexpected(std::move(status).error());
+    }
     auto bytes = Read();
-    if (!bytes && AnythingAt(m_path).absent()) {
-        return std::string();
+    if (!bytes) {
+        return bytes;
+    }
+    if (IoStatus status = same(); status.failed()) {
+        return MakeUnexpected(std::move(status).error());
     }
     return bytes;
+}
+
+std::string TemplateGoneReason() {
+    return "標準設定を入れた後に、ファイルがなくなりました";
+}
+
+std::string TemplateChangedReason() {
+    return "標準設定を入れた後に、ファイルが置き換えられたか書き換えられました";
 }
 
 Expected<std::string, IoError> ReadTemplateBytes(const ProgramFolder& folder, TemplateFile file) {

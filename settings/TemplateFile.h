@@ -10,6 +10,7 @@
 #include "codepage/Cp932.h"
 #include "common/Expected.h"
 #include "common/IoStatus.h"
+#include "fileutil/FileRelation.h"
 #include "fileutil/ProgramDir.h"
 
 namespace brevalo {
@@ -51,7 +52,8 @@ std::size_t AppendTemplateAsCp932(std::string_view bytes, bool more, cp932::Enco
 inline constexpr std::size_t kMaxTemplateBytes = 16u * 1024 * 1024;
 
 // One template file, checked now and read when its bytes are first needed: the one place
-// that decides whether a template can be read.
+// that decides whether a template can be read. A sheet's text is fixed when the reset pours
+// the template in, read or not yet, so the file read later must be the file checked.
 class TemplateHandle {
 public:
     TemplateHandle(const ProgramFolder& folder, TemplateFile file)
@@ -59,17 +61,23 @@ public:
 
     const std::string& path() const { return m_path; }
     // What Read would refuse before reading a byte: the file cannot be opened for reading,
-    // is no regular file or is larger than kMaxTemplateBytes. Reads nothing.
-    IoStatus Check() const;
+    // is no regular file or is larger than kMaxTemplateBytes. Reads nothing. On success the
+    // file as it stands now (its identity, size and time) is the one ReadWhenNeeded takes.
+    IoStatus Check();
     // The bytes the file holds now, or why not.
     Expected<std::string, IoError> Read() const;
-    // Read for a template that was checked earlier: a file that is no longer there at all
-    // gives no bytes, as a missing template does at the reset; any other failure is one.
+    // The bytes of the file Check saw: a file gone, replaced or changed since then is a
+    // failure that says so. Without a check, Read.
     Expected<std::string, IoError> ReadWhenNeeded() const;
 
 private:
     std::string m_path;
+    std::optional<FileIdentity> m_checked;
 };
+
+// Why ReadWhenNeeded refuses a file that is no longer the one checked.
+std::string TemplateGoneReason();
+std::string TemplateChangedReason();
 
 // The template's bytes (at most kMaxTemplateBytes, a regular file only), or why not.
 Expected<std::string, IoError> ReadTemplateBytes(const ProgramFolder& folder, TemplateFile file);

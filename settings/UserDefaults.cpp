@@ -110,7 +110,7 @@ LoadedDefaults Load(const ProgramFolder& folder, TemplateForm form) {
     }
     for (TemplateFile file : kTemplateOrder) {
         FileRead& read = loaded.templates[Index(file)];
-        const TemplateHandle handle(folder, file);
+        TemplateHandle handle(folder, file);
         std::optional<IoError> failure;
         if (form == TemplateForm::Checked) {
             if (IoStatus checked = handle.Check(); checked.failed()) {
@@ -129,6 +129,9 @@ LoadedDefaults Load(const ProgramFolder& folder, TemplateForm form) {
             continue;
         }
         read.state = FileRead::State::Read;
+        if (form == TemplateForm::Checked) {
+            loaded.checkedTemplates[Index(file)] = std::move(handle);
+        }
     }
     return loaded;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,6 +91,9 @@ struct LoadedDefaults {
     // The dialog clears a key's mark when the user edits its field.
     std::array<bool, 11> keyHeld{};
     std::array<FileRead, 5> templates;
+    // With TemplateForm::Checked, each template that counts as Read: its checked file, for
+    // reading the bytes it held when it was checked.
+    std::array<std::optional<TemplateHandle>, 5> checkedTemplates;
     // Missing keys give empty text and kNoState; unread templates empty text (and so do
     // all templates with TemplateForm::Checked).
     UserDefaults values;

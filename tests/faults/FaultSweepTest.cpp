@@ -208,17 +208,16 @@ Outcome RunSave(const std::string& dir, bool unreadTemplate) {
     std::string lastPath;
     SaveContext context{
         folder, prompts,
-        [&] {
+        [&]() -> Expected<ReadMeSheet, IoError> {
             ReadMeSheet sheet = SheetToSave();
             if (unreadTemplate) {
-                // As a template area hands over a file it has not shown yet.
+                // As a template area hands over a file it has not shown yet: one it cannot
+                // read stops Save.
                 auto bytes = TemplateHandle(folder, TemplateFile::Install).ReadWhenNeeded();
-                if (bytes) {
-                    sheet.waiting.txtInstall =
-                        std::make_shared<const std::string>(std::move(*bytes));
-                } else {
-                    prompts.Tell(Notice{Notice::Kind::Error, "", "理由: " + bytes.error().reason});
+                if (!bytes) {
+                    return MakeUnexpected(bytes.error());
                 }
+                sheet.waiting.txtInstall = std::make_shared<const std::string>(std::move(*bytes));
             }
             return sheet;
         },
@@ -316,7 +315,7 @@ std::vector<SweepPath> Paths() {
                  if (loaded.templates[i].state != FileRead::State::Read) {
                      continue;
                  }
-                 auto bytes = TemplateHandle(folder, kTemplateOrder[i]).ReadWhenNeeded();
+                 auto bytes = loaded.checkedTemplates[i]->ReadWhenNeeded();
                  if (bytes) {
                      outcome.produced += *bytes;
                  } else {
@@ -494,13 +493,6 @@ struct AwaitedFix {
     const char* cause;
 };
 constexpr AwaitedFix kAwaitedFixes[] = {
-    {"save_new", "untold", "a failed listing of the program folder taken as no settings file"},
-    {"save_replacing", "untold",
-     "a failed listing of the program folder taken as no settings file"},
-    {"save_unread_template", "untold",
-     "a failed listing of the program folder taken as no settings file"},
-    {"save_unread_template", "damaged",
-     "a template that cannot be read at Save leaves its section empty"},
     {"save_new", "leftover-temps", "a killed Save's temporary beside the ReadMe"},
     {"save_replacing", "leftover-temps", "a killed Save's temporary beside the ReadMe"},
     {"save_unread_template", "leftover-temps", "a killed Save's temporary beside the ReadMe"},
@@ -508,10 +500,6 @@ constexpr AwaitedFix kAwaitedFixes[] = {
     {"ok_first_start", "failed-but-changed", "OK is not one change across a failed rename"},
     {"ok_all_six_changed", "mixed", "OK is not one change across a failed rename"},
     {"ok_all_six_changed", "failed-but-changed", "OK is not one change across a failed rename"},
-    {"reset_load", "silent-successes",
-     "a failed listing of the program folder taken as no settings file"},
-    {"dialog_load", "silent-successes",
-     "a failed listing of the program folder taken as no settings file"},
 };
 
 const AwaitedFix* Awaited(const std::string& path, const std::string& kind) {

@@ -184,15 +184,15 @@ void TextArea::materialise() {
     }
 }
 
-void TextArea::ReadFile(Report report) const {
+std::optional<IoError> TextArea::ReadFile(Report report) const {
     if (!m_file) {
-        return;
+        return std::nullopt;
     }
     auto bytes = m_file->ReadWhenNeeded();
     m_file.reset();
     if (!bytes) {
         // The area stays empty, as for a template that could not be read at the reset.
-        if (m_onReadFailure) {
+        if (m_onReadFailure && report != Report::ToCaller) {
             if (report == Report::Now) {
                 m_onReadFailure(bytes.error());
             } else {
@@ -201,7 +201,7 @@ void TextArea::ReadFile(Report report) const {
                     0, this, [tell = m_onReadFailure, error = bytes.error()] { tell(error); });
             }
         }
-        return;
+        return bytes.error();
     }
     if (ReadsAsUtf8(*bytes)) {
         // A rare UTF-8 template goes in at once: waiting bytes go to a ReadMe as CP932.
@@ -209,15 +209,23 @@ void TextArea::ReadFile(Report report) const {
         self->m_filling = true;
         self->setPlainText(MultiLineToQt(DecodeTemplate(*bytes)));
         self->m_filling = false;
-        return;
+        return std::nullopt;
     }
     m_pendingForm = Form::Cp932;
     m_pending = std::make_shared<const std::string>(std::move(*bytes));
+    return std::nullopt;
 }
 
 TemplateBytes TextArea::pendingBytes() const {
     ReadFile(Report::Now);
     return m_pendingForm == Form::Cp932 ? m_pending : TemplateBytes();
+}
+
+Expected<TemplateBytes, IoError> TextArea::pendingBytesOrFailure() const {
+    if (std::optional<IoError> failure = ReadFile(Report::ToCaller)) {
+        return MakeUnexpected(std::move(*failure));
+    }
+    return m_pendingIsUtf8 ? TemplateBytes() : m_pending;
 }
 
 void TextArea::BeginFill() {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "common/Expected.h"
 #include "common/IoError.h"
 #include "readme/ReadMeSheet.h"
 #include "settings/TemplateFile.h"
@@ -50,6 +51,10 @@ public:
     // The CP932 template bytes that wait untouched (the file is read now if it waits), or
     // nothing: what Save takes instead of the text. A UTF-8 template gives its text instead.
     TemplateBytes pendingBytes() const;
+    // The same for Save, which must not go on without the text: a file that waited and
+    // cannot be read now (gone, changed since the reset, unreadable) gives why, told to no
+    // one else; the area is then empty.
+    Expected<TemplateBytes, IoError> pendingBytesOrFailure() const;
     // Puts all waiting template text into the widget now; nothing when none waits.
     void materialise();
     // The text the area holds, waiting template text included; the area stays as it is.
@@ -85,14 +90,15 @@ private:
         TextArea& m_area;
     };
 
-    enum class Report { Now, AfterTheEvent };
+    enum class Report { Now, AfterTheEvent, ToCaller };
     // What the waiting bytes are: a template read as CP932, a template read as UTF-8, or
     // sheet text.
     enum class Form { Cp932, Utf8Template, SheetText };
     QString WidgetTextOf(std::string_view bytes) const;
     QString PieceText(std::string_view piece) const;
-    // Reads the file that waits, if one does, into m_pending.
-    void ReadFile(Report report) const;
+    // Reads the file that waits, if one does, into m_pending; gives the failure it told (or,
+    // with ToCaller, did not tell).
+    std::optional<IoError> ReadFile(Report report) const;
     void BeginFill();
     void FillMore();
     void Append(const QString& piece);

@@ -48,8 +48,9 @@ public:
     void ResetSheet();
     ReadMeSheet TakeSheet() const;
     // The sheet as Save takes it: a template area that was never shown or changed hands
-    // over its file's bytes (ReadMeSheet::waiting) instead of its text.
-    ReadMeSheet TakeSheetForSave() const;
+    // over its file's bytes (ReadMeSheet::waiting) instead of its text; or why such a file can
+    // no longer be read as the reset checked it.
+    Expected<ReadMeSheet, IoError> TakeSheetForSave() const;
     // The same in a moment's copy of the widgets' texts: SheetOf(TakeSnapshot()) is
     // TakeSheetForSave(), with the conversions left for another thread.
     SheetSnapshot TakeSnapshot() const;

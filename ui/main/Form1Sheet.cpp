@@ -167,10 +167,9 @@ void Form1::ApplyUserDefaults() {
             continue;
         }
         // Told as the reset tells it, whenever the area finds the file unreadable later.
-        areas[i]->setPendingTemplate(TemplateHandle(m_folder, kTemplateOrder[i]),
-                                     [this](const IoError& failure) {
-                                         m_prompts.Tell(UnreadableDefaultsNotice({failure}));
-                                     });
+        areas[i]->setPendingTemplate(*loaded.checkedTemplates[i], [this](const IoError& failure) {
+            m_prompts.Tell(UnreadableDefaultsNotice({failure}));
+        });
     }
     if (const std::vector<IoError> failures = loaded.ReadFailures();
         !failures.empty() && m_reportUnreadableDefaults) {
@@ -178,13 +177,19 @@ void Form1::ApplyUserDefaults() {
     }
 }
 
-ReadMeSheet Form1::TakeSheetForSave() const {
-    // A template area that still waits hands over its bytes, which Save writes as they are.
+Expected<ReadMeSheet, IoError> Form1::TakeSheetForSave() const {
+    // A template area that still waits hands over its bytes, which Save writes as they are;
+    // one whose file is no longer what the reset checked stops Save.
     ReadMeSheet sheet;
     for (const SheetField& field : kSheetFields) {
-        if (field.kind == FieldKind::Template) {
-            sheet.waiting.*field.waiting = As<TextArea>(FieldControl(this, field))->pendingBytes();
+        if (field.kind != FieldKind::Template) {
+            continue;
         }
+        auto pending = As<TextArea>(FieldControl(this, field))->pendingBytesOrFailure();
+        if (!pending) {
+            return MakeUnexpected(pending.error());
+        }
+        sheet.waiting.*field.waiting = std::move(*pending);
     }
     TakeFields(sheet);
     return sheet;

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 
 #include "Form1Fixture.h"
 #include "readme/ReadMeLayout.h"
@@ -78,6 +79,50 @@ TEST_F(CommandsTest, ExistingFileAnsweredNoAsksForAPathAgainThenYesReplacesIt) {
     prompts.ChooseNext(path).AnswerNext(Answer::No).ChooseNext(std::nullopt);
     ClickSave();
     EXPECT_EQ(ReadBytes(path), "old");
+}
+
+// What Save writes is what the sheet held: a template not yet read whose file is deleted,
+// replaced by a folder, rewritten or grown past what a template may be since the reset stops
+// Save before anything is replaced, naming the file; the confirmed old ReadMe stays byte for
+// byte.
+TEST_F(CommandsTest, ATemplateChangedSinceTheResetStopsSaveAndKeepsTheOldReadMe) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> change;
+    } cases[] = {
+        {"deleted", [](const std::string& p) { std::filesystem::remove(p); }},
+        {"folder",
+         [](const std::string& p) {
+             std::filesystem::remove(p);
+             std::filesystem::create_directory(p);
+         }},
+        {"rewritten", [](const std::string& p) { WriteBytes(p, "別の、長さも違う内容"); }},
+        {"grown",
+         [](const std::string& p) { std::filesystem::resize_file(p, kMaxTemplateBytes + 1); }},
+    };
+    const std::string readme = PathInFolder("ReadMe.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(TemplatePath(folder, TemplateFile::Install));
+        WriteIniLines({"CUTLINE1=10", "CUTLINE2=10"});
+        WriteTemplateText(TemplateFile::Install, "解凍して起動します。");
+        WriteBytes(readme, "the confirmed old ReadMe\r\n");
+        Open();
+        c.change(TemplatePath(folder, TemplateFile::Install));
+        prompts.notices.clear();
+        prompts.AllowNotices().ChooseNext(readme).AnswerNext(Answer::Yes);
+        ClickSave();
+        ASSERT_EQ(prompts.notices.size(), 1u);
+        EXPECT_EQ(prompts.notices[0].kind, Notice::Kind::Error);
+        EXPECT_NE(prompts.notices[0].text.find(TemplatePath(folder, TemplateFile::Install)),
+                  std::string::npos)
+            << prompts.notices[0].text;
+        EXPECT_EQ(ReadBytes(readme), "the confirmed old ReadMe\r\n");
+        for (const auto& entry : std::filesystem::directory_iterator(folder.dir)) {
+            EXPECT_NE(entry.path().filename().string().rfind(".ReadMe.txt", 0), 0u)
+                << "a temporary left beside it";
+        }
+    }
 }
 
 TEST_F(CommandsTest, FailuresAreReportedAsErrorNotices) {

@@ -320,29 +320,51 @@ TEST_F(TemplateFillTest, TheNextResetReadsTheFileAfresh) {
     }
 }
 
-TEST_F(TemplateFillTest, AnAreaReadsItsFileWhenFirstNeededAndThenKeepsWhatItHolds) {
+// The sheet's text is fixed when the reset pours a template in, read or not yet: a file
+// changed, replaced or gone before its area first needs it is a failure that says so, never
+// the new text; once read, an area keeps what it holds.
+TEST_F(TemplateFillTest, AFileChangedSinceTheResetIsReportedAndItsNewTextNeverTaken) {
     WriteAllTemplates();
     Open();
-    WriteTemplateText(TemplateFile::Install, "後から書き換え");
-    WriteTemplateText(TemplateFile::Furikomi, "後から書き換え");
+    prompts.AllowNotices(true);
+    WriteTemplateText(TemplateFile::Install, "後から書き換えた、長さも違う文章");
+    WriteTemplateText(TemplateFile::Furikomi, "後から書き換えた、長さも違う文章");
     std::filesystem::remove(TemplatePath(folder, TemplateFile::Kakitome));
-    EXPECT_EQ(window->TakeSheet().txtRemit, SheetText("後から書き換え"));
+    std::filesystem::rename(TemplatePath(folder, TemplateFile::Respons),
+                            TemplatePath(folder, TemplateFile::Respons) + ".old");
+    WriteTemplateText(TemplateFile::Respons, kAreas[2].text);  // same text, another file
+    // Taking the sheet needs every area's text: each failure is told then, in sheet order.
+    EXPECT_EQ(window->TakeSheet().txtRemit, "");
     ClickTab(2);
-    EXPECT_EQ(Area("txtInstall")->toPlainText(), ShownText("後から書き換え"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Area("txtInstall")->toPlainText(), QString());
     ClickTab(3);
-    EXPECT_EQ(Area("txtLetter")->toPlainText(), QString()) << "gone before it was needed";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Area("txtLetter")->toPlainText(), QString());
+    EXPECT_EQ(window->TakeSheet().txtResponsibility, "");
+    const std::pair<TemplateFile, std::string> told[] = {
+        {TemplateFile::Install, TemplateChangedReason()},
+        {TemplateFile::Furikomi, TemplateChangedReason()},
+        {TemplateFile::Kakitome, TemplateGoneReason()},
+        {TemplateFile::Respons, TemplateChangedReason()},
+    };
+    ASSERT_EQ(prompts.notices.size(), std::size(told));
+    for (std::size_t i = 0; i < std::size(told); ++i) {
+        EXPECT_EQ(
+            prompts.notices[i].text,
+            UnreadableDefaultsNotice({IoError{TemplatePath(folder, told[i].first), told[i].second}})
+                .text);
+    }
     // Read once, an area keeps its text.
-    WriteTemplateText(TemplateFile::Install, "三度目");
-    WriteTemplateText(TemplateFile::Furikomi, "三度目");
-    WriteTemplateText(TemplateFile::Kakitome, "三度目");
-    EXPECT_EQ(Area("txtRemit")->toPlainText(), ShownText("後から書き換え"));
-    ClickTab(2);
-    const ReadMeSheet sheet = window->TakeSheetForSave();
-    EXPECT_EQ(sheet.txtInstall, SheetText("後から書き換え"));
-    EXPECT_EQ(sheet.txtLetter, "");
-    EXPECT_TRUE(prompts.notices.empty());
+    EXPECT_EQ(Area("txtUnInstall")->toPlainText(), ShownText(kAreas[1].text));
+    WriteTemplateText(TemplateFile::UnInstall, "三度目");
+    const ReadMeSheet sheet = window->TakeSheetForSave().value();
+    EXPECT_EQ(sheet.txtUnInstall, SheetText(kAreas[1].text));
+    EXPECT_EQ(prompts.notices.size(), std::size(told));
 }
 
+// Save takes a waiting template through the same check and stops on a failure, which it
+// tells itself; a failure met earlier, when an area was shown, was told then, once.
 TEST_F(TemplateFillTest, AFileThatCannotBeReadWhenFirstNeededIsReportedAndLeavesTheAreaEmpty) {
     const auto folderInPlace = [this](TemplateFile file) {
         std::filesystem::remove(TemplatePath(folder, file));
@@ -358,23 +380,24 @@ TEST_F(TemplateFillTest, AFileThatCannotBeReadWhenFirstNeededIsReportedAndLeaves
     ASSERT_EQ(prompts.notices.size(), 1u);
     EXPECT_EQ(prompts.notices[0].text,
               UnreadableDefaultsNotice(
-                  {IoError{TemplatePath(folder, TemplateFile::Install), NotRegularFileReason()}})
+                  {IoError{TemplatePath(folder, TemplateFile::Install), TemplateChangedReason()}})
                   .text);
     EXPECT_EQ(Area("txtInstall")->toPlainText(), QString());
     EXPECT_EQ(Area("txtUnInstall")->toPlainText(), ShownText(kAreas[1].text));
 
-    const ReadMeSheet sheet = window->TakeSheetForSave();
-    ASSERT_EQ(prompts.notices.size(), 2u) << "told before Save goes on";
-    EXPECT_NE(prompts.notices[1].text.find("strFurikomi.sav"), std::string::npos);
-    EXPECT_EQ(sheet.txtRemit, "");
-    EXPECT_EQ(sheet.waiting.txtRemit, nullptr);
-    EXPECT_EQ(sheet.txtInstall, "");
-    ASSERT_NE(sheet.waiting.txtLetter, nullptr);
-    EXPECT_EQ(*sheet.waiting.txtLetter, cp932::Encode(kAreas[4].text).bytes);
+    const auto taken = window->TakeSheetForSave();
+    ASSERT_FALSE(taken.has_value());
+    EXPECT_EQ(taken.error().path, TemplatePath(folder, TemplateFile::Furikomi));
+    EXPECT_EQ(prompts.notices.size(), 1u) << "Save tells it, not the area";
     ClickTab(3);
     QCoreApplication::processEvents();
-    EXPECT_EQ(prompts.notices.size(), 2u) << "each failure is told once";
+    EXPECT_EQ(prompts.notices.size(), 1u) << "each failure is told once";
     EXPECT_EQ(Area("txtRemit")->toPlainText(), QString());
+    // Taken again, the sheet now holds what the window shows.
+    const auto again = window->TakeSheetForSave();
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->txtRemit, "");
+    EXPECT_EQ(again->txtLetter, SheetText(kAreas[4].text));
 }
 
 }  // namespace
