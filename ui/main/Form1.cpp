@@ -207,7 +207,7 @@ void Form1::NewSheet() {
 }
 
 void Form1::Save() {
-    SaveContext context{m_folder, m_prompts, [this] { return TakeSheetForSave(); }, m_lastPath,
+    SaveContext context{m_folder, m_prompts, [this] { return TakeSheetToSave(); }, m_lastPath,
                         // The sheet being saved stays: the dialog resets nothing.
                         [this] { return Form2::ShowModal(m_folder, m_prompts, {}, this); }};
     // The command reports its own failures; a Save marks the draft saved.

@@ -48,9 +48,11 @@ public:
     void ResetSheet();
     ReadMeSheet TakeSheet() const;
     // The sheet as Save takes it: a template area that was never shown or changed hands
-    // over its file's bytes (ReadMeSheet::waiting) instead of its text; or why such a file can
-    // no longer be read as the reset checked it.
-    Expected<ReadMeSheet, IoError> TakeSheetForSave() const;
+    // over its file's bytes (ReadMeSheet::waiting) instead of its text. A file that can no
+    // longer be read as the reset checked it is told as the reset tells it, its area empty.
+    ReadMeSheet TakeSheetForSave() const;
+    // The same for Save itself, which stops on such a file and tells it on its own.
+    Expected<ReadMeSheet, IoError> TakeSheetToSave() const;
     // The same in a moment's copy of the widgets' texts: SheetOf(TakeSnapshot()) is
     // TakeSheetForSave(), with the conversions left for another thread.
     SheetSnapshot TakeSnapshot() const;
@@ -111,6 +113,7 @@ private:
     // otherwise taken whole (the template decoded).
     enum class Templates { Taken, Left };
     void TakeFields(ReadMeSheet& sheet, Templates templates = Templates::Taken) const;
+    Expected<ReadMeSheet, IoError> TakeSheetWithBytes(bool failuresToCaller) const;
     void ApplyUserDefaults();
     void AcceptDroppedFiles();
     void ForgetTyping();

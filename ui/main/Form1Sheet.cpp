@@ -177,15 +177,19 @@ void Form1::ApplyUserDefaults() {
     }
 }
 
-Expected<ReadMeSheet, IoError> Form1::TakeSheetForSave() const {
-    // A template area that still waits hands over its bytes, which Save writes as they are;
-    // one whose file is no longer what the reset checked stops Save.
+Expected<ReadMeSheet, IoError> Form1::TakeSheetWithBytes(bool failuresToCaller) const {
+    // A template area that still waits hands over its bytes, which Save writes as they are.
     ReadMeSheet sheet;
     for (const SheetField& field : kSheetFields) {
         if (field.kind != FieldKind::Template) {
             continue;
         }
-        auto pending = As<TextArea>(FieldControl(this, field))->pendingBytesOrFailure();
+        const auto* area = As<TextArea>(FieldControl(this, field));
+        if (!failuresToCaller) {
+            sheet.waiting.*field.waiting = area->pendingBytes();
+            continue;
+        }
+        auto pending = area->pendingBytesOrFailure();
         if (!pending) {
             return MakeUnexpected(pending.error());
         }
@@ -193,6 +197,15 @@ Expected<ReadMeSheet, IoError> Form1::TakeSheetForSave() const {
     }
     TakeFields(sheet);
     return sheet;
+}
+
+ReadMeSheet Form1::TakeSheetForSave() const {
+    return std::move(TakeSheetWithBytes(false)).value();
+}
+
+Expected<ReadMeSheet, IoError> Form1::TakeSheetToSave() const {
+    // A waiting template whose file is no longer what the reset checked stops Save.
+    return TakeSheetWithBytes(true);
 }
 
 ReadMeSheet Form1::TakeSheet() const {

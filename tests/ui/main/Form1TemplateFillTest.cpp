@@ -358,7 +358,7 @@ TEST_F(TemplateFillTest, AFileChangedSinceTheResetIsReportedAndItsNewTextNeverTa
     // Read once, an area keeps its text.
     EXPECT_EQ(Area("txtUnInstall")->toPlainText(), ShownText(kAreas[1].text));
     WriteTemplateText(TemplateFile::UnInstall, "三度目");
-    const ReadMeSheet sheet = window->TakeSheetForSave().value();
+    const ReadMeSheet sheet = window->TakeSheetForSave();
     EXPECT_EQ(sheet.txtUnInstall, SheetText(kAreas[1].text));
     EXPECT_EQ(prompts.notices.size(), std::size(told));
 }
@@ -385,7 +385,7 @@ TEST_F(TemplateFillTest, AFileThatCannotBeReadWhenFirstNeededIsReportedAndLeaves
     EXPECT_EQ(Area("txtInstall")->toPlainText(), QString());
     EXPECT_EQ(Area("txtUnInstall")->toPlainText(), ShownText(kAreas[1].text));
 
-    const auto taken = window->TakeSheetForSave();
+    const auto taken = window->TakeSheetToSave();
     ASSERT_FALSE(taken.has_value());
     EXPECT_EQ(taken.error().path, TemplatePath(folder, TemplateFile::Furikomi));
     EXPECT_EQ(prompts.notices.size(), 1u) << "Save tells it, not the area";
@@ -394,7 +394,7 @@ TEST_F(TemplateFillTest, AFileThatCannotBeReadWhenFirstNeededIsReportedAndLeaves
     EXPECT_EQ(prompts.notices.size(), 1u) << "each failure is told once";
     EXPECT_EQ(Area("txtRemit")->toPlainText(), QString());
     // Taken again, the sheet now holds what the window shows.
-    const auto again = window->TakeSheetForSave();
+    const auto again = window->TakeSheetToSave();
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(again->txtRemit, "");
     EXPECT_EQ(again->txtLetter, SheetText(kAreas[4].text));
