@@ -281,7 +281,7 @@ void Form2::LoadDefaults() {
         m_chkResponsibility->setState(values.chkRespons);
         m_txtCutLine1->setText(ToQt(values.cutLine1));
         m_txtCutLine2->setText(ToQt(values.cutLine2));
-        HoldKeysNotShownWhole();
+        SayWhichKeysAreHeld();
         for (std::size_t i = 0; i < kTemplateOrder.size(); ++i) {
             if (m_loaded.templates[i].state == FileRead::State::Read) {
                 m_templateAreas[i]->setPlainText(MultiLineToQt(values.templates[i]));
@@ -310,30 +310,16 @@ std::array<QWidget*, 11> Form2::KeyFields() const {
             m_chkResponsibility, m_txtCutLine1, m_txtCutLine2};
 }
 
-void Form2::HoldKeysNotShownWhole() {
+void Form2::SayWhichKeysAreHeld() {
     const std::array<QWidget*, 11> fields = KeyFields();
     for (std::size_t k = 0; k < kSettingKeys.size(); ++k) {
-        const SettingKey& key = kSettingKeys[k];
-        auto* box = qobject_cast<QLineEdit*>(fields[k]);
-        QString why;
-        if (m_loaded.keyHeld[k]) {
-            why = QStringLiteral(
-                "標準設定のファイルを読めなかったため、元の値はわかりません。\n"
-                "この欄を変えない限り、［OK］でも書き換えません。");
-        } else if (box != nullptr && FromQt(box->text()) != m_loaded.values.*key.text) {
-            // Longer than the box takes: a cut value would be written back as if typed.
-            m_loaded.keyHeld[k] = true;
-            box->clear();
-            box->setPlaceholderText(
-                QStringLiteral("「%1」のまま").arg(ToQt(m_loaded.values.*key.text)));
-            why = QStringLiteral(
-                      "保存されている値「%1」はこの欄に収まらないため、表示していません。\n"
-                      "この欄に入力しない限り、［OK］でも元の値のまま残ります。")
-                      .arg(ToQt(m_loaded.values.*key.text));
-        } else {
+        if (!m_loaded.keyHeld[k]) {
             continue;
         }
-        if (box != nullptr && box->placeholderText().isEmpty()) {
+        const QString why = QStringLiteral(
+            "標準設定のファイルを読めなかったため、元の値はわかりません。\n"
+            "この欄を変えない限り、［OK］でも書き換えません。");
+        if (auto* box = qobject_cast<QLineEdit*>(fields[k])) {
             box->setPlaceholderText(QStringLiteral("元の値のまま"));
         }
         fields[k]->setToolTip(why);

@@ -49,9 +49,9 @@ private:
     UserDefaults ShownValues() const;
     // The field of each key, in kSettingKeys order: a QLineEdit or a CheckBox.
     std::array<QWidget*, 11> KeyFields() const;
-    // Marks the keys whose stored value the dialog could not show whole, and says so in
-    // their fields; OK leaves them alone unless the user edits the field.
-    void HoldKeysNotShownWhole();
+    // A key whose stored value could not be read shows so in its field; OK leaves it alone
+    // unless the user edits the field.
+    void SayWhichKeysAreHeld();
     // What OK compares with: as loaded, with the fields the user edited no longer held.
     LoadedDefaults Baseline() const;
     void StoreAndClose();

@@ -73,8 +73,8 @@ TEST_F(StoredFilesTest, KeysOfASettingsFileUnreadableAtOpeningAreWrittenOnlyWhen
                     "MAIL=b@example.jp\r\nchkRESPONS=1\r\nCUTLINE1=40\r\nCUTLINE2=1000\r\n"));
 }
 
-// A stored count longer than its box takes: the box shows none of it and says what is
-// kept; OK leaves the key as it is, and only typing into the box replaces it.
+// A stored count longer than a count can be typed: the box shows it whole, and OK leaves
+// the key as it is; only typing into the box replaces it.
 TEST_F(StoredFilesTest, ACountLongerThanItsBoxIsKeptUnlessTypedInto) {
     const struct {
         const char* key;
@@ -96,16 +96,15 @@ TEST_F(StoredFilesTest, ACountLongerThanItsBoxIsKeptUnlessTypedInto) {
         const std::string ini = Cp932(lines);
         WriteBytes(Ini(), ini);
         Open();
-        QLineEdit* box = Get<QLineEdit>(c.box);
-        const QString kept = QStringLiteral("「%1」").arg(QString::fromLatin1(c.value));
-        EXPECT_EQ(box->text(), QString());
-        EXPECT_EQ(box->placeholderText(), kept + QString::fromUtf8("のまま"));
-        EXPECT_TRUE(box->toolTip().contains(kept)) << box->toolTip().toStdString();
+        EXPECT_EQ(Line(c.box), QString::fromLatin1(c.value));
         Click("cmdOK");
         EXPECT_EQ(ReadBytes(Ini()), ini);
 
         Open();
-        QTest::keyClicks(Get<QLineEdit>(c.box), QStringLiteral("1234"));
+        QLineEdit* box = Get<QLineEdit>(c.box);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("123"));
         Click("cmdOK");
         EXPECT_EQ(Stored(c.key), "123");
         EXPECT_EQ(Stored("MAKER"), "x");
