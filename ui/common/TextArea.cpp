@@ -225,7 +225,7 @@ Expected<TemplateBytes, IoError> TextArea::pendingBytesOrFailure() const {
     if (std::optional<IoError> failure = ReadFile(Report::ToCaller)) {
         return MakeUnexpected(std::move(*failure));
     }
-    return m_pendingIsUtf8 ? TemplateBytes() : m_pending;
+    return m_pendingForm == Form::Cp932 ? m_pending : TemplateBytes();
 }
 
 void TextArea::BeginFill() {
