@@ -136,10 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string>& lines = sink.lines;
 
     if (failAt < reachable) {
-        if (status.ok() || !std::holds_alternative<brevalo::IoError>(status.failure())) {
+        if (status.ok() || !std::holds_alternative<brevalo::IoError>(status.error())) {
             Fail("a sink failure was not returned");
         }
-        const auto& error = std::get<brevalo::IoError>(status.failure());
+        const auto& error = std::get<brevalo::IoError>(status.error());
         if (error.path != "readme.txt" ||
             error.reason != "disk full at line " + std::to_string(failAt)) {
             Fail("the sink's failure came back changed");
@@ -148,10 +148,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail("lines were handed over after the sink failed");
         }
     } else if (cutFailure) {
-        if (status.ok() || !std::holds_alternative<brevalo::CutLineFailure>(status.failure())) {
+        if (status.ok() || !std::holds_alternative<brevalo::CutLineFailure>(status.error())) {
             Fail("an unusable count was not returned");
         }
-        const auto& cutLine = std::get<brevalo::CutLineFailure>(status.failure());
+        const auto& cutLine = std::get<brevalo::CutLineFailure>(status.error());
         const brevalo::CutLineError expected =
             *cutFailure == brevalo::CutLineKey::CutLine1 ? cut1.error() : cut2.error();
         if (cutLine.key != *cutFailure || cutLine.error != expected) {

@@ -88,7 +88,7 @@ Expected<cp932::EncodeResult, CutLineFailure> EncodeReadMe(const ReadMeSheet& sh
     ComposeStatus status = ComposeReadMe(sheet, cutLine1, cutLine2, sink);
     if (status.failed()) {
         // The sink cannot fail without a file, so only a cut line can.
-        return MakeUnexpected(std::get<CutLineFailure>(status.failure()));
+        return MakeUnexpected(std::get<CutLineFailure>(status.error()));
     }
     return cp932::EncodeResult{std::move(sink.Bytes()), sink.TakeUnmappable()};
 }
@@ -112,7 +112,7 @@ Expected<WrittenReadMe, ComposeFailure> WriteReadMeBeside(const std::string& pat
         }
     }
     if (status.failed()) {
-        return MakeUnexpected(std::move(status).failure());  // the writer removes its file
+        return MakeUnexpected(std::move(status).error());  // the writer removes its file
     }
     return WrittenReadMe{std::move(*file), sink.TakeUnmappable()};
 }

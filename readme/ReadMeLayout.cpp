@@ -259,7 +259,7 @@ Expected<std::string, CutLineFailure> ComposeReadMeText(const ReadMeSheet& sheet
     ComposeStatus status = ComposeReadMe(sheet, cutLine1, cutLine2, sink);
     if (status.failed()) {
         // The sink cannot fail, so only a cut line can.
-        return MakeUnexpected(std::get<CutLineFailure>(status.failure()));
+        return MakeUnexpected(std::get<CutLineFailure>(status.error()));
     }
     return text;
 }

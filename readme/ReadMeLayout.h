@@ -33,26 +33,8 @@ struct CutLineFailure {
 
 using ComposeFailure = std::variant<CutLineFailure, IoError>;
 
-// The outcome of composing: success, or the first failure. Like IoStatus, it says which
-// way it went through ok() and failed(), never through a conversion to bool.
-class [[nodiscard]] ComposeStatus {
-public:
-    static ComposeStatus Success() { return ComposeStatus(); }
-    ComposeStatus(CutLineFailure failure) : m_failure(failure) {}
-    ComposeStatus(IoError error) : m_failure(std::move(error)) {}
-
-    bool ok() const { return !m_failure.has_value(); }
-    bool failed() const { return m_failure.has_value(); }
-
-    // The failure of a failed status; calling it on success is a fault.
-    const ComposeFailure& failure() const& { return *m_failure; }
-    ComposeFailure&& failure() && { return std::move(*m_failure); }
-
-private:
-    ComposeStatus() = default;
-
-    std::optional<ComposeFailure> m_failure;
-};
+// The outcome of composing: success, or the first failure.
+using ComposeStatus = Status<ComposeFailure>;
 
 // Hands every line of the ReadMe to the sink in layout order. Returns success or the first
 // failure: an unusable count at the first cut line that uses it (after the lines before it

@@ -230,7 +230,7 @@ TEST(ComposeReadMe, SinkFailureEndsAtOnceAndComesBackUnchanged) {
         RecordingSink sink(failAt);
         const ComposeStatus status = ComposeReadMe(sheet, "40", "80", sink);
         ASSERT_TRUE(status.failed());
-        const IoError* error = std::get_if<IoError>(&status.failure());
+        const IoError* error = std::get_if<IoError>(&status.error());
         ASSERT_NE(error, nullptr);
         EXPECT_EQ(error->path, "readme.txt");
         EXPECT_EQ(error->reason, "disk full");
@@ -264,7 +264,7 @@ TEST(ComposeReadMe, UnusableCountsStopAtTheirFirstCutLine) {
         RecordingSink sink;
         const ComposeStatus status = ComposeReadMe(sheet, c.cut1, c.cut2, sink);
         ASSERT_TRUE(status.failed());
-        const CutLineFailure* cut = std::get_if<CutLineFailure>(&status.failure());
+        const CutLineFailure* cut = std::get_if<CutLineFailure>(&status.error());
         ASSERT_NE(cut, nullptr);
         EXPECT_EQ(cut->key, c.key);
         EXPECT_EQ(cut->error, c.error);

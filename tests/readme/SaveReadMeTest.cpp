@@ -401,8 +401,8 @@ TEST_F(SaveReadMeTest, WriteReadMeFileNeedsNoPrompts) {
     const std::string path = PathOf("readme.txt");
     const ComposeStatus bad = WriteReadMeFile(path, sheet, "40", "x");
     ASSERT_TRUE(bad.failed());
-    ASSERT_TRUE(std::holds_alternative<CutLineFailure>(bad.failure()));
-    EXPECT_EQ(std::get<CutLineFailure>(bad.failure()).key, CutLineKey::CutLine2);
+    ASSERT_TRUE(std::holds_alternative<CutLineFailure>(bad.error()));
+    EXPECT_EQ(std::get<CutLineFailure>(bad.error()).key, CutLineKey::CutLine2);
     EXPECT_TRUE(fs::is_empty(m_dir));
 
     EXPECT_TRUE(WriteReadMeFile(path, sheet, "40", "80").ok());
