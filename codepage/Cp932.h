@@ -9,6 +9,14 @@
 
 namespace brevalo::cp932 {
 
+// The first byte of a double-byte character (the byte after it belongs to it).
+inline constexpr bool IsLeadByte(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+inline constexpr bool IsLeadByte(char c) {
+    return IsLeadByte(static_cast<unsigned char>(c));
+}
+
 struct EncodeResult {
     std::string bytes;                 // CP932; "?" in place of each character it cannot hold
     std::vector<char32_t> unmappable;  // those characters, each once, in order of first use

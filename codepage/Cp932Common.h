@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "codepage/Cp932.h"
+
 namespace brevalo::cp932::detail {
 
 inline constexpr char32_t kReplacement = U'\uFFFD';
@@ -209,9 +211,7 @@ inline bool OutsideCp932(char32_t codePoint) {
 }
 
 // The byte classes of CP932.
-inline bool IsLeadByte(unsigned char b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
+using cp932::IsLeadByte;
 inline bool IsTrailByte(unsigned char b) {
     return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
 }

@@ -38,7 +38,7 @@ constexpr std::size_t kMaxNameBytes = NAME_MAX;
 constexpr std::size_t kTempExtraBytes = 8;
 
 std::string TempStem(std::string_view name) {
-    return "." + std::string(CutOnCharBoundary(name, kMaxNameBytes - kTempExtraBytes)) + ".";
+    return "." + std::string(CutOnUtf8Boundary(name, kMaxNameBytes - kTempExtraBytes)) + ".";
 }
 
 // Follows symbolic links to the file they finally name, which need not exist yet. A loop

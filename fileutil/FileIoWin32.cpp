@@ -51,7 +51,7 @@ constexpr std::size_t kMaxNameBytes = 255;
 constexpr std::size_t kTempExtraBytes = 12;
 
 std::string TempStem(std::string_view name) {
-    return "~" + std::string(CutOnCharBoundary(name, kMaxNameBytes - kTempExtraBytes)) + ".";
+    return "~" + std::string(CutOnUtf8Boundary(name, kMaxNameBytes - kTempExtraBytes)) + ".";
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ std::string_view WithoutLastExtension(std::string_view name) {
     return name.substr(0, dot);
 }
 
-std::string_view CutOnCharBoundary(std::string_view name, std::size_t maxBytes) {
+std::string_view CutOnUtf8Boundary(std::string_view name, std::size_t maxBytes) {
     if (name.size() <= maxBytes) {
         return name;
     }

@@ -33,6 +33,6 @@ std::string_view WithoutLastExtension(std::string_view name);
 
 // The longest start of a UTF-8 name that has at most maxBytes bytes and ends on a
 // character boundary.
-std::string_view CutOnCharBoundary(std::string_view name, std::size_t maxBytes);
+std::string_view CutOnUtf8Boundary(std::string_view name, std::size_t maxBytes);
 
 }  // namespace brevalo

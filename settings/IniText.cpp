@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "codepage/Cp932.h"
+
 namespace brevalo::ini {
 
 namespace {
@@ -11,18 +13,13 @@ namespace {
 // it does not change. (Its first byte is a CP932 lead byte, so it must not be read as text.)
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-constexpr bool IsLeadByte(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 constexpr bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
 // Bytes of the character at i. A lead byte at the very end stands alone.
 std::size_t CharLength(std::string_view text, std::size_t i) {
-    return IsLeadByte(text[i]) && i + 1 < text.size() ? 2 : 1;
+    return cp932::IsLeadByte(text[i]) && i + 1 < text.size() ? 2 : 1;
 }
 
 // The position of the first single-byte character c: "]" and "\" are also trail bytes of

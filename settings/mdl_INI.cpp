@@ -16,16 +16,11 @@ namespace {
 // the terminating zero.
 constexpr std::size_t kMaxValueBytes = 1023;
 
-constexpr bool IsLeadByte(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 // At most limit bytes, never half of a double-byte character.
-std::string_view CutOnCharBoundary(std::string_view bytes, std::size_t limit) {
+std::string_view CutOnCp932Boundary(std::string_view bytes, std::size_t limit) {
     std::size_t end = 0;
     while (end < bytes.size()) {
-        const std::size_t n = IsLeadByte(bytes[end]) && end + 1 < bytes.size() ? 2 : 1;
+        const std::size_t n = cp932::IsLeadByte(bytes[end]) && end + 1 < bytes.size() ? 2 : 1;
         if (end + n > limit) {
             break;
         }
@@ -57,7 +52,7 @@ std::optional<std::string> FindIniValue(std::string_view fileBytes, std::string_
     // The reader's result is a C string: a zero byte in the file ends the value.
     std::string_view raw = *value;
     raw = raw.substr(0, raw.find('\0'));
-    const std::string text = cp932::Decode(CutOnCharBoundary(raw, kMaxValueBytes));
+    const std::string text = cp932::Decode(CutOnCp932Boundary(raw, kMaxValueBytes));
     return std::string(TrimBlanks(text, false));
 }
 
