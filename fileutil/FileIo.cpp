@@ -1,8 +1,11 @@
 #include "fileutil/FileIo.h"
 
+#include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include "fileutil/FileIoPlatform.h"
+#include "fileutil/PathText.h"
 
 namespace brevalo {
 
@@ -102,6 +105,30 @@ IoStatus AtomicFileWriter::Commit() {
     }
     m_impl->state = Impl::State::Committed;
     return IoStatus::Success();
+}
+
+void AtomicFileWriter::RemoveStaleTemporariesBeside(std::chrono::seconds maxAge) const {
+    if (!m_impl) {
+        return;
+    }
+    const std::string dir(DirectoryPart(m_impl->temp.destination));
+    const std::string own(FileNamePart(m_impl->temp.destination));
+    const std::string ownTemp(FileNamePart(m_impl->temp.path));
+    const auto files = fileio::RegularFilesWithAge(dir);
+    std::unordered_set<std::string> names;
+    for (const auto& file : files) {
+        names.insert(file.first);
+    }
+    for (const auto& [entry, age] : files) {
+        if (age <= maxAge.count() || entry == ownTemp) {
+            continue;
+        }
+        const std::optional<std::string> made = fileio::TempTargetName(entry);
+        if (made && (*made == own || names.count(*made) != 0) &&
+            fileio::IsTempNameOf(entry, *made)) {
+            fileio::RemoveQuietly(dir + entry);
+        }
+    }
 }
 
 IoStatus WriteFileAtomically(const std::string& path, std::string_view bytes) {

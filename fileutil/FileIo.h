@@ -52,6 +52,12 @@ public:
     // Seals when not sealed yet, then puts the new content in place of the target.
     IoStatus Commit();
 
+    // Removes what killed writes left beside the file this writer replaces (the file a
+    // link leads to): temporaries of this writer's form, made for that file or for another
+    // file that stands in the same folder, and last changed more than maxAge ago (a younger
+    // one may belong to a write under way). Nothing else is touched; failures are ignored.
+    void RemoveStaleTemporariesBeside(std::chrono::seconds maxAge) const;
+
 private:
     AtomicFileWriter() = default;
     struct Impl;

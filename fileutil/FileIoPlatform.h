@@ -3,6 +3,7 @@
 // (FileIoPosix.cpp, FileIoWin32.cpp). FileIo.cpp builds AtomicFileWriter on top of them.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,6 +48,10 @@ void RemoveQuietly(const std::string& path);
 
 // Whether entry is the name CreateTempBeside gives a temporary of target (a file name).
 bool IsTempNameOf(std::string_view entry, std::string_view target);
+
+// The file a temporary of that name was made for, when entry has the form of
+// CreateTempBeside's names; the name may be cut when the target's name was very long.
+std::optional<std::string> TempTargetName(std::string_view entry);
 
 // The names in dir with their age in seconds since their last change; regular files only.
 std::vector<std::pair<std::string, std::int64_t>> RegularFilesWithAge(const std::string& dir);

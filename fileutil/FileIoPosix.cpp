@@ -343,6 +343,22 @@ bool IsTempNameOf(std::string_view entry, std::string_view target) {
     return entry.size() == stem.size() + 6 && entry.substr(0, stem.size()) == stem;
 }
 
+std::optional<std::string> TempTargetName(std::string_view entry) {
+    constexpr std::size_t kRandom = 6;  // mkstemp's XXXXXX
+    if (entry.size() < kRandom + 3 || entry.front() != '.' ||
+        entry[entry.size() - kRandom - 1] != '.') {
+        return std::nullopt;
+    }
+    for (const char c : entry.substr(entry.size() - kRandom)) {
+        const bool alnum =
+            (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!alnum) {
+            return std::nullopt;
+        }
+    }
+    return std::string(entry.substr(1, entry.size() - kRandom - 2));
+}
+
 std::vector<std::pair<std::string, std::int64_t>> RegularFilesWithAge(const std::string& dir) {
     std::vector<std::pair<std::string, std::int64_t>> files;
     DIR* listing = opendir(dir.empty() ? "." : dir.c_str());

@@ -249,6 +249,26 @@ bool IsTempNameOf(std::string_view entry, std::string_view target) {
     return digits.size() <= 6 && digits.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+std::optional<std::string> TempTargetName(std::string_view entry) {
+    // "~<name>.<up to 6 digits>.tmp"
+    constexpr std::string_view kTail = ".tmp";
+    if (entry.size() <= kTail.size() + 3 || entry.front() != '~' ||
+        entry.substr(entry.size() - kTail.size()) != kTail) {
+        return std::nullopt;
+    }
+    const std::string_view rest = entry.substr(1, entry.size() - 1 - kTail.size());
+    const std::size_t dot = rest.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) {
+        return std::nullopt;
+    }
+    const std::string_view digits = rest.substr(dot + 1);
+    if (digits.empty() || digits.size() > 6 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return std::string(rest.substr(0, dot));
+}
+
 std::vector<std::pair<std::string, std::int64_t>> RegularFilesWithAge(const std::string& dir) {
     std::vector<std::pair<std::string, std::int64_t>> files;
     const std::wstring pattern = WidenUtf8(dir + "*");

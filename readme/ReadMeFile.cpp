@@ -1,6 +1,7 @@
 #include "readme/ReadMeFile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <utility>
 
@@ -104,6 +105,8 @@ Expected<WrittenReadMe, ComposeFailure> WriteReadMeBeside(const std::string& pat
     if (!file) {
         return MakeUnexpected(ComposeFailure(file.error()));
     }
+    // A Save killed earlier left its temporary here; no start-up looks in this folder.
+    file->RemoveStaleTemporariesBeside(std::chrono::minutes(1));
     EncodingSink sink(&*file);
     ComposeStatus status = ComposeReadMe(sheet, cutLine1, cutLine2, sink);
     if (status.ok()) {

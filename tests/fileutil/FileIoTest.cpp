@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -198,6 +199,51 @@ TEST(AtomicFileWriter, AbandonedWriterLeavesTargetAndDirectoryAsTheyWere) {
     }
     EXPECT_EQ(folder.Read("out.txt"), "old");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
+}
+
+// A temporary of the writers' own form for a file name, as a killed write leaves it.
+std::string TemporaryName(const std::string& name, int n) {
+#ifdef _WIN32
+    return "~" + name + "." + std::to_string(100000 + n) + ".tmp";
+#else
+    return "." + name + ".a1B2c" + std::to_string(n);
+#endif
+}
+
+TEST(AtomicFileWriter, RemovesOnlyItsOwnFormsStaleTemporariesBesideTheFile) {
+    TempFolder folder;
+    folder.Write("ReadMe.txt", "old");
+    folder.Write("Other.txt", "other");
+    const auto stale = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+    const struct {
+        std::string name;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {TemporaryName("ReadMe.txt", 1), true, true},    // of the file being saved
+        {TemporaryName("Other.txt", 2), true, true},     // of another file of the folder
+        {TemporaryName("ReadMe.txt", 3), false, false},  // may be a write under way
+        {TemporaryName("Gone.txt", 4), true, false},     // of no file there: not surely ours
+        {".ReadMe.txt.swp", true, false},                // another program's
+        {"~ReadMe.txt", true, false},
+        {"ReadMe.txt.bak", true, false},
+    };
+    for (const auto& c : cases) {
+        folder.Write(c.name, "half");
+        if (c.old) {
+            fs::last_write_time(folder.Path() / c.name, stale);
+        }
+    }
+    auto writer = AtomicFileWriter::Create(folder.PathOf("ReadMe.txt"));
+    ASSERT_TRUE(writer.has_value());
+    writer->RemoveStaleTemporariesBeside(std::chrono::minutes(1));
+    ASSERT_TRUE(writer->Append("new").ok());
+    ASSERT_TRUE(writer->Commit().ok());
+    for (const auto& c : cases) {
+        EXPECT_EQ(fs::exists(folder.Path() / c.name), !c.removed) << c.name;
+    }
+    EXPECT_EQ(folder.Read("ReadMe.txt"), "new");
+    EXPECT_EQ(folder.Read("Other.txt"), "other");
 }
 
 TEST(AtomicFileWriter, CannotBeCreatedForADirectory) {
