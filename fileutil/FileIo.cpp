@@ -115,6 +115,7 @@ void AtomicFileWriter::RemoveStaleTemporariesBeside(std::chrono::seconds maxAge)
     const std::string own(FileNamePart(m_impl->temp.destination));
     const std::string ownTemp(FileNamePart(m_impl->temp.path));
     const auto files = fileio::RegularFilesWithAge(dir);
+    fileio::RestoreInterruptedWrites(dir, files, maxAge.count());
     std::unordered_set<std::string> names;
     for (const auto& file : files) {
         names.insert(file.first);
@@ -144,7 +145,9 @@ IoStatus WriteFileAtomically(const std::string& path, std::string_view bytes) {
 
 void RemoveStaleTemporaries(const std::string& dir, const std::vector<std::string>& names,
                             std::chrono::seconds maxAge) {
-    for (const auto& [entry, age] : fileio::RegularFilesWithAge(dir)) {
+    const auto files = fileio::RegularFilesWithAge(dir);
+    fileio::RestoreInterruptedWrites(dir, files, maxAge.count());
+    for (const auto& [entry, age] : files) {
         if (age <= maxAge.count()) {
             continue;
         }

@@ -55,7 +55,8 @@ public:
     // Removes what killed writes left beside the file this writer replaces (the file a
     // link leads to): temporaries of this writer's form, made for that file or for another
     // file that stands in the same folder, and last changed more than maxAge ago (a younger
-    // one may belong to a write under way). Nothing else is touched; failures are ignored.
+    // one may belong to a write under way). A write in place cut off there gets its old
+    // content back first. Nothing else is touched; failures are ignored.
     void RemoveStaleTemporariesBeside(std::chrono::seconds maxAge) const;
 
 private:
@@ -66,7 +67,8 @@ private:
 
 // Removes the temporaries this writer leaves when the process is killed mid-write, for the
 // given file names in dir, when they were last changed more than maxAge ago (a younger one
-// may belong to a write under way in another copy of the program).
+// may belong to a write under way in another copy of the program). First puts back the old
+// content of any file of dir whose write in place was cut off.
 void RemoveStaleTemporaries(const std::string& dir, const std::vector<std::string>& names,
                             std::chrono::seconds maxAge);
 

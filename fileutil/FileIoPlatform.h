@@ -23,6 +23,10 @@ struct TempFile {
     std::string target;         // the file as the caller names it; named in every IoError
     std::string destination;    // the file it will replace: target with its links resolved
     std::uint64_t written = 0;  // bytes written so far
+    // The replacement cannot carry the old file's identity (several hard links, an owner,
+    // group or extended attribute that cannot be set): ReplaceTarget then writes the new
+    // content into the old file itself, behind a sealed copy of the old content.
+    bool inPlace = false;
 };
 
 // Creates a new empty temporary file in the target's directory, with a name no tool takes
@@ -40,8 +44,17 @@ IoStatus FlushAndClose(const TempFile& temp);
 // Closes the file, ignoring errors (for a temporary that is being abandoned).
 void CloseQuietly(const TempFile& temp);
 
-// Puts the closed temporary in place of its target in one step and makes that last.
+// Puts the closed temporary in place of its target in one step and makes that last. For
+// a write in place: a sealed copy of the old content beside the target first, then the new
+// content into the target, then the copy removed; on failure the old content is put back.
 IoStatus ReplaceTarget(const TempFile& temp);
+
+// Puts back the old content of the files in dir whose write in place was cut off (their
+// sealed copy is still there, older than maxAge seconds), and removes the copies. files is
+// RegularFilesWithAge(dir).
+void RestoreInterruptedWrites(const std::string& dir,
+                              const std::vector<std::pair<std::string, std::int64_t>>& files,
+                              std::int64_t maxAge);
 
 // Removes a file, ignoring errors.
 void RemoveQuietly(const std::string& path);

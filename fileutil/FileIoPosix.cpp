@@ -3,6 +3,9 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 
 #include <cerrno>
 #include <climits>
@@ -96,6 +99,136 @@ int SyncToDisk(int fd) {
     }
 #endif
     return Retrying([fd] { return fsync(fd); });
+}
+
+// Writes all of the bytes to fd: a short write goes on with the rest, an interrupted one is
+// made again, one that moves nothing is an error (0 when done, else errno, or -1 for no
+// progress).
+int WriteFully(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (n == 0) {
+            return -1;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+IoStatus StatusOf(const std::string& path, int result) {
+    if (result == 0) {
+        return IoStatus::Success();
+    }
+    if (result < 0) {
+        return IoError{path, NoProgressReason()};
+    }
+    return FailureStatus(path, result);
+}
+
+// Makes the file at `to` (open for writing) hold exactly the bytes of the file at `from`,
+// flushed to the disk. 0 or an error as WriteFully gives it.
+int CopyContent(const std::string& from, int to) {
+    const int in = Retrying([&] { return open(from.c_str(), O_RDONLY | O_CLOEXEC); });
+    if (in < 0) {
+        return errno;
+    }
+    std::vector<char> buffer(1u << 20);
+    off_t total = 0;
+    int result = 0;
+    for (;;) {
+        const ssize_t n = Retrying([&] { return read(in, buffer.data(), buffer.size()); });
+        if (n < 0) {
+            result = errno;
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+        result = WriteFully(to, buffer.data(), static_cast<std::size_t>(n));
+        if (result != 0) {
+            break;
+        }
+        total += n;
+    }
+    close(in);
+    if (result == 0 && Retrying([&] { return ftruncate(to, total); }) != 0) {
+        result = errno;
+    }
+    if (result == 0 && SyncToDisk(to) != 0) {
+        result = errno;
+    }
+    return result;
+}
+
+// Writes the content of `from` into the existing file at `into`, keeping the file itself.
+int CopyInto(const std::string& from, const std::string& into) {
+    const int fd = Retrying([&] { return open(into.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY); });
+    if (fd < 0) {
+        return errno;
+    }
+    int result = CopyContent(from, fd);
+    if (close(fd) != 0 && errno != EINTR && result == 0) {
+        result = errno;
+    }
+    return result;
+}
+
+void SyncDirectoryOf(const std::string& path) {
+    const std::string_view parent = DirectoryPart(path);
+    const std::string dir = parent.empty() ? std::string(".") : std::string(parent);
+    const int dirFd =
+        Retrying([&] { return open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (dirFd >= 0) {
+        (void)Retrying([dirFd] { return fsync(dirFd); });
+        close(dirFd);
+    }
+}
+
+// The sealed copy of a file's old content during a write in place: ".<name>.XXXXXX.old".
+constexpr std::string_view kKeptTail = ".old";
+
+// Copies every extended attribute of the file at path (POSIX ACLs travel as two of them)
+// to fd. False when one could not be read or set.
+bool CopyExtendedAttributes(const std::string& path, int fd) {
+#ifdef __linux__
+    ssize_t size = Retrying([&] { return listxattr(path.c_str(), nullptr, 0); });
+    if (size < 0) {
+        return errno == ENOTSUP;  // a file system without them has none to carry
+    }
+    std::vector<char> names(static_cast<std::size_t>(size) + 1);
+    size = Retrying([&] { return listxattr(path.c_str(), names.data(), names.size()); });
+    if (size < 0) {
+        return false;
+    }
+    for (std::size_t at = 0; at < static_cast<std::size_t>(size);) {
+        const char* name = names.data() + at;
+        at += std::strlen(name) + 1;
+        ssize_t length = Retrying([&] { return getxattr(path.c_str(), name, nullptr, 0); });
+        if (length < 0) {
+            return false;
+        }
+        std::vector<char> value(static_cast<std::size_t>(length) + 1);
+        length = Retrying([&] { return getxattr(path.c_str(), name, value.data(), value.size()); });
+        if (length < 0 || Retrying([&] {
+                              return fsetxattr(fd, name, value.data(),
+                                               static_cast<std::size_t>(length), 0);
+                          }) != 0) {
+            return false;
+        }
+    }
+    return true;
+#else
+    (void)path;
+    (void)fd;
+    return true;
+#endif
 }
 
 // Asks for large pages for the whole 2 MiB stretches of a buffer that is about to be
@@ -255,11 +388,17 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
         return Failure(target, err == ENOENT ? ENOTDIR : err);
     }
     (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
-    if (exists && (st.st_uid != geteuid() || st.st_gid != getegid())) {
-        // Only root may give a file away; a member may still set one of its groups. What
-        // is refused stays as the new file's.
-        if (Retrying([&] { return fchown(fd, st.st_uid, st.st_gid); }) != 0) {
-            (void)Retrying([&] { return fchown(fd, static_cast<uid_t>(-1), st.st_gid); });
+    // A replacement is a new file: it must carry the old one's owner, group and extended
+    // attributes (ACLs among them), and cannot carry its other hard links. Where it cannot,
+    // the new content goes into the old file itself (ReplaceTarget).
+    bool inPlace = false;
+    if (exists) {
+        inPlace = st.st_nlink > 1;
+        if (!inPlace && (st.st_uid != geteuid() || st.st_gid != getegid())) {
+            inPlace = Retrying([&] { return fchown(fd, st.st_uid, st.st_gid); }) != 0;
+        }
+        if (!inPlace) {
+            inPlace = !CopyExtendedAttributes(destination, fd);
         }
     }
     // The replacement must not be readable by more people than the file it replaces: a
@@ -274,7 +413,9 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
             return Failure(target, err);
         }
     }
-    return TempFile{fd, std::string(buffer.data()), target, destination};
+    TempFile temp{fd, std::string(buffer.data()), target, destination};
+    temp.inPlace = inPlace;
+    return temp;
 }
 
 IoStatus WriteAll(TempFile& temp, std::string_view bytes) {
@@ -316,22 +457,84 @@ void CloseQuietly(const TempFile& temp) {
     (void)close(Fd(temp));
 }
 
+namespace {
+
+IoStatus ReplaceInPlace(const TempFile& temp) {
+    // The old content, sealed beside the file before a byte of it changes.
+    std::string pattern(DirectoryPart(temp.destination));
+    pattern += TempStem(FileNamePart(temp.destination));
+    pattern += "XXXXXX";
+    pattern += kKeptTail;
+    std::vector<char> kept(pattern.begin(), pattern.end());
+    kept.push_back('\0');
+    const int keptFd =
+        Retrying([&] { return mkstemps(kept.data(), static_cast<int>(kKeptTail.size())); });
+    if (keptFd < 0) {
+        return FailureStatus(temp.target, errno);
+    }
+    const std::string keptPath(kept.data());
+    int result = CopyContent(temp.destination, keptFd);
+    if (close(keptFd) != 0 && errno != EINTR && result == 0) {
+        result = errno;
+    }
+    if (result != 0) {
+        (void)unlink(keptPath.c_str());
+        return StatusOf(temp.target, result);
+    }
+    SyncDirectoryOf(keptPath);
+
+    result = CopyInto(temp.path, temp.destination);
+    if (result != 0) {
+        // Put the old content back; if even that fails, the copy stays for the next start.
+        if (CopyInto(keptPath, temp.destination) == 0) {
+            (void)unlink(keptPath.c_str());
+        }
+        return StatusOf(temp.target, result);
+    }
+    (void)Retrying([&] { return unlink(keptPath.c_str()); });
+    (void)Retrying([&] { return unlink(temp.path.c_str()); });
+    SyncDirectoryOf(keptPath);
+    return IoStatus::Success();
+}
+
+}  // namespace
+
 IoStatus ReplaceTarget(const TempFile& temp) {
+    if (temp.inPlace) {
+        return ReplaceInPlace(temp);
+    }
     if (Retrying([&] { return std::rename(temp.path.c_str(), temp.destination.c_str()); }) != 0) {
         return FailureStatus(temp.target, errno);
     }
     // The rename lives in the directory; syncing it makes the new name survive a power cut.
     // The new content is in place already, so a directory that cannot be synced (some file
     // systems refuse) is not reported as a failed write.
-    const std::string_view parent = DirectoryPart(temp.destination);
-    const std::string dir = parent.empty() ? std::string(".") : std::string(parent);
-    const int dirFd =
-        Retrying([&] { return open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-    if (dirFd >= 0) {
-        (void)Retrying([dirFd] { return fsync(dirFd); });
-        close(dirFd);
-    }
+    SyncDirectoryOf(temp.destination);
     return IoStatus::Success();
+}
+
+void RestoreInterruptedWrites(const std::string& dir,
+                              const std::vector<std::pair<std::string, std::int64_t>>& files,
+                              std::int64_t maxAge) {
+    for (const auto& [entry, age] : files) {
+        if (age <= maxAge || entry.size() <= kKeptTail.size() ||
+            entry.compare(entry.size() - kKeptTail.size(), kKeptTail.size(), kKeptTail) != 0) {
+            continue;
+        }
+        const std::optional<std::string> name =
+            TempTargetName(std::string_view(entry).substr(0, entry.size() - kKeptTail.size()));
+        if (!name) {
+            continue;
+        }
+        const std::string kept = dir + entry;
+        const std::string file = dir + *name;
+        struct stat st {};
+        if (Retrying([&] { return stat(file.c_str(), &st); }) == 0 && S_ISREG(st.st_mode) &&
+            CopyInto(kept, file) == 0) {
+            (void)Retrying([&] { return unlink(kept.c_str()); });
+            SyncDirectoryOf(kept);
+        }
+    }
 }
 
 void RemoveQuietly(const std::string& path) {

@@ -249,6 +249,11 @@ bool IsTempNameOf(std::string_view entry, std::string_view target) {
     return digits.size() <= 6 && digits.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// ReplaceFileW carries a file's identity; nothing here is written in place.
+void RestoreInterruptedWrites(const std::string&,
+                              const std::vector<std::pair<std::string, std::int64_t>>&,
+                              std::int64_t) {}
+
 std::optional<std::string> TempTargetName(std::string_view entry) {
     // "~<name>.<up to 6 digits>.tmp"
     constexpr std::string_view kTail = ".tmp";

@@ -649,6 +649,31 @@ int FiMkostemp64(char* pattern, int flags) {
     return FiMkostemp(pattern, flags);
 }
 
+int FiMkostemps(char* pattern, int suffix, int flags) __asm__("mkostemps");
+int FiMkostemps(char* pattern, int suffix, int flags) {
+    static const auto next = Next<int (*)(char*, int, int)>("mkostemps");
+    if (!InDir(pattern)) {
+        return next(pattern, suffix, flags);
+    }
+    const Decision d = Count(Op::MakeTemp);
+    if (d.act == Act::Fail) {
+        return FailWith(d, -1);
+    }
+    const int fd = next(pattern, suffix, flags);
+    Track(fd, true);
+    return fd;
+}
+
+int FiMkstemps(char* pattern, int suffix) __asm__("mkstemps");
+int FiMkstemps(char* pattern, int suffix) {
+    return FiMkostemps(pattern, suffix, 0);
+}
+
+int FiMkstemps64(char* pattern, int suffix) __asm__("mkstemps64");
+int FiMkstemps64(char* pattern, int suffix) {
+    return FiMkostemps(pattern, suffix, 0);
+}
+
 int FiFchmod(int fd, mode_t mode) __asm__("fchmod");
 int FiFchmod(int fd, mode_t mode) {
     return FdCall<int (*)(int, mode_t)>("fchmod", Op::SetMode, fd, mode);

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -67,12 +68,31 @@ std::vector<std::string> Entries(const std::string& dir) {
     return names;
 }
 
-// A file as the user would find it: its bytes and its permission bits.
+// A file as the user would find it: its bytes, its permission bits, its number of links
+// and its extended attributes.
 struct FileState {
     std::string bytes;
     mode_t mode = 0;
+    nlink_t links = 0;
+    std::string attributes;
     bool operator==(const FileState&) const = default;
 };
+
+std::string AttributesOf(const std::string& path) {
+    std::vector<char> names(65536);
+    const ssize_t size = listxattr(path.c_str(), names.data(), names.size());
+    std::string text;
+    for (ssize_t at = 0; at < size;) {
+        const std::string name(names.data() + at);
+        at += static_cast<ssize_t>(name.size()) + 1;
+        std::vector<char> value(65536);
+        const ssize_t length = getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        text += name + "=" +
+                std::string(value.data(), static_cast<std::size_t>(std::max<ssize_t>(length, 0))) +
+                "\n";
+    }
+    return text;
+}
 using FolderState = std::map<std::string, FileState>;
 
 FolderState Snapshot(const std::string& dir) {
@@ -80,19 +100,16 @@ FolderState Snapshot(const std::string& dir) {
     for (const std::string& name : Entries(dir)) {
         struct stat st {};
         if (lstat((dir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            state[name] = FileState{ReadBytes(dir + "/" + name), st.st_mode & 07777};
+            state[name] = FileState{ReadBytes(dir + "/" + name), st.st_mode & 07777, st.st_nlink,
+                                    AttributesOf(dir + "/" + name)};
         }
     }
     return state;
 }
 
-void Restore(const std::string& dir, const FolderState& state) {
+void Clear(const std::string& dir) {
     for (const std::string& name : Entries(dir)) {
         std::remove((dir + "/" + name).c_str());
-    }
-    for (const auto& [name, file] : state) {
-        WriteBytes(dir + "/" + name, file.bytes);
-        chmod((dir + "/" + name).c_str(), file.mode);
     }
 }
 
@@ -165,6 +182,10 @@ void WriteDefaults(const std::string& dir) {
         WriteBytes(dir + "/" + std::string(TemplateFileName(file)),
                    "old " + std::string(TemplateFileName(file)) + "\r\n\x8c\xc3\x82\xa2\r\n");
     }
+    // An attribute and a narrower mode on the one template every OK changes.
+    const std::string remit = dir + "/" + std::string(TemplateFileName(TemplateFile::Furikomi));
+    setxattr(remit.c_str(), "user.origin", "x", 1, 0);
+    chmod(remit.c_str(), 0640);
 }
 
 // The names of the six defaults files, which OK changes together.
@@ -266,6 +287,18 @@ std::vector<SweepPath> Paths() {
                      [](const std::string& dir) {
                          WriteDefaults(dir);
                          WriteBytes(dir + "/ReadMe.txt", "old ReadMe\r\n");
+                     },
+                     [](const std::string& dir, const std::function<void()>& arm) {
+                         arm();
+                         return RunSave(dir, false);
+                     },
+                     false, true});
+    paths.push_back({"save_replacing_linked",
+                     [](const std::string& dir) {
+                         WriteDefaults(dir);
+                         WriteBytes(dir + "/ReadMe.txt", "old ReadMe\r\n");
+                         link((dir + "/ReadMe.txt").c_str(), (dir + "/ReadMe-link.txt").c_str());
+                         setxattr((dir + "/ReadMe.txt").c_str(), "user.origin", "x", 1, 0);
                      },
                      [](const std::string& dir, const std::function<void()>& arm) {
                          arm();
@@ -488,7 +521,7 @@ void NextStart(const std::string& dir, bool savesReadMe) {
 
 struct Totals {
     std::size_t trials = 0, kills = 0, cleanFailures = 0, correctSuccesses = 0;
-    std::size_t silentSuccesses = 0, damaged = 0, damagedMode = 0, mixed = 0, english = 0;
+    std::size_t silentSuccesses = 0, damaged = 0, damagedIdentity = 0, mixed = 0, english = 0;
     std::size_t untold = 0, failedButChanged = 0, leftoverTemps = 0;
 };
 
@@ -571,7 +604,8 @@ TEST_P(FaultSweep, EveryCallFailedInTurnLosesNothingAndSaysSoInJapanese) {
             if (!faults::Applies(fault, op)) {
                 continue;
             }
-            Restore(dir, before);
+            Clear(dir);
+            path.prepare(dir);
             const ChildResult run = RunChild(path, dir, n, fault);
             const std::string trial = std::string(faults::FaultName(fault)) + " at call " +
                                       std::to_string(n) + " (" + std::string(faults::OpName(op)) +
@@ -609,7 +643,7 @@ TEST_P(FaultSweep, EveryCallFailedInTurnLosesNothingAndSaysSoInJapanese) {
                         now != result.end() &&
                         ((old != before.end() && now->second.bytes == old->second.bytes) ||
                          (fresh != after.end() && now->second.bytes == fresh->second.bytes));
-                    note(sameBytes ? totals.damagedMode : totals.damaged,
+                    note(sameBytes ? totals.damagedIdentity : totals.damaged,
                          "damaged " + name + " after " + trial);
                 }
             }
@@ -674,17 +708,17 @@ TEST_P(FaultSweep, EveryCallFailedInTurnLosesNothingAndSaysSoInJapanese) {
     }
     std::printf(
         "faults: path=%s calls=%zu trials=%zu kills=%zu clean-failures=%zu "
-        "correct-successes=%zu silent-successes=%zu damaged=%zu damaged-mode=%zu mixed=%zu "
+        "correct-successes=%zu silent-successes=%zu damaged=%zu damaged-identity=%zu mixed=%zu "
         "english=%zu untold=%zu failed-but-changed=%zu leftover-temps=%zu\n",
         path.name, baseline.calls.size(), totals.trials, totals.kills, totals.cleanFailures,
-        totals.correctSuccesses, totals.silentSuccesses, totals.damaged, totals.damagedMode,
+        totals.correctSuccesses, totals.silentSuccesses, totals.damaged, totals.damagedIdentity,
         totals.mixed, totals.english, totals.untold, totals.failedButChanged, totals.leftoverTemps);
     for (const std::string& sample : samples) {
         std::printf("  %s\n", sample.c_str());
     }
     const std::string name = path.name;
     ExpectNone(name, "silent-successes", totals.silentSuccesses);
-    ExpectNone(name, "damaged", totals.damaged + totals.damagedMode);
+    ExpectNone(name, "damaged", totals.damaged + totals.damagedIdentity);
     ExpectNone(name, "mixed", totals.mixed);
     ExpectNone(name, "english", totals.english);
     ExpectNone(name, "untold", totals.untold);

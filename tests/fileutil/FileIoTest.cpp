@@ -1,4 +1,17 @@
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#endif
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <utility>
 
 #include <chrono>
 #include <filesystem>
@@ -67,6 +80,115 @@ TEST(WriteFileAtomically, KeepsThePermissionBitsOfTheTarget) {
 
     EXPECT_TRUE(WriteFileAtomically(path.string(), "new").ok());
     EXPECT_EQ(fs::status(path).permissions(), bits);
+}
+
+// The extended attributes of a file, names and values, sorted by name.
+std::vector<std::pair<std::string, std::string>> Attributes(const std::string& path) {
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::vector<char> names(65536);
+    const ssize_t size = listxattr(path.c_str(), names.data(), names.size());
+    for (ssize_t at = 0; at < size;) {
+        const std::string name(names.data() + at);
+        at += static_cast<ssize_t>(name.size()) + 1;
+        std::vector<char> value(65536);
+        const ssize_t length = getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        attributes.emplace_back(
+            name,
+            std::string(value.data(), static_cast<std::size_t>(std::max<ssize_t>(length, 0))));
+    }
+    std::sort(attributes.begin(), attributes.end());
+    return attributes;
+}
+
+// An access ACL as the kernel stores it: a version, then (tag, permissions, id) entries.
+std::string AccessAcl(std::initializer_list<std::array<std::uint32_t, 3>> entries) {
+    std::string bytes;
+    const auto put = [&](std::uint32_t value, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        }
+    };
+    put(2, 4);
+    for (const auto& entry : entries) {
+        put(entry[0], 2);
+        put(entry[1], 2);
+        put(entry[2], 4);
+    }
+    return bytes;
+}
+
+TEST(WriteFileAtomically, ReplacingKeepsExtendedAttributesAclAndModeExactly) {
+    TempFolder folder;
+    const std::string path = folder.PathOf("out.txt");
+    folder.Write("out.txt", "old");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    ASSERT_EQ(setxattr(path.c_str(), "user.origin", "brevalo", 7, 0), 0);
+    // Owner rw, user 1234 rw, owning group r, mask r (so user 1234 may only read), other none.
+    const std::string acl = AccessAcl(
+        {{0x01, 6, ~0u}, {0x02, 6, 1234}, {0x04, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 0, ~0u}});
+    const bool withAcl =
+        setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    const auto attributes = Attributes(path);
+
+    ASSERT_TRUE(WriteFileAtomically(path, "new").ok());
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(folder.Read("out.txt"), "new");
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(Attributes(path), attributes);
+    if (!withAcl) {
+        std::printf("this file system takes no ACL; only the user attribute was checked\n");
+    }
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
+}
+
+TEST(WriteFileAtomically, AFileWithSeveralLinksIsWrittenInPlaceAndKeepsThemAll) {
+    TempFolder folder;
+    folder.Write("out.txt", "old content");
+    ASSERT_EQ(link(folder.PathOf("out.txt").c_str(), folder.PathOf("other name.txt").c_str()), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(folder.PathOf("out.txt").c_str(), &before), 0);
+
+    ASSERT_TRUE(WriteFileAtomically(folder.PathOf("out.txt"), "new").ok());
+    struct stat after {};
+    ASSERT_EQ(stat(folder.PathOf("out.txt").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(folder.Read("out.txt"), "new");
+    EXPECT_EQ(folder.Read("other name.txt"), "new");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"other name.txt", "out.txt"}));
+}
+
+TEST(WriteFileAtomically, AFileItCannotGiveItsOwnerIsWrittenInPlace) {
+    // Root's file in a folder anyone may write, the file writable by its group, written by
+    // a member of that group who cannot give a new file to root.
+    TempFolder folder;
+    folder.Write("out.txt", "old");
+    const std::string path = folder.PathOf("out.txt");
+    ASSERT_EQ(chmod(folder.Dir().c_str(), 0777), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0664), 0);
+    if (!test::IsRoot() || chown(path.c_str(), 0, test::kUnprivilegedId) != 0) {
+        GTEST_SKIP() << "needs root to set the file's owner";
+    }
+    const auto run = test::RunInChildWithoutRoot(folder.Dir(), [&] {
+        const IoStatus status = WriteFileAtomically(path, "new");
+        return test::ChildValues{status.ok() ? "written" : status.error().reason};
+    });
+    if (!run) {
+        GTEST_SKIP() << run.error();
+    }
+    ASSERT_EQ(*run, test::ChildValues{"written"});
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(after.st_gid, test::kUnprivilegedId);
+    EXPECT_EQ(after.st_mode & 07777, 0664u);
+    EXPECT_EQ(folder.Read("out.txt"), "new");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.txt"});
 }
 
 TEST(WriteFileAtomically, NewFileIsNotPrivateToItsOwner) {
