@@ -134,6 +134,44 @@ Expected<std::string, IoError> ReadWholeFile(const std::string& path, std::size_
 
 namespace fileio {
 
+namespace {
+
+// The file an existing path finally names, symbolic links and junctions followed; the
+// path itself when it cannot be told (it does not exist, or the system refuses).
+std::string FinalPath(const std::string& path, const std::wstring& wide) {
+    HANDLE file = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return path;
+    }
+    std::wstring final(MAX_PATH, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
+                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length >= final.size()) {
+        final.resize(length + 1);
+        length = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
+                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    }
+    CloseHandle(file);
+    if (length == 0 || length >= final.size()) {
+        return path;
+    }
+    final.resize(length);
+    // "\\?\C:\dir\file" or "\\?\UNC\server\share\file": the plain form is what the
+    // other calls and the messages take.
+    const std::wstring unc = L"\\\\?\\UNC\\";
+    const std::wstring local = L"\\\\?\\";
+    if (final.rfind(unc, 0) == 0) {
+        final = L"\\\\" + final.substr(unc.size());
+    } else if (final.rfind(local, 0) == 0) {
+        final = final.substr(local.size());
+    }
+    return NarrowToUtf8(final.c_str(), static_cast<int>(final.size()));
+}
+
+}  // namespace
+
 Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
     const std::string_view name = FileNamePart(target);
     if (name.empty()) {
@@ -149,6 +187,12 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
     // leave them: a hidden settings file stays hidden.
     DWORD carried = FILE_ATTRIBUTE_NORMAL;
     const DWORD attributes = GetFileAttributesW(wideTarget.c_str());
+    // A link stays a link and a junction a junction: the file they lead to is replaced,
+    // in its own folder.
+    std::string destination = target;
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        destination = FinalPath(target, wideTarget);
+    }
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             return Failure(target, ERROR_DIRECTORY);
@@ -166,7 +210,8 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
 
     // "~" and ".tmp" mark it as scratch for people and tools alike, and no "*.ini" or
     // "*.sav" pattern takes it. It is not made hidden: the move carries its marks along.
-    const std::string base = std::string(DirectoryPart(target)) + TempStem(name);
+    const std::string base =
+        std::string(DirectoryPart(destination)) + TempStem(FileNamePart(destination));
     const auto seed = static_cast<unsigned>(GetCurrentProcessId() * 2654435761u) ^
                       static_cast<unsigned>(GetTickCount64());
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
@@ -176,7 +221,7 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
         HANDLE file =
             CreateFileW(widePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, carried, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
-            return TempFile{reinterpret_cast<NativeFile>(file), path, target, target};
+            return TempFile{reinterpret_cast<NativeFile>(file), path, target, destination};
         }
         const DWORD code = GetLastError();
         if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
@@ -219,14 +264,32 @@ void CloseQuietly(const TempFile& temp) {
     (void)CloseHandle(Handle(temp));
 }
 
-// MOVEFILE_WRITE_THROUGH returns only once the move is on the disk.
+// MOVEFILE_WRITE_THROUGH returns only once the move is on the disk; ReplaceFileW has no
+// such flag, the content was flushed before.
 IoStatus ReplaceTarget(const TempFile& temp) {
     const std::wstring from = WidenUtf8(temp.path);
     const std::wstring to = WidenUtf8(temp.destination);
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
-        FALSE) {
-        return ErrorFor(temp.target, GetLastError());
+    if (GetFileAttributesW(to.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) == FALSE) {
+            return ErrorFor(temp.target, GetLastError());
+        }
+        return IoStatus::Success();
     }
+    // ReplaceFileW gives the new content the old file's attributes, ACLs, streams and
+    // creation time. With a backup name a failure never leaves the target's name empty:
+    // the old file is either still in place or under that name, from where it goes back.
+    const std::wstring backup = WidenUtf8(temp.path + ".old");
+    constexpr DWORD kIgnoreMergeErrors = 0x00000002;  // REPLACEFILE_IGNORE_MERGE_ERRORS
+    if (ReplaceFileW(to.c_str(), from.c_str(), backup.c_str(), kIgnoreMergeErrors, nullptr,
+                     nullptr) == FALSE) {
+        const DWORD code = GetLastError();
+        constexpr DWORD kMovedAway = 1177;  // ERROR_UNABLE_TO_MOVE_REPLACEMENT_2
+        if (code == kMovedAway) {
+            (void)MoveFileExW(backup.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH);
+        }
+        return ErrorFor(temp.target, code);
+    }
+    (void)DeleteFileW(backup.c_str());
     return IoStatus::Success();
 }
 
