@@ -4,6 +4,7 @@
 
 #include "common/FileFailureText.h"
 #include "fileutil/FileIo.h"
+#include "readme/ReadMeFile.h"
 
 namespace brevalo {
 
@@ -33,7 +34,8 @@ Notice ParseFailureNotice(std::string_view path, const ReadMeParseFailure& failu
 }
 
 std::optional<ReadMeFields> LoadReadMe(const std::string& path, UserPrompts& prompts) {
-    Expected<std::string, IoError> bytes = ReadWholeFile(path);
+    // Refused before a byte is read when larger than any ReadMe the program writes.
+    Expected<std::string, IoError> bytes = ReadWholeFile(path, kMaxReadMeBytes);
     if (!bytes) {
         prompts.Tell(ReadFailureNotice(bytes.error()));
         return std::nullopt;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "fileutil/IoReasons.h"
 #include "settings/TemplateFile.h"
 
 namespace brevalo {
@@ -24,7 +25,8 @@ bool IsUtf8Continuation(char c) {
 // is one) whenever a piece's worth has gathered.
 class EncodingSink : public PieceSink {
 public:
-    explicit EncodingSink(AtomicFileWriter* file) : m_file(file) {}
+    explicit EncodingSink(AtomicFileWriter* file, std::string path = {})
+        : m_file(file), m_path(std::move(path)) {}
 
     IoStatus PutText(std::string_view text) override {
         while (!text.empty()) {
@@ -70,12 +72,19 @@ private:
         if (m_file == nullptr || m_bytes.size() < atLeast) {
             return IoStatus::Success();
         }
+        m_written += m_bytes.size();
+        if (m_written > kMaxReadMeBytes) {
+            // 開く would refuse it: a file the program cannot read back is not written.
+            return IoError{m_path, TooLargeReason(kMaxReadMeBytes)};
+        }
         IoStatus status = m_file->Append(m_bytes);
         m_bytes.clear();
         return status;
     }
 
     AtomicFileWriter* m_file;
+    std::string m_path;
+    std::size_t m_written = 0;
     cp932::Encoder m_encoder;
     std::string m_bytes;
 };
@@ -107,7 +116,7 @@ Expected<WrittenReadMe, ComposeFailure> WriteReadMeBeside(const std::string& pat
     }
     // A Save killed earlier left its temporary here; no start-up looks in this folder.
     file->RemoveStaleTemporariesBeside(std::chrono::minutes(1));
-    EncodingSink sink(&*file);
+    EncodingSink sink(&*file, path);
     ComposeStatus status = ComposeReadMe(sheet, cutLine1, cutLine2, sink);
     if (status.ok()) {
         if (IoStatus finished = sink.Finish(); finished.failed()) {

@@ -3,6 +3,7 @@
 // are composed and, for a file, written as they are encoded, so no whole copy of a big
 // ReadMe is ever held.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,10 @@
 #include "readme/ReadMeSheet.h"
 
 namespace brevalo {
+
+// The largest ReadMe the program writes, and so the largest file 開く reads: five templates
+// of the largest size (kMaxTemplateBytes) with room to spare for the typed texts.
+inline constexpr std::size_t kMaxReadMeBytes = 128u * 1024 * 1024;
 
 // The ReadMe's file content in memory: CP932 bytes with "?" for each character CP932
 // cannot hold, and those characters.
@@ -29,7 +34,8 @@ struct WrittenReadMe {
 };
 
 // Writes the ReadMe of the sheet beside path. An unusable count fails before any file is
-// made; on a write failure the temporary file is gone again.
+// made; on a write failure the temporary file is gone again, and so it is when the ReadMe
+// would grow past kMaxReadMeBytes.
 Expected<WrittenReadMe, ComposeFailure> WriteReadMeBeside(const std::string& path,
                                                           const ReadMeSheet& sheet,
                                                           std::string_view cutLine1,
