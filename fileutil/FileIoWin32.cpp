@@ -278,7 +278,9 @@ IoStatus ReplaceTarget(const TempFile& temp) {
     // ReplaceFileW gives the new content the old file's attributes, ACLs, streams and
     // creation time. With a backup name a failure never leaves the target's name empty:
     // the old file is either still in place or under that name, from where it goes back.
-    const std::wstring backup = WidenUtf8(temp.path + ".old");
+    // The temporary's own name with ".old" for ".tmp": as long as a name allowed to be.
+    const std::wstring backup =
+        WidenUtf8(temp.path.substr(0, temp.path.size() - std::string_view(".tmp").size()) + ".old");
     constexpr DWORD kIgnoreMergeErrors = 0x00000002;  // REPLACEFILE_IGNORE_MERGE_ERRORS
     if (ReplaceFileW(to.c_str(), from.c_str(), backup.c_str(), kIgnoreMergeErrors, nullptr,
                      nullptr) == FALSE) {

@@ -120,6 +120,9 @@ TEST(FileIoWin32Test, ALinkStaysALinkAndItsFileIsReplaced) {
         CreateSymbolicLinkW(link.c_str(), real.c_str(), 0) == FALSE) {
         GTEST_SKIP() << "no symbolic links here (" << GetLastError() << ")";
     }
+    if ((GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        GTEST_SKIP() << "the link made here does not show as one";
+    }
     ASSERT_TRUE(WriteFileAtomically(test::Utf8(link), "new").ok());
     EXPECT_NE(GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
     EXPECT_EQ(ReadWide(real), "new");
