@@ -7,9 +7,12 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "common/FailureReason.h"
 #include "fileutil/FileIo.h"
@@ -170,6 +173,32 @@ std::string FinalPath(const std::string& path, const std::wstring& wide) {
     return NarrowToUtf8(final.c_str(), static_cast<int>(final.size()));
 }
 
+// The volume and file index of the entry at path itself (a link, not what it leads to).
+std::optional<std::uint64_t> EntryIdentity(const std::wstring& path, DWORD* volume) {
+    HANDLE file = CreateFileW(
+        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const BOOL ok = GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    if (ok == FALSE) {
+        return std::nullopt;
+    }
+    *volume = info.dwVolumeSerialNumber;
+    return (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+}
+
+// Whether two paths name the same entry, links not followed; unknown counts as the same.
+bool SameEntry(const std::wstring& a, const std::wstring& b) {
+    DWORD volumeA = 0, volumeB = 0;
+    const auto idA = EntryIdentity(a, &volumeA);
+    const auto idB = EntryIdentity(b, &volumeB);
+    return !idA || !idB || (*idA == *idB && volumeA == volumeB);
+}
+
 }  // namespace
 
 Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
@@ -186,12 +215,22 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
     // other marks of an existing target go to its replacement, as an edit in place would
     // leave them: a hidden settings file stays hidden.
     DWORD carried = FILE_ATTRIBUTE_NORMAL;
-    const DWORD attributes = GetFileAttributesW(wideTarget.c_str());
     // A link stays a link and a junction a junction: the file they lead to is replaced,
-    // in its own folder.
+    // in its own folder, and its marks are the ones that count.
     std::string destination = target;
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
+    DWORD attributes = GetFileAttributesW(wideTarget.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         destination = FinalPath(target, wideTarget);
+        const std::wstring wideDestination = WidenUtf8(destination);
+        attributes = GetFileAttributesW(wideDestination.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES ||
+            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+            SameEntry(wideTarget, wideDestination)) {
+            // A link that cannot be followed is refused: replacing it would put a plain
+            // file where the link stood.
+            constexpr DWORD kCannotResolve = 1921;  // ERROR_CANT_RESOLVE_FILENAME
+            return Failure(target, kCannotResolve);
+        }
     }
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {

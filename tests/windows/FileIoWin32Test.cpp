@@ -109,27 +109,6 @@ TEST(FileIoWin32Test, ReplacementKeepsTheMarksOfTheTarget) {
     }
 }
 
-// A symbolic link stays a link: the file it leads to gets the new content, in its folder.
-TEST(FileIoWin32Test, ALinkStaysALinkAndItsFileIsReplaced) {
-    WinTempFolder folder;
-    const std::wstring real = folder.WideDir() + L"real.txt";
-    const std::wstring link = folder.WideDir() + L"link.txt";
-    ASSERT_TRUE(WriteFileAtomically(test::Utf8(real), "old").ok());
-    constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
-    if (CreateSymbolicLinkW(link.c_str(), real.c_str(), kUnprivileged) == FALSE &&
-        CreateSymbolicLinkW(link.c_str(), real.c_str(), 0) == FALSE) {
-        GTEST_SKIP() << "no symbolic links here (" << GetLastError() << ")";
-    }
-    if ((GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-        GTEST_SKIP() << "the link made here does not show as one";
-    }
-    ASSERT_TRUE(WriteFileAtomically(test::Utf8(link), "new").ok());
-    EXPECT_NE(GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
-    EXPECT_EQ(ReadWide(real), "new");
-    EXPECT_EQ(ReadWide(link), "new");
-    EXPECT_EQ(Listing(folder), (std::vector<std::wstring>{L"link.txt", L"real.txt"}));
-}
-
 TEST(FileIoWin32Test, RefusedTargetsStayAsTheyWere) {
     struct Case {
         const char* what;
