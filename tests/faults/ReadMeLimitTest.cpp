@@ -76,7 +76,7 @@ TEST_F(ReadMeLimit, SaveWritesNoReadMeTooLargeToOpenAndKeepsTheOldFile) {
 
     const ComposeStatus status = WriteReadMeFile(path, sheet, "40", "80");
     ASSERT_TRUE(status.failed());
-    const auto* error = std::get_if<IoError>(&status.failure());
+    const auto* error = std::get_if<IoError>(&status.error());
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->path, path);
     EXPECT_EQ(error->reason, "ファイルが大きすぎます（128 MiBまで）");
