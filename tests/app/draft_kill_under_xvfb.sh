@@ -61,11 +61,13 @@ keys() { xdotool key --delay 60 "$@"; }
 type_text() { xdotool type --delay 30 "$1"; }
 # The sheet in a draft: every field's line, without the time it was written.
 fields_of() { grep -a -v -e '^time=' -e '^state=' "$1"; }
-# The newest draft of the folder, waiting until one with the given state holds the text.
+# The newest draft of the folder, waiting until one with the given state holds the text; a
+# third argument names a draft to pass over.
 draft_with() {
     local deadline=$((SECONDS + 15)) file
     while [ "$SECONDS" -lt "$deadline" ]; do
         for file in "$work"/brevalo.*.draft; do
+            [ "$file" != "${3:-}" ] || continue
             if [ -f "$file" ] && grep -aq "^state=$1"$'\r$' "$file" && grep -aqF "$2" "$file"; then
                 echo "$file"
                 return 0
@@ -121,8 +123,14 @@ question=$(find_window '^入力の復元$') || fail "the start after the kill as
 xdotool windowfocus --sync "$question" 2>/dev/null || true
 keys Return                           # Yes is the default
 main_window
-restored=$(draft_with unsaved 'own words') || fail "the restored sheet has no draft"
-[ "$restored" != "$before" ] || fail "the restored work went on in the killed copy's draft"
+# The program writes its own draft first and only then declines the old one, so the old one
+# may still read unsaved for a moment.
+restored=$(draft_with unsaved 'own words' "$before") ||
+    fail "the restored work has no draft of its own (it went on in the killed copy's draft)"
+for _ in $(seq 50); do
+    grep -aq $'^state=declined\r$' "$before" && break
+    sleep 0.2
+done
 grep -aq $'^state=declined\r$' "$before" || fail "the restored draft is still offered"
 diff <(fields_of "$work/before.kept") <(fields_of "$restored") >"$work/diff" ||
     fail "the restored sheet differs from the one before the kill: $(cat "$work/diff")"
