@@ -7,12 +7,9 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstring>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "common/FailureReason.h"
 #include "fileutil/FileIo.h"
@@ -137,70 +134,6 @@ Expected<std::string, IoError> ReadWholeFile(const std::string& path, std::size_
 
 namespace fileio {
 
-namespace {
-
-// The file an existing path finally names, symbolic links and junctions followed; the
-// path itself when it cannot be told (it does not exist, or the system refuses).
-std::string FinalPath(const std::string& path, const std::wstring& wide) {
-    HANDLE file = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return path;
-    }
-    std::wstring final(MAX_PATH, L'\0');
-    DWORD length = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
-                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length >= final.size()) {
-        final.resize(length + 1);
-        length = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
-                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    }
-    CloseHandle(file);
-    if (length == 0 || length >= final.size()) {
-        return path;
-    }
-    final.resize(length);
-    // "\\?\C:\dir\file" or "\\?\UNC\server\share\file": the plain form is what the
-    // other calls and the messages take.
-    const std::wstring unc = L"\\\\?\\UNC\\";
-    const std::wstring local = L"\\\\?\\";
-    if (final.rfind(unc, 0) == 0) {
-        final = L"\\\\" + final.substr(unc.size());
-    } else if (final.rfind(local, 0) == 0) {
-        final = final.substr(local.size());
-    }
-    return NarrowToUtf8(final.c_str(), static_cast<int>(final.size()));
-}
-
-// The volume and file index of the entry at path itself (a link, not what it leads to).
-std::optional<std::uint64_t> EntryIdentity(const std::wstring& path, DWORD* volume) {
-    HANDLE file = CreateFileW(
-        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return std::nullopt;
-    }
-    BY_HANDLE_FILE_INFORMATION info{};
-    const BOOL ok = GetFileInformationByHandle(file, &info);
-    CloseHandle(file);
-    if (ok == FALSE) {
-        return std::nullopt;
-    }
-    *volume = info.dwVolumeSerialNumber;
-    return (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-}
-
-// Whether two paths name the same entry, links not followed; unknown counts as the same.
-bool SameEntry(const std::wstring& a, const std::wstring& b) {
-    DWORD volumeA = 0, volumeB = 0;
-    const auto idA = EntryIdentity(a, &volumeA);
-    const auto idB = EntryIdentity(b, &volumeB);
-    return !idA || !idB || (*idA == *idB && volumeA == volumeB);
-}
-
-}  // namespace
-
 Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
     const std::string_view name = FileNamePart(target);
     if (name.empty()) {
@@ -215,23 +148,7 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
     // other marks of an existing target go to its replacement, as an edit in place would
     // leave them: a hidden settings file stays hidden.
     DWORD carried = FILE_ATTRIBUTE_NORMAL;
-    // A link stays a link and a junction a junction: the file they lead to is replaced,
-    // in its own folder, and its marks are the ones that count.
-    std::string destination = target;
-    DWORD attributes = GetFileAttributesW(wideTarget.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        destination = FinalPath(target, wideTarget);
-        const std::wstring wideDestination = WidenUtf8(destination);
-        attributes = GetFileAttributesW(wideDestination.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES ||
-            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
-            SameEntry(wideTarget, wideDestination)) {
-            // A link that cannot be followed is refused: replacing it would put a plain
-            // file where the link stood.
-            constexpr DWORD kCannotResolve = 1921;  // ERROR_CANT_RESOLVE_FILENAME
-            return Failure(target, kCannotResolve);
-        }
-    }
+    const DWORD attributes = GetFileAttributesW(wideTarget.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             return Failure(target, ERROR_DIRECTORY);
@@ -249,8 +166,7 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
 
     // "~" and ".tmp" mark it as scratch for people and tools alike, and no "*.ini" or
     // "*.sav" pattern takes it. It is not made hidden: the move carries its marks along.
-    const std::string base =
-        std::string(DirectoryPart(destination)) + TempStem(FileNamePart(destination));
+    const std::string base = std::string(DirectoryPart(target)) + TempStem(name);
     const auto seed = static_cast<unsigned>(GetCurrentProcessId() * 2654435761u) ^
                       static_cast<unsigned>(GetTickCount64());
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
@@ -260,7 +176,7 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
         HANDLE file =
             CreateFileW(widePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, carried, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
-            return TempFile{reinterpret_cast<NativeFile>(file), path, target, destination};
+            return TempFile{reinterpret_cast<NativeFile>(file), path, target, target};
         }
         const DWORD code = GetLastError();
         if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
@@ -303,34 +219,14 @@ void CloseQuietly(const TempFile& temp) {
     (void)CloseHandle(Handle(temp));
 }
 
-// MOVEFILE_WRITE_THROUGH returns only once the move is on the disk; ReplaceFileW has no
-// such flag, the content was flushed before.
+// MOVEFILE_WRITE_THROUGH returns only once the move is on the disk.
 IoStatus ReplaceTarget(const TempFile& temp) {
     const std::wstring from = WidenUtf8(temp.path);
     const std::wstring to = WidenUtf8(temp.destination);
-    if (GetFileAttributesW(to.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) == FALSE) {
-            return ErrorFor(temp.target, GetLastError());
-        }
-        return IoStatus::Success();
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
+        FALSE) {
+        return ErrorFor(temp.target, GetLastError());
     }
-    // ReplaceFileW gives the new content the old file's attributes, ACLs, streams and
-    // creation time. With a backup name a failure never leaves the target's name empty:
-    // the old file is either still in place or under that name, from where it goes back.
-    // The temporary's own name with ".old" for ".tmp": as long as a name allowed to be.
-    const std::wstring backup =
-        WidenUtf8(temp.path.substr(0, temp.path.size() - std::string_view(".tmp").size()) + ".old");
-    constexpr DWORD kIgnoreMergeErrors = 0x00000002;  // REPLACEFILE_IGNORE_MERGE_ERRORS
-    if (ReplaceFileW(to.c_str(), from.c_str(), backup.c_str(), kIgnoreMergeErrors, nullptr,
-                     nullptr) == FALSE) {
-        const DWORD code = GetLastError();
-        constexpr DWORD kMovedAway = 1177;  // ERROR_UNABLE_TO_MOVE_REPLACEMENT_2
-        if (code == kMovedAway) {
-            (void)MoveFileExW(backup.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH);
-        }
-        return ErrorFor(temp.target, code);
-    }
-    (void)DeleteFileW(backup.c_str());
     return IoStatus::Success();
 }
 
