@@ -249,7 +249,7 @@ bool IsTempNameOf(std::string_view entry, std::string_view target) {
     return digits.size() <= 6 && digits.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// ReplaceFileW carries a file's identity; nothing here is written in place.
+// Windows replaces by renaming the sealed temporary; nothing here is written in place.
 void RestoreInterruptedWrites(const std::string&,
                               const std::vector<std::pair<std::string, std::int64_t>>&,
                               std::int64_t) {}
