@@ -160,4 +160,20 @@ void RemoveStaleTemporaries(const std::string& dir, const std::vector<std::strin
     }
 }
 
+void RemoveStaleTemporariesMatching(const std::string& dir,
+                                    const std::function<bool(std::string_view)>& isTarget,
+                                    std::chrono::seconds maxAge) {
+    const auto files = fileio::RegularFilesWithAge(dir);
+    fileio::RestoreInterruptedWrites(dir, files, maxAge.count());
+    for (const auto& [entry, age] : files) {
+        if (age <= maxAge.count()) {
+            continue;
+        }
+        const std::optional<std::string> made = fileio::TempTargetName(entry);
+        if (made && isTarget(*made) && fileio::IsTempNameOf(entry, *made)) {
+            fileio::RemoveQuietly(dir + entry);
+        }
+    }
+}
+
 }  // namespace brevalo

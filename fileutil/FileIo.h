@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,5 +72,11 @@ private:
 // content of any file of dir whose write in place was cut off.
 void RemoveStaleTemporaries(const std::string& dir, const std::vector<std::string>& names,
                             std::chrono::seconds maxAge);
+
+// The same for the files of dir whose name isTarget accepts, whether such a file stands
+// there or not: a write killed before its file first existed leaves only the temporary.
+void RemoveStaleTemporariesMatching(const std::string& dir,
+                                    const std::function<bool(std::string_view)>& isTarget,
+                                    std::chrono::seconds maxAge);
 
 }  // namespace brevalo

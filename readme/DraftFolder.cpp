@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iterator>
 
 #include "fileutil/FileIo.h"
 #include "fileutil/FolderFiles.h"
@@ -40,14 +39,13 @@ DraftScan ScanDrafts(const ProgramFolder& folder, const std::string& ownPath) {
     }
     std::vector<DraftOnDisk> unsaved;
     std::vector<DraftOnDisk> declined;
+    // What a write killed on its way left of a draft, the first write's too, when no draft
+    // stands there yet; a younger one may be a write of another copy that is under way.
+    RemoveStaleTemporariesMatching(
+        folder.dir, [&](std::string_view name) { return IsDraftName(name, folder.baseName); },
+        std::chrono::minutes(1));
     std::vector<std::string> names = RegularFileNames(folder.dir);
     std::sort(names.begin(), names.end());
-    // What a write killed on its way left beside a draft; a younger one may be a write of
-    // another copy that is under way.
-    std::vector<std::string> drafts;
-    std::copy_if(names.begin(), names.end(), std::back_inserter(drafts),
-                 [&](const std::string& name) { return IsDraftName(name, folder.baseName); });
-    RemoveStaleTemporaries(folder.dir, drafts, std::chrono::minutes(1));
     for (const std::string& name : names) {
         const std::string path = folder.dir + name;
         if (!IsDraftName(name, folder.baseName) || path == ownPath) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,47 @@ TEST_F(DraftFolderTest, DamagedAndForeignDraftsAreReportedAndLeftAsTheyAre) {
     const Notice notice = UnreadableDraftsNotice(scan.unreadable);
     EXPECT_NE(notice.text.find("そのまま残します"), std::string::npos);
     EXPECT_NE(notice.text.find("Brevalo.foreign-2.draft"), std::string::npos);
+}
+
+TEST_F(DraftFolderTest, TemporariesOfKilledDraftWritesAreClearedOnceAMinuteOld) {
+    const auto age = [&](const std::string& name, std::chrono::seconds howOld) {
+        dir.Write(name, "half written");
+        std::filesystem::last_write_time(std::filesystem::path(dir.PathOf(name)),
+                                         std::filesystem::file_time_type::clock::now() - howOld);
+    };
+    using std::chrono::seconds;
+    // The writer's temporaries: ".<name>.XXXXXX" on POSIX, "~<name>.<digits>.tmp" on Windows.
+    // The first stale one is of a first write: its draft never came to stand there.
+#ifdef _WIN32
+    const std::string stale[] = {"~Brevalo.20041130-101010001-42.draft.123456.tmp",
+                                 "~Brevalo.b-2.draft.7.tmp"};
+    const std::string kept[] = {"~Brevalo.c-3.draft.777.tmp", "~Other.d-4.draft.12.tmp",
+                                "~Brevalo.ini.5.tmp", "~Brevalo.e-5.draft.x1.tmp"};
+#else
+    const std::string stale[] = {".Brevalo.20041130-101010001-42.draft.zA9dYa",
+                                 ".Brevalo.b-2.draft.Qw3rTy"};
+    const std::string kept[] = {".Brevalo.c-3.draft.abcdef", ".Other.d-4.draft.abcdef",
+                                ".Brevalo.ini.abcdef", ".Brevalo.e-5.draft.toolong7"};
+#endif
+    Put("Brevalo.b-2.draft", DraftAt("2004/11/30 09:00:00"));
+    age(stale[0], seconds(120));
+    age(stale[1], seconds(3600));
+    age(kept[0], seconds(10));    // a write under way in another copy
+    age(kept[1], seconds(3600));  // another program's draft
+    age(kept[2], seconds(3600));  // the settings file's, cleaned by the settings' own start
+    age(kept[3], seconds(3600));  // not the writer's pattern
+
+    const DraftScan scan = ScanDrafts(folder, "");
+
+    for (const std::string& name : stale) {
+        EXPECT_FALSE(dir.Exists(name)) << name;
+    }
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(dir.Exists(name)) << name;
+    }
+    ASSERT_TRUE(scan.offer.has_value());
+    EXPECT_EQ(scan.offer->path, dir.PathOf("Brevalo.b-2.draft"));
+    EXPECT_TRUE(scan.unreadable.empty());
 }
 
 }  // namespace
