@@ -20,6 +20,7 @@
 #include "ui/main/DraftKeeper.h"
 #include "ui/main/Form1.h"
 #include "ui/main/PreviewWindow.h"
+#include "ui/main/UndoKeys.h"
 
 namespace brevalo::ui {
 
@@ -86,6 +87,10 @@ void Form1::BuildHistoryEntries() {
     m_mnRedo->setObjectName(QStringLiteral("MnRedo"));
     m_mnPreview = new QAction(QStringLiteral("プレビュー"), this);
     m_mnPreview->setObjectName(QStringLiteral("MnPreview"));
+    m_mnUndo->setShortcuts(UndoShortcuts());
+    m_mnRedo->setShortcuts(RedoShortcuts());
+    // P as in print preview, which it is to a ReadMe; no field binds Ctrl+P.
+    m_mnPreview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     for (QAction* entry : {m_mnUndo, m_mnRedo, m_mnPreview}) {
         menuBar()->addAction(entry);
     }
@@ -115,12 +120,15 @@ void Form1::KeepDrafts() {
     // only the user's own changes make the draft one to offer.
     const auto changed = [this] { SheetChanged(); };
     const auto touched = [this] { m_choiceTouched = true; };
+    auto* undoKeys = new UndoKeys(this);
     for (QLineEdit* field : findChildren<QLineEdit*>()) {
         connect(field, &QLineEdit::textChanged, this, changed);
+        field->installEventFilter(undoKeys);
     }
     for (QPlainTextEdit* area : findChildren<QPlainTextEdit*>()) {
         if (area->window() == this) {
             connect(area->document(), &QTextDocument::contentsChanged, this, changed);
+            area->installEventFilter(undoKeys);
         }
     }
     for (QComboBox* list : findChildren<QComboBox*>()) {

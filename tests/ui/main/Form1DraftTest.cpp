@@ -295,6 +295,63 @@ INSTANTIATE_TEST_SUITE_P(Commands, UndoTest,
                              return ReplacementName(param.param);
                          });
 
+// Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) in the window: a text field's own typing is undone
+// first; where the field has no step of its own, and on any other control, the key is
+// 元に戻す or やり直し of the replaced sheet.
+TEST_F(DraftTest, UndoAndRedoKeysLeaveATextFieldItsOwnUndoFirst) {
+    Start();
+    FillEveryPage();
+    const ReadMeSheet before = window->TakeSheet();
+    prompts.AnswerNext(Answer::Yes);
+    QTest::mouseClick(Find("cmdPNew"), Qt::LeftButton);
+    const ReadMeSheet fresh = window->TakeSheet();
+    ASSERT_NE(fresh, before);
+    const struct {
+        const char* name;
+        int page;
+        bool text;
+    } controls[] = {{"txtSoftName", 0, true}, {"txtUnInstall", 2, true}, {"chkRuntime", 0, false}};
+    for (const auto& control : controls) {
+        SCOPED_TRACE(control.name);
+        ClickTab(control.page);
+        QWidget* at = Find(control.name);
+        at->setFocus();
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        };
+        if (control.text) {
+            Type(at, QStringLiteral("typed"));
+            ASSERT_NE(window->TakeSheet(), fresh);
+            press(Qt::Key_Z, Qt::ControlModifier);  // the field's own undo
+            ExpectSheet(window->TakeSheet(), fresh);
+            EXPECT_TRUE(Enabled("MnUndo"));
+        }
+        press(Qt::Key_Z, Qt::ControlModifier);
+        ExpectSheet(window->TakeSheet(), before);
+        press(Qt::Key_Y, Qt::ControlModifier);
+        ExpectSheet(window->TakeSheet(), fresh);
+        press(Qt::Key_Z, Qt::ControlModifier);
+        ExpectSheet(window->TakeSheet(), before);
+        press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        ExpectSheet(window->TakeSheet(), fresh);
+        EXPECT_EQ(FocusName(), control.name);
+    }
+}
+
+TEST_F(DraftTest, CtrlPShowsThePreviewFromATextFieldAndFromABox) {
+    Start();
+    for (const char* name : {"txtSoftName", "chkRuntime"}) {
+        SCOPED_TRACE(name);
+        window->preview()->close();
+        QWidget* at = Find(name);
+        at->setFocus();
+        const ReadMeSheet sheet = window->TakeSheet();
+        QTest::keyClick(at, Qt::Key_P, Qt::ControlModifier);
+        EXPECT_TRUE(window->preview()->isVisible());
+        ExpectSheet(window->TakeSheet(), sheet);
+    }
+}
+
 TEST_F(DraftTest, ThePreviewShowsWhatSaveWritesAndFollowsTheSheet) {
     Start();
     FillEveryPage();
