@@ -224,13 +224,12 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "the ReadMe was not composed whole\n");
                 return 1;
             }
-            // Where the preview's time beyond composing goes.
+            // Where the preview's time beyond composing goes: the view's line index.
+            std::string bytes = encoded->bytes;
             const auto phase = Clock::now();
-            const auto content = brevalo::ui::ContentOfCp932(
-                encoded->bytes, std::max(1u, std::thread::hardware_concurrency()), {});
-            std::printf("  the view's text and line index: %.1f ms (%d lines, %u threads)\n",
-                        MsSince(phase), static_cast<int>(content.lineStarts.size()),
-                        std::max(1u, std::thread::hardware_concurrency()));
+            const auto content = brevalo::ui::PreviewText::MakeContent(std::move(bytes), {});
+            std::printf("  the view's line index: %.1f ms (%d lines)\n", MsSince(phase),
+                        static_cast<int>(content.lineStarts.size()));
         }
         double preview = 0;
         {
@@ -241,7 +240,9 @@ int main(int argc, char** argv) {
             const auto start = Clock::now();
             window.ShowPreview();  // composes and shows before it returns
             preview = MsSince(start);
-            if (window.preview()->shownText().size() < static_cast<qsizetype>(5 * size / 4)) {
+            const auto* view = window.preview()->findChild<brevalo::ui::PreviewText*>(
+                QStringLiteral("txtPreview"));
+            if (view->content().bytes.size() < 3 * size) {
                 std::fprintf(stderr, "the preview does not show the whole ReadMe\n");
                 return 1;
             }

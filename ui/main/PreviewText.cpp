@@ -5,11 +5,11 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <thread>
+#include <cstring>
+#include <string_view>
 
 #include "codepage/Cp932.h"
 #include "readme/ReadMePreview.h"
-#include "ui/common/TextConversion.h"
 
 namespace brevalo::ui {
 
@@ -17,154 +17,89 @@ namespace {
 
 constexpr int kMargin = 4;
 
-// Half-width characters (ASCII, half-width katakana) take one column, the rest two.
-int Columns(QChar c) {
-    const char16_t u = c.unicode();
-    return u < 0x80 || (u >= 0xFF61 && u <= 0xFF9F) || c.isLowSurrogate() ? 1 : 2;
+// Where the line that starts at `from` ends (its end not included), and where the next one
+// starts: after CR LF, LF or CR. CP932 uses neither byte inside a character.
+std::pair<std::size_t, std::size_t> LineEnd(std::string_view bytes, std::size_t from) {
+    const char* const begin = bytes.data();
+    const std::size_t size = bytes.size();
+    const void* lf = std::memchr(begin + from, '\n', size - from);
+    const std::size_t lfAt =
+        lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : size;
+    const void* cr = std::memchr(begin + from, '\r', lfAt - from);
+    if (cr != nullptr) {
+        const auto crAt = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
+        return {crAt, crAt + 1 < size && begin[crAt + 1] == '\n' ? crAt + 2 : crAt + 1};
+    }
+    return {lfAt, lfAt < size ? lfAt + 1 : size};
 }
 
-// Below this a second thread costs more than it saves.
-constexpr std::size_t kPieceBytes = 1u << 20;
-
-}  // namespace
-
-namespace {
-
-// One piece of the bytes as the view holds it: decoded, every line end one "\n", with the
-// starts of its lines (after the first) and its widest line.
-struct ShownPiece {
-    QString text;
-    std::vector<qsizetype> lineStarts;
-    int widestColumns = 0;
-    int lastColumns = 0;  // of its last line, when that has no line end
-};
-
-ShownPiece ShowPiece(std::string_view bytes) {
-    ShownPiece piece;
-    piece.text.resize(static_cast<qsizetype>(bytes.size()));
-    char16_t* const begin = reinterpret_cast<char16_t*>(piece.text.data());
-    const std::size_t decoded = cp932::DecodeUtf16(bytes, begin);
-    qsizetype kept = 0;
-    int columns = 0;
-    for (std::size_t i = 0; i < decoded; ++i) {
-        char16_t c = begin[i];
-        if (c == u'\r') {
-            if (i + 1 < decoded && begin[i + 1] == u'\n') {
-                continue;  // the LF that follows stands for both
-            }
-            c = u'\n';
-        }
-        begin[kept++] = c;
-        if (c == u'\n') {
-            piece.widestColumns = std::max(piece.widestColumns, columns);
-            columns = 0;
-            piece.lineStarts.push_back(kept);
-        } else {
-            columns += Columns(QChar(c));
-        }
-    }
-    piece.text.truncate(kept);
-    piece.lastColumns = columns;
-    return piece;
+QString Decoded(std::string_view bytes) {
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    const std::size_t units = cp932::DecodeUtf16(bytes, reinterpret_cast<char16_t*>(text.data()));
+    text.truncate(static_cast<qsizetype>(units));
+    return text;
 }
 
 }  // namespace
 
-PreviewText::Content ContentOfCp932(std::string_view bytes, unsigned pieces,
-                                    const std::vector<std::size_t>& marks) {
-    // A piece ends just after an LF byte, which CP932 never uses inside a character, so a
-    // CR LF pair stays whole and the pieces decode to the text of the whole.
-    pieces = static_cast<unsigned>(
-        std::clamp<std::size_t>(std::min<std::size_t>(pieces, bytes.size() / kPieceBytes), 1, 64));
-    std::vector<std::string_view> parts;
-    std::size_t from = 0;
-    for (unsigned i = 1; i <= pieces && from < bytes.size(); ++i) {
-        std::size_t end = std::max(from, bytes.size() / pieces * i);
-        const std::size_t lf = bytes.find('\n', end);
-        end = i == pieces || lf == std::string_view::npos ? bytes.size() : lf + 1;
-        parts.push_back(bytes.substr(from, end - from));
-        from = end;
-    }
-    std::vector<ShownPiece> shown(std::max<std::size_t>(parts.size(), 1));
-    std::vector<std::thread> workers;
-    for (std::size_t i = 1; i < parts.size(); ++i) {
-        workers.emplace_back([&, i] { shown[i] = ShowPiece(parts[i]); });
-    }
-    if (!parts.empty()) {
-        shown[0] = ShowPiece(parts[0]);
-    }
-    for (std::thread& worker : workers) {
-        worker.join();
-    }
-    PreviewText::Content content;
-    qsizetype size = 0;
-    std::size_t lines = 1;
-    for (const ShownPiece& piece : shown) {
-        size += piece.text.size();
-        lines += piece.lineStarts.size();
-    }
-    content.lineStarts.reserve(lines);
-    content.lineStarts.push_back(0);
-    if (shown.size() == 1) {
-        content.text = std::move(shown[0].text);
-    } else {
-        content.text.reserve(size);
-    }
-    qsizetype offset = 0;
-    for (ShownPiece& piece : shown) {
-        if (shown.size() > 1) {
-            content.text += piece.text;
-        }
-        for (qsizetype start : piece.lineStarts) {
-            content.lineStarts.push_back(offset + start);
-        }
-        // Every piece but the last ends with a line end: no line runs on into the next.
-        content.widestColumns =
-            std::max({content.widestColumns, piece.widestColumns, piece.lastColumns});
-        offset += piece.text.size();
-    }
-    content.marks = ShownPositions(bytes, marks);
-    return content;
-}
-
-std::vector<qsizetype> ShownPositions(std::string_view bytes,
-                                      const std::vector<std::size_t>& offsets) {
-    // Every CP932 character is one UTF-16 unit; a CR LF pair is one "\n".
-    std::vector<qsizetype> positions;
-    qsizetype position = 0;
-    std::size_t at = 0;
-    for (std::size_t offset : offsets) {
-        while (at < offset && at < bytes.size()) {
-            if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') {
-                at += 2;
-            } else {
-                at += Cp932CharLength(static_cast<unsigned char>(bytes[at]));
-            }
-            ++position;
-        }
-        positions.push_back(position);
-    }
-    return positions;
-}
-
-PreviewText::Content PreviewText::MakeContent(QString text, std::vector<qsizetype> marks) {
+PreviewText::Content PreviewText::MakeContent(std::string bytes, std::vector<std::size_t> marks) {
     Content content;
-    content.lineStarts.push_back(0);
-    int columns = 0;
-    const QChar* data = text.constData();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (data[i] == u'\n') {
-            content.widestColumns = std::max(content.widestColumns, columns);
-            columns = 0;
-            content.lineStarts.push_back(i + 1);
-        } else if (!data[i].isLowSurrogate()) {
-            columns += Columns(data[i]);
+    const std::string_view all(bytes);
+    std::size_t widest = 0;
+    for (std::size_t from = 0;;) {
+        content.lineStarts.push_back(from);
+        const auto [end, next] = LineEnd(all, from);
+        // A CP932 character of one byte is half-width, one of two bytes full-width: the
+        // columns of a line are its bytes.
+        widest = std::max(widest, end - from);
+        if (next >= all.size()) {
+            if (next > end && next == all.size()) {
+                // The text ends with a line end: one more, empty line, as an editor shows it.
+                content.lineStarts.push_back(next);
+            }
+            break;
         }
+        from = next;
     }
-    content.widestColumns = std::max(content.widestColumns, columns);
-    content.text = std::move(text);
+    content.widestColumns = static_cast<int>(std::min<std::size_t>(widest, 1u << 30));
+    content.bytes = std::move(bytes);
     content.marks = std::move(marks);
     return content;
+}
+
+PreviewText::ShownLine PreviewText::LineOf(const Content& content, std::size_t line) {
+    ShownLine shown;
+    if (line >= content.lineStarts.size()) {
+        return shown;
+    }
+    const std::string_view all(content.bytes);
+    const std::size_t begin = content.lineStarts[line];
+    const std::size_t end = LineEnd(all, begin).first;
+    shown.text = Decoded(all.substr(begin, end - begin));
+    // Every CP932 character is one UTF-16 unit, so a mark's position is its characters
+    // before it on the line.
+    qsizetype position = 0;
+    std::size_t at = begin;
+    for (auto mark = std::lower_bound(content.marks.begin(), content.marks.end(), begin);
+         mark != content.marks.end() && *mark < end; ++mark) {
+        while (at < *mark) {
+            at += Cp932CharLength(static_cast<unsigned char>(all[at]));
+            ++position;
+        }
+        shown.marks.push_back(position);
+    }
+    return shown;
+}
+
+QString PreviewText::text() const {
+    QString whole;
+    for (std::size_t line = 0; line < m_content.lineStarts.size(); ++line) {
+        if (line > 0) {
+            whole += u'\n';
+        }
+        whole += LineOf(m_content, line).text;
+    }
+    return whole;
 }
 
 PreviewText::PreviewText(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -213,28 +148,19 @@ void PreviewText::paintEvent(QPaintEvent*) {
     const int left = kMargin - horizontalScrollBar()->value();
     const int first = firstLineShown();
     const int last = std::min(lineCount(), first + VisibleLines() + 1);
-    const auto& starts = m_content.lineStarts;
-    const auto& marks = m_content.marks;
-    const QString& text = m_content.text;
     for (int line = first; line < last; ++line) {
-        const qsizetype begin = starts[static_cast<std::size_t>(line)];
-        const qsizetype end = static_cast<std::size_t>(line) + 1 < starts.size()
-                                  ? starts[static_cast<std::size_t>(line) + 1] - 1
-                                  : text.size();
+        const ShownLine shown = LineOf(m_content, static_cast<std::size_t>(line));
         const int y = (line - first) * spacing;
-        const QString shown = text.mid(begin, end - begin);
         // A character CP932 cannot hold is written as "?": marked where it stands.
-        for (auto mark = std::lower_bound(marks.begin(), marks.end(), begin);
-             mark != marks.end() && *mark < end; ++mark) {
-            const int x = left + metrics.horizontalAdvance(shown.left(*mark - begin));
+        for (qsizetype mark : shown.marks) {
+            const int x = left + metrics.horizontalAdvance(shown.text.left(mark));
             painter.fillRect(QRect(x, y, metrics.horizontalAdvance(QLatin1Char('?')), spacing),
                              QColor(255, 200, 0));
         }
         painter.setPen(palette().color(QPalette::Text));
-        painter.drawText(left, y + metrics.ascent(), shown);
-        for (auto mark = std::lower_bound(marks.begin(), marks.end(), begin);
-             mark != marks.end() && *mark < end; ++mark) {
-            const int x = left + metrics.horizontalAdvance(shown.left(*mark - begin));
+        painter.drawText(left, y + metrics.ascent(), shown.text);
+        for (qsizetype mark : shown.marks) {
+            const int x = left + metrics.horizontalAdvance(shown.text.left(mark));
             painter.setPen(Qt::red);
             painter.drawText(x, y + metrics.ascent(), QStringLiteral("?"));
         }

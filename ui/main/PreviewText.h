@@ -1,36 +1,43 @@
 #pragma once
-// The preview's text: a read-only view that paints only the lines in sight from one string
-// and an index of its lines, so a ReadMe of tens of megabytes is put in place at once and
-// never laid out as a whole. Keys and the wheel scroll it.
+// The preview's text: a read-only view over the composed CP932 bytes themselves and an index
+// of their lines. It decodes only the lines in sight when it paints, so a ReadMe of tens of
+// megabytes is put in place at once, never decoded or laid out as a whole. Keys and the
+// wheel scroll it.
 
 #include <QAbstractScrollArea>
 #include <QString>
 
-#include <string_view>
+#include <cstddef>
+#include <string>
 #include <vector>
 
 namespace brevalo::ui {
-
-// The position in the view's text of a file of these CP932 bytes (every line end one "\n") of
-// each of these byte offsets (ascending), each the start of a character.
-std::vector<qsizetype> ShownPositions(std::string_view bytes,
-                                      const std::vector<std::size_t>& offsets);
 
 class PreviewText : public QAbstractScrollArea {
     Q_OBJECT
 public:
     struct Content {
-        QString text;  // lines separated by "\n"
-        std::vector<qsizetype> lineStarts;
-        std::vector<qsizetype> marks;  // positions in text to show marked
-        int widestColumns = 0;         // the widest line, half-width characters as 1
+        std::string bytes;                    // CP932, as Save writes them
+        std::vector<std::size_t> lineStarts;  // offset in bytes of each line
+        std::vector<std::size_t> marks;       // offsets of the "?" to show marked
+        int widestColumns = 0;                // the widest line, half-width characters as 1
     };
-    // Made on any thread.
-    static Content MakeContent(QString text, std::vector<qsizetype> marks);
+    // Made on any thread: the bytes are kept, not copied. A line ends at CR LF, LF or CR;
+    // marks are ascending offsets of characters' first bytes.
+    static Content MakeContent(std::string bytes, std::vector<std::size_t> marks);
+
+    // One line as shown: its text and the positions in it of the marked characters.
+    struct ShownLine {
+        QString text;
+        std::vector<qsizetype> marks;
+    };
+    static ShownLine LineOf(const Content& content, std::size_t line);
 
     explicit PreviewText(QWidget* parent = nullptr);
     void setContent(Content content);
-    const QString& text() const { return m_content.text; }
+    const Content& content() const { return m_content; }
+    // The whole text as shown, lines joined by "\n" (for tests; decodes every line).
+    QString text() const;
     std::size_t markCount() const { return m_content.marks.size(); }
     int lineCount() const { return static_cast<int>(m_content.lineStarts.size()); }
     int firstLineShown() const;
@@ -46,10 +53,5 @@ private:
 
     Content m_content;
 };
-
-// What the view shows for a file of these CP932 bytes, made in up to `pieces` parts side by
-// side, with these byte offsets (ascending, each a character's start) marked.
-PreviewText::Content ContentOfCp932(std::string_view bytes, unsigned pieces,
-                                    const std::vector<std::size_t>& marks);
 
 }  // namespace brevalo::ui

@@ -117,13 +117,13 @@ void PreviewWindow::Start() {
                                    failure.key == CutLineKey::CutLine1 ? cutLine1 : cutLine2, true)
                          .text));
         } else {
-            const std::string& bytes = preview->bytes;
-            result->widestCutLine = WidestCutLine(bytes);  // the lines are ASCII
-            result->content = ContentOfCp932(
-                bytes, std::max(1u, std::thread::hardware_concurrency()), preview->marks);
+            result->widestCutLine = WidestCutLine(preview->bytes);  // the lines are ASCII
             for (const UnmappableNote& note : preview->notes) {
                 result->hints << ToQt(UnmappableNoteText(note));
             }
+            // Save's very bytes go to the view, which decodes only the lines it shows.
+            result->content =
+                PreviewText::MakeContent(std::move(preview->bytes), std::move(preview->marks));
         }
         m_done = std::move(result);
         QMetaObject::invokeMethod(

@@ -177,31 +177,61 @@ TEST_F(DraftTest, ADamagedOrForeignDraftIsReportedAndLeftAlone) {
     EXPECT_EQ(ReadBytes(PathInFolder("Brevalo.old-1.draft")), foreign);
 }
 
-TEST(PreviewText, PiecesDecodedSideBySideGiveTheTextOfTheWhole) {
-    // Line ends of every kind, two-byte characters right before them, and "?" to find again.
-    const std::string text = cp932::Encode("漢字ｶﾅ\\~ 表").bytes;
-    std::string bytes;
-    std::vector<std::size_t> questions;
-    for (int line = 0; bytes.size() < 4 * 1024 * 1024; ++line) {
-        bytes += text;
-        if (line % 1000 == 0) {
-            questions.push_back(bytes.size());
-            bytes += '?';
-        }
-        bytes += line % 7 == 0 ? "\n" : line % 11 == 0 ? "\r" : "\r\n";
+// The columns of a line as the preview counts them: half-width characters 1, others 2.
+int ColumnsOf(const QString& line) {
+    int columns = 0;
+    for (QChar c : line) {
+        columns += c.unicode() < 0x80 || (c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F) ? 1 : 2;
     }
-    bytes += "ｶﾅ";  // a last line without its end
-    const QString whole = MultiLineToQt(cp932::Decode(bytes));
-    const PreviewText::Content one = PreviewText::MakeContent(whole, {});
-    for (unsigned pieces : {1u, 2u, 3u, 8u}) {
-        const PreviewText::Content content = ContentOfCp932(bytes, pieces, questions);
-        EXPECT_EQ(content.text, whole) << pieces;
-        EXPECT_EQ(content.lineStarts, one.lineStarts) << pieces;
-        EXPECT_EQ(content.widestColumns, one.widestColumns) << pieces;
-        ASSERT_EQ(content.marks.size(), questions.size());
-        for (qsizetype position : content.marks) {
-            EXPECT_EQ(whole[position], u'?') << position;
+    return columns;
+}
+
+TEST(PreviewText, EachLineShownIsItsLineOfTheDecodedBytesWithItsMarks) {
+    // Line ends of every kind, two-byte characters right before them, and "?" to mark.
+    const std::string text = cp932::Encode("漢字ｶﾅ\\~ 表").bytes;
+    std::string big;
+    std::vector<std::size_t> questions;
+    for (int line = 0; line < 3000; ++line) {
+        big += text.substr(0, static_cast<std::size_t>(line) % (text.size() + 1));
+        if (line % 100 == 0) {
+            questions.push_back(big.size());
+            big += '?';
+            big += text;
         }
+        big += line % 7 == 0 ? "\n" : line % 11 == 0 ? "\r" : "\r\n";
+    }
+    big += cp932::Encode("ｶﾅ").bytes;  // a last line without its end
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::size_t> marks;
+    } cases[] = {
+        {"big", big, questions},
+        {"empty", "", {}},
+        {"ends with a line end", "a\r\n", {}},
+        {"only line ends", "\r\n\n\r", {}},
+        {"a mark first", "?b\rc", {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList lines = MultiLineToQt(cp932::Decode(c.bytes)).split(u'\n');
+        const PreviewText::Content content = PreviewText::MakeContent(c.bytes, c.marks);
+        ASSERT_EQ(content.lineStarts.size(), static_cast<std::size_t>(lines.size()));
+        int widest = 0;
+        std::size_t marks = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const PreviewText::ShownLine shown =
+                PreviewText::LineOf(content, static_cast<std::size_t>(i));
+            EXPECT_EQ(shown.text, lines[i]) << i;
+            for (qsizetype position : shown.marks) {
+                ASSERT_LT(position, shown.text.size());
+                EXPECT_EQ(shown.text[position], u'?') << i;
+            }
+            marks += shown.marks.size();
+            widest = std::max(widest, ColumnsOf(lines[i]));
+        }
+        EXPECT_EQ(marks, c.marks.size());
+        EXPECT_EQ(content.widestColumns, widest);
     }
 }
 
