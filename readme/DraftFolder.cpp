@@ -11,11 +11,16 @@ namespace brevalo {
 namespace {
 
 constexpr std::string_view kDraftExtension = ".draft";
+constexpr std::string_view kLockExtension = ".lock";
 
 bool IsDraftName(std::string_view name, std::string_view baseName) {
     return name.size() > baseName.size() + 1 + kDraftExtension.size() &&
            name.substr(0, baseName.size()) == baseName && name[baseName.size()] == '.' &&
            name.substr(name.size() - kDraftExtension.size()) == kDraftExtension;
+}
+
+std::string LockPathOf(std::string_view draftPath) {
+    return std::string(draftPath) + std::string(kLockExtension);
 }
 
 // Newest first; the time text sorts as the time does.
@@ -30,6 +35,10 @@ void SortNewestFirst(std::vector<DraftOnDisk>& drafts) {
 std::string DraftPath(const ProgramFolder& folder, std::string_view stamp, long long pid) {
     return folder.dir + folder.baseName + "." + std::string(stamp) + "-" + std::to_string(pid) +
            std::string(kDraftExtension);
+}
+
+Expected<std::optional<FileLock>, IoError> LockDraft(const std::string& draftPath) {
+    return FileLock::TryTake(LockPathOf(draftPath));
 }
 
 DraftScan ScanDrafts(const ProgramFolder& folder, const std::string& ownPath) {
@@ -47,8 +56,26 @@ DraftScan ScanDrafts(const ProgramFolder& folder, const std::string& ownPath) {
     std::vector<std::string> names = RegularFileNames(folder.dir);
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
+        // The lock of a copy killed before its first draft: taken, it goes.
+        const std::string_view lockName(name);
+        if (lockName.ends_with(kLockExtension)) {
+            const std::string_view draftName =
+                lockName.substr(0, lockName.size() - kLockExtension.size());
+            if (IsDraftName(draftName, folder.baseName) &&
+                !std::binary_search(names.begin(), names.end(), draftName)) {
+                (void)LockDraft(folder.dir + std::string(draftName));
+            }
+        }
+    }
+    for (const std::string& name : names) {
         const std::string path = folder.dir + name;
         if (!IsDraftName(name, folder.baseName) || path == ownPath) {
+            continue;
+        }
+        // A draft whose copy still runs is that copy's work, not one to restore. One whose
+        // lock cannot even be tried is offered: better asked once too often than lost.
+        Expected<std::optional<FileLock>, IoError> lock = LockDraft(path);
+        if (lock && !lock->has_value()) {
             continue;
         }
         Expected<std::string, IoError> bytes = ReadWholeFile(path);
@@ -69,10 +96,12 @@ DraftScan ScanDrafts(const ProgramFolder& folder, const std::string& ownPath) {
                 RemoveFileQuietly(path);
                 break;
             case DraftState::Unsaved:
-                unsaved.push_back({path, std::move(*draft)});
+                unsaved.push_back(
+                    {path, std::move(*draft), lock ? std::move(*lock) : std::nullopt});
                 break;
             case DraftState::Declined:
-                declined.push_back({path, std::move(*draft)});
+                declined.push_back(
+                    {path, std::move(*draft), lock ? std::move(*lock) : std::nullopt});
                 break;
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The drafts in the program's folder: one file per running copy of the program,
 // "<base>.<session>.draft" beside the settings file, so two copies never write the same
-// draft; a start offers the newest that holds unsaved work.
+// draft; a start offers the newest that holds unsaved work and no running copy holds (each
+// copy holds the lock "<draft>.lock" of its own draft while it runs).
 
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "common/IoStatus.h"
 #include "common/UserPrompts.h"
+#include "fileutil/FileLock.h"
 #include "fileutil/ProgramDir.h"
 #include "readme/SheetDraft.h"
 
@@ -21,9 +23,15 @@ inline constexpr std::size_t kDeclinedDraftsKept = 3;
 // stamp: the start's local time as "yyyymmdd-hhmmss"; pid: the process.
 std::string DraftPath(const ProgramFolder& folder, std::string_view stamp, long long pid);
 
+// The lock of a draft, taken by its copy before the draft is first written and held until
+// the copy ends. No value: a copy that runs holds it already.
+Expected<std::optional<FileLock>, IoError> LockDraft(const std::string& draftPath);
+
 struct DraftOnDisk {
     std::string path;
     SheetDraft draft;
+    // Held while the draft is offered, so no other start offers it at the same time.
+    std::optional<FileLock> lock;
 };
 
 struct DraftScan {
@@ -32,9 +40,10 @@ struct DraftScan {
     std::vector<std::string> unreadable;  // one line each: the file and why
 };
 
-// Reads the folder's drafts other than ownPath. Drafts marked saved hold nothing to restore
-// and are removed; so are declined ones beyond the newest kDeclinedDraftsKept, and the
-// temporaries killed writes of drafts left (older than a minute).
+// Reads the folder's drafts other than ownPath and those a running copy holds. Drafts marked
+// saved hold nothing to restore and are removed; so are declined ones beyond the newest
+// kDeclinedDraftsKept, the temporaries killed writes of drafts left (older than a minute)
+// and the locks killed copies left.
 DraftScan ScanDrafts(const ProgramFolder& folder, const std::string& ownPath);
 
 IoStatus WriteDraft(const std::string& path, const SheetDraft& draft);

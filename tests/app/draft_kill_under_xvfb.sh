@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Typed work survives a kill of the real program: type on every page, SIGKILL, start again.
+# A second copy started while the first runs is not offered the first's live draft.
 # Yes to the question puts back the very sheet (its draft, written afresh from the restored
 # window, holds the same fields as the one before the kill); No keeps the draft as a
 # declined file and the next start asks nothing.
@@ -16,8 +17,10 @@ command -v xdotool >/dev/null || { echo "FAIL: xdotool is missing"; exit 1; }
 
 work=$(mktemp -d)
 app_pid=""
+second_pid=""
 cleanup() {
     if [ -n "$app_pid" ]; then kill -9 "$app_pid" 2>/dev/null || true; fi
+    if [ -n "$second_pid" ]; then kill -9 "$second_pid" 2>/dev/null || true; fi
     stop_display
     rm -rf "$work"
 }
@@ -114,6 +117,28 @@ for typed in 'txtSoftName=KillTest' 'txtVersion=9.8.7' 'txtConfirm=Windows 11' '
     grep -aqF "$typed" "$before" || fail "the draft lacks $typed"
 done
 cp "$before" "$work/before.kept"
+
+# A second copy in the same folder while the first runs: the first's draft is its live work,
+# not one to restore, so the second asks nothing and shows its window.
+(cd "$work" && exec ./brevalo) >>"$work/brevalo.log" 2>&1 &
+second_pid=$!
+windows=0
+for _ in $(seq 75); do
+    if xdotool search --onlyvisible --name '^入力の復元$' >/dev/null 2>&1; then
+        fail "a second copy was offered the running copy's draft"
+    fi
+    windows=$(xdotool search --onlyvisible --name '^Brevalo　Ver\.' 2>/dev/null | wc -l)
+    [ "$windows" -ge 2 ] && break
+    sleep 0.2
+done
+[ "$windows" -ge 2 ] || fail "the second copy showed no main window"
+sleep 1
+if xdotool search --onlyvisible --name '^入力の復元$' >/dev/null 2>&1; then
+    fail "a second copy was offered the running copy's draft"
+fi
+kill -9 "$second_pid"
+wait "$second_pid" 2>/dev/null || true
+second_pid=""
 kill_program
 
 # Yes: the sheet comes back; its draft, written from the window afresh, holds the same.

@@ -54,6 +54,14 @@ void DraftKeeper::StartWrite() {
     if (draft.state == DraftState::Saved && !m_written) {
         return;  // nothing typed yet: no draft at all
     }
+    // The lock is taken before the draft is first written, not at the start, so a session
+    // that types nothing leaves the folder as it was; without it (a folder that takes no
+    // lock file) the draft is kept all the same.
+    if (!m_lock) {
+        if (auto lock = LockDraft(m_path); lock && lock->has_value()) {
+            m_lock = std::move(**lock);
+        }
+    }
     draft.time = NowText();
     SheetSnapshot snapshot = m_take();
     Join();

@@ -7,11 +7,13 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "common/IoError.h"
 #include "common/IoStatus.h"
+#include "fileutil/FileLock.h"
 #include "readme/ReadMeSheet.h"
 #include "readme/SheetDraft.h"
 #include "ui/main/SheetSnapshot.h"
@@ -59,6 +61,8 @@ private:
     bool m_again = false;    // a change came while a write was under way
     bool m_written = false;  // this session has a draft on disk
     bool m_told = false;     // a failure is told once
+    // Held from the first write while this copy runs, so no other start offers its draft.
+    std::optional<FileLock> m_lock;
 };
 
 }  // namespace brevalo::ui

@@ -115,12 +115,16 @@ TEST_F(DraftTest, ADraftFollowsAfterAPauseAndALaterStartRestoresItExactly) {
     ExpectSheet(window->TakeSheet(), typed);
     // The payment rule ran for the restored type: its fields are enabled.
     EXPECT_TRUE(Find("txtRemit")->isEnabled());
-    // The work is in this start's own draft at once; the old one is no longer offered.
+    // The work is in this start's own draft at once (no scan offers it while this copy
+    // runs); the old one is no longer offered.
+    const std::string own = window->drafts()->path();
+    EXPECT_FALSE(ScanDrafts(folder, "").offer.has_value());
+    EXPECT_EQ(DraftFiles().size(), 2u);
+    window.reset();
     const DraftScan scan = ScanDrafts(folder, "");
     ASSERT_TRUE(scan.offer.has_value());
-    EXPECT_EQ(scan.offer->path, window->drafts()->path());
+    EXPECT_EQ(scan.offer->path, own);
     EXPECT_EQ(scan.offer->draft.sheet, typed);
-    EXPECT_EQ(DraftFiles().size(), 2u);
 }
 
 TEST_F(DraftTest, NoKeepsTheDraftUnofferedAndTheSheetIsTheStoredDefaults) {
@@ -163,6 +167,25 @@ TEST_F(DraftTest, TwoCopiesInOneFolderKeepTwoDrafts) {
     Type(second.findChild<QLineEdit*>(QStringLiteral("txtSoftName")), QStringLiteral("2nd"));
     second.drafts()->Flush(true);
     EXPECT_EQ(DraftFiles().size(), 2u);
+}
+
+TEST_F(DraftTest, ASecondCopyStartedWhileTheFirstRunsIsNotOfferedItsDraft) {
+    Start();
+    FillEveryPage();
+    window->drafts()->Flush();
+    ASSERT_EQ(DraftFiles().size(), 1u);
+    {
+        Form1 second(folder, prompts, [] { return kToday; });
+        second.Startup();
+        EXPECT_TRUE(prompts.questions.empty());
+    }
+    // Once the first copy has ended without Save, its work is offered.
+    const ReadMeSheet typed = window->TakeSheet();
+    window.reset();
+    prompts.AnswerNext(Answer::Yes);
+    Start();
+    ASSERT_EQ(prompts.questions.size(), 1u);
+    ExpectSheet(window->TakeSheet(), typed);
 }
 
 TEST_F(DraftTest, ADamagedOrForeignDraftIsReportedAndLeftAlone) {
