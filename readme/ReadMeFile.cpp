@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "fileutil/IoReasons.h"
-#include "settings/TemplateFile.h"
+#include "settings/TemplateSource.h"
 
 namespace brevalo {
 
@@ -43,17 +43,20 @@ public:
         return IoStatus::Success();
     }
 
-    IoStatus PutTemplate(std::string_view bytes) override {
-        while (!bytes.empty()) {
-            const std::size_t length = std::min(kPiece, bytes.size());
-            // A full piece always gives up all but its last byte.
-            bytes.remove_prefix(AppendTemplateAsCp932(bytes.substr(0, length),
-                                                      length < bytes.size(), m_encoder, m_bytes));
-            if (IoStatus status = Flush(kPiece); status.failed()) {
-                return status;
-            }
+    ComposeStatus PutTemplate(const TemplateSource& source) override {
+        // Straight from the file to the encoder, a piece at a time.
+        IoStatus written = IoStatus::Success();
+        IoStatus read = source.AppendCp932(m_encoder, m_bytes, [&] {
+            written = Flush(kPiece);
+            return written.ok();
+        });
+        if (written.failed()) {
+            return std::move(written).error();
         }
-        return IoStatus::Success();
+        if (read.failed()) {
+            return TemplateFailure{std::move(read).error()};
+        }
+        return ComposeStatus::Success();
     }
 
     IoStatus EndLine() override {
@@ -91,14 +94,13 @@ private:
 
 }  // namespace
 
-Expected<cp932::EncodeResult, CutLineFailure> EncodeReadMe(const ReadMeSheet& sheet,
+Expected<cp932::EncodeResult, ComposeFailure> EncodeReadMe(const ReadMeSheet& sheet,
                                                            std::string_view cutLine1,
                                                            std::string_view cutLine2) {
     EncodingSink sink(nullptr);
     ComposeStatus status = ComposeReadMe(sheet, cutLine1, cutLine2, sink);
     if (status.failed()) {
-        // The sink cannot fail without a file, so only a cut line can.
-        return MakeUnexpected(std::get<CutLineFailure>(status.error()));
+        return MakeUnexpected(std::move(status).error());
     }
     return cp932::EncodeResult{std::move(sink.Bytes()), sink.TakeUnmappable()};
 }

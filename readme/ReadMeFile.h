@@ -21,8 +21,8 @@ namespace brevalo {
 inline constexpr std::size_t kMaxReadMeBytes = 128u * 1024 * 1024;
 
 // The ReadMe's file content in memory: CP932 bytes with "?" for each character CP932
-// cannot hold, and those characters.
-Expected<cp932::EncodeResult, CutLineFailure> EncodeReadMe(const ReadMeSheet& sheet,
+// cannot hold, and those characters. Fails on a count or a template that cannot be read.
+Expected<cp932::EncodeResult, ComposeFailure> EncodeReadMe(const ReadMeSheet& sheet,
                                                            std::string_view cutLine1,
                                                            std::string_view cutLine2);
 

@@ -24,11 +24,11 @@ struct Part {
     Part(std::string_view value) : text(value) {}
     Part(const char* value) : text(value) {}
     Part(const std::string& value) : text(value) {}
-    Part(const std::string& value, const TemplateBytes& bytes)
-        : text(value), templateBytes(bytes.get()) {}
+    Part(const std::string& value, const TemplateSource& waiting)
+        : text(value), source(waiting ? &waiting : nullptr) {}
 
     std::string_view text;
-    const std::string* templateBytes = nullptr;
+    const TemplateSource* source = nullptr;
 };
 
 // Hands lines to the sink part by part and remembers the first failure; every later call
@@ -53,8 +53,11 @@ public:
             if (Failed()) {
                 return;
             }
-            Check(part.templateBytes != nullptr ? m_sink.PutTemplate(*part.templateBytes)
-                                                : m_sink.PutText(part.text));
+            if (part.source != nullptr) {
+                Check(m_sink.PutTemplate(*part.source));
+            } else {
+                Check(m_sink.PutText(part.text));
+            }
         }
         if (!Failed()) {
             Check(m_sink.EndLine());
@@ -83,6 +86,11 @@ private:
             m_failure = std::move(status).error();
         }
     }
+    void Check(ComposeStatus status) {
+        if (status.failed()) {
+            m_failure = std::move(status).error();
+        }
+    }
 
     PieceSink& m_sink;
     std::string_view m_cutLine1;
@@ -105,10 +113,14 @@ public:
         ++m_parts;
         return IoStatus::Success();
     }
-    IoStatus PutTemplate(std::string_view bytes) override {
-        Join(DecodeTemplate(bytes));
+    ComposeStatus PutTemplate(const TemplateSource& source) override {
+        auto text = source.Text();
+        if (!text) {
+            return TemplateFailure{std::move(text).error()};
+        }
+        Join(*text);
         ++m_parts;
-        return IoStatus::Success();
+        return ComposeStatus::Success();
     }
     IoStatus EndLine() override {
         const std::string_view line = m_joined ? std::string_view(m_buffer) : m_single;

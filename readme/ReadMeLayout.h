@@ -12,6 +12,7 @@
 #include "common/IoStatus.h"
 #include "readme/CutLine.h"
 #include "readme/ReadMeSheet.h"
+#include "settings/TemplateSource.h"
 
 namespace brevalo {
 
@@ -31,7 +32,13 @@ struct CutLineFailure {
     CutLineError error;
 };
 
-using ComposeFailure = std::variant<CutLineFailure, IoError>;
+// A template file that could not be read as the reset checked it, met while composing.
+struct TemplateFailure {
+    IoError error;
+};
+
+// A count, the sink's own failure (writing the file), or a template's.
+using ComposeFailure = std::variant<CutLineFailure, IoError, TemplateFailure>;
 
 // The outcome of composing: success, or the first failure.
 using ComposeStatus = Status<ComposeFailure>;
@@ -43,13 +50,14 @@ ComposeStatus ComposeReadMe(const ReadMeSheet& sheet, std::string_view cutLine1,
                             std::string_view cutLine2, LineSink& sink);
 
 // Receives the ReadMe in pieces, for a writer that never holds a whole line: the parts of
-// each line in order, then the line's end. A part is UTF-8 text, or the bytes of a template
-// file standing for the text DecodeTemplate makes of them.
+// each line in order, then the line's end. A part is UTF-8 text, or a template source
+// standing for the text DecodeTemplate makes of its file, which the sink reads itself (a
+// TemplateFailure when it cannot).
 class PieceSink {
 public:
     virtual ~PieceSink() = default;
     virtual IoStatus PutText(std::string_view text) = 0;
-    virtual IoStatus PutTemplate(std::string_view bytes) = 0;
+    virtual ComposeStatus PutTemplate(const TemplateSource& source) = 0;
     virtual IoStatus EndLine() = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <variant>
 
 #include "codepage/Cp932.h"
 #include "readme/ReadMeFile.h"
@@ -80,9 +81,13 @@ bool Reachable(bool checked, std::string_view address) {
 Expected<ReadMePreview, CutLineFailure> PreviewReadMe(const ReadMeSheet& sheet,
                                                       std::string_view cutLine1,
                                                       std::string_view cutLine2) {
-    Expected<cp932::EncodeResult, CutLineFailure> encoded = EncodeReadMe(sheet, cutLine1, cutLine2);
+    Expected<cp932::EncodeResult, ComposeFailure> encoded = EncodeReadMe(sheet, cutLine1, cutLine2);
+    if (!encoded && std::holds_alternative<TemplateFailure>(encoded.error())) {
+        // A template no longer readable shows as the empty area its page will show.
+        encoded = EncodeReadMe(WithTemplatesAsText(sheet), cutLine1, cutLine2);
+    }
     if (!encoded) {
-        return MakeUnexpected(encoded.error());
+        return MakeUnexpected(std::get<CutLineFailure>(encoded.error()));
     }
     ReadMePreview preview;
     preview.bytes = std::move(encoded->bytes);

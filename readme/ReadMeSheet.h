@@ -4,10 +4,11 @@
 // texts separate their lines with "\r\n".
 
 #include <array>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "settings/TemplateSource.h"
 
 namespace brevalo {
 
@@ -68,20 +69,18 @@ struct LocalDate {
 // "yyyy/mm/dd", e.g. 2004/01/05.
 std::string FormatSheetDate(LocalDate date);
 
-// A template file's bytes as they were read, shared and never changed.
-using TemplateBytes = std::shared_ptr<const std::string>;
-
-// The multi-line fields that a template area can still hold as its file's bytes, not yet
-// made into text (see ui/common/TextArea). Set only in a sheet taken for Save: such a
-// field's text is what DecodeTemplate makes of the bytes, and the field itself is empty.
+// The multi-line fields whose text can still be their template file as the reset checked
+// it (see settings/TemplateSource): an area nobody has shown or edited. Set only in a sheet
+// taken for Save: such a field's text is what DecodeTemplate makes of the file's bytes, and
+// the field itself is empty.
 struct WaitingTemplates {
-    TemplateBytes txtInstall;
-    TemplateBytes txtUnInstall;
-    TemplateBytes txtRemit;
-    TemplateBytes txtLetter;
-    TemplateBytes txtResponsibility;
+    TemplateSource txtInstall;
+    TemplateSource txtUnInstall;
+    TemplateSource txtRemit;
+    TemplateSource txtLetter;
+    TemplateSource txtResponsibility;
 
-    // The same bytes, not merely equal ones.
+    // The same sources, not merely equal files.
     bool operator==(const WaitingTemplates&) const = default;
 };
 

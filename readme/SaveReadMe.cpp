@@ -73,6 +73,14 @@ SaveOutcome SaveReadMe(SaveContext& context) {
         if (written) {
             return Commit(prompts, *written, path, replacing);
         }
+        if (const auto* unreadable = std::get_if<TemplateFailure>(&written.error())) {
+            // Nothing was replaced: the ReadMe was still in its temporary file.
+            prompts.Tell(TemplateUnreadableAtSaveNotice(unreadable->error));
+            if (context.forgetTemplate) {
+                context.forgetTemplate(unreadable->error.path);
+            }
+            return SaveOutcome::Failed;
+        }
         const auto* failure = std::get_if<CutLineFailure>(&written.error());
         if (failure == nullptr) {
             // The writer leaves the target alone on failure, so a confirmed old file is intact.

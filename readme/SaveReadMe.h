@@ -29,6 +29,9 @@ struct SaveContext {
     // Opens 標準設定 in the middle of the Save, keeping the sheet as it is; true when its OK
     // stored the defaults. Without it an unusable count only stops the Save with a notice.
     std::function<bool()> openDefaults = {};
+    // A template the sheet held as its file, at this path, could not be read while the
+    // ReadMe was composed: its field is to be emptied, as the notice tells the user.
+    std::function<void(const std::string& path)> forgetTemplate = {};
 };
 
 // Result for tests and callers; the window itself needs none of it.

@@ -138,14 +138,16 @@ std::optional<std::string> ReadValue(ReadMeSheet& sheet, const SheetMember& memb
 
 ReadMeSheet WithTemplatesAsText(ReadMeSheet sheet) {
     WaitingTemplates& waiting = sheet.waiting;
-    for (auto [bytes, text] : {std::pair{&waiting.txtInstall, &sheet.txtInstall},
-                               std::pair{&waiting.txtUnInstall, &sheet.txtUnInstall},
-                               std::pair{&waiting.txtRemit, &sheet.txtRemit},
-                               std::pair{&waiting.txtLetter, &sheet.txtLetter},
-                               std::pair{&waiting.txtResponsibility, &sheet.txtResponsibility}}) {
-        if (*bytes) {
-            *text = DecodeTemplate(**bytes);
-            bytes->reset();
+    for (auto [source, text] : {std::pair{&waiting.txtInstall, &sheet.txtInstall},
+                                std::pair{&waiting.txtUnInstall, &sheet.txtUnInstall},
+                                std::pair{&waiting.txtRemit, &sheet.txtRemit},
+                                std::pair{&waiting.txtLetter, &sheet.txtLetter},
+                                std::pair{&waiting.txtResponsibility, &sheet.txtResponsibility}}) {
+        if (*source) {
+            // A file no longer readable is the empty area its page shows, which tells why.
+            auto read = source->Text();
+            *text = read ? std::move(*read) : std::string();
+            *source = TemplateSource();
         }
     }
     return sheet;

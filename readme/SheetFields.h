@@ -36,8 +36,8 @@ struct SheetField {
     SheetMember member;
     FieldKind kind;
     int page;  // of the main window, 1 to 5
-    // Where a Template field's waiting bytes go in a sheet taken for Save; else null.
-    TemplateBytes WaitingTemplates::*waiting = nullptr;
+    // Where a Template field's waiting source goes in a sheet taken for Save; else null.
+    TemplateSource WaitingTemplates::*waiting = nullptr;
 };
 
 inline constexpr auto kSheetFields = std::to_array<SheetField>({

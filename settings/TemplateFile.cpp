@@ -31,48 +31,6 @@ std::string WithCrLf(std::string_view text) {
     return out;
 }
 
-// Whether the bytes are well-formed UTF-8 (shortest forms, no surrogates).
-bool IsUtf8(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        std::size_t n = 0;
-        char32_t c = 0;
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        if (b >= 0xC2 && b <= 0xDF) {
-            n = 1;
-            c = b & 0x1F;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            n = 2;
-            c = b & 0x0F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            n = 3;
-            c = b & 0x07;
-        } else {
-            return false;
-        }
-        if (i + n >= bytes.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k <= n; ++k) {
-            const auto t = static_cast<unsigned char>(bytes[i + k]);
-            if ((t & 0xC0) != 0x80) {
-                return false;
-            }
-            c = (c << 6) | (t & 0x3F);
-        }
-        const char32_t least[] = {0, 0x80, 0x800, 0x10000};
-        if (c < least[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            return false;
-        }
-        i += n + 1;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string_view TemplateFileName(TemplateFile file) {
@@ -128,33 +86,33 @@ Expected<std::string, IoError> TemplateHandle::Read() const {
     return ReadWholeFile(m_path, kMaxTemplateBytes);
 }
 
-Expected<std::string, IoError> TemplateHandle::ReadWhenNeeded() const {
+IoStatus TemplateHandle::Unchanged() const {
     if (!m_checked) {
-        return Read();
-    }
-    // Before the read and after it: a change while reading is a change too.
-    const auto same = [this]() -> IoStatus {
-        const Existence there = AnythingAt(m_path);
-        if (there.absent()) {
-            return IoError{m_path, TemplateGoneReason()};
-        }
-        auto now = IdentityOf(m_path);
-        if (!now) {
-            return now.error();
-        }
-        if (!(*now == *m_checked)) {
-            return IoError{m_path, TemplateChangedReason()};
-        }
         return IoStatus::Success();
-    };
-    if (IoStatus status = same(); status.failed()) {
+    }
+    if (AnythingAt(m_path).absent()) {
+        return IoError{m_path, TemplateGoneReason()};
+    }
+    auto now = IdentityOf(m_path);
+    if (!now) {
+        return now.error();
+    }
+    if (!(*now == *m_checked)) {
+        return IoError{m_path, TemplateChangedReason()};
+    }
+    return IoStatus::Success();
+}
+
+Expected<std::string, IoError> TemplateHandle::ReadWhenNeeded() const {
+    // Before the read and after it: a change while reading is a change too.
+    if (IoStatus status = Unchanged(); status.failed()) {
         return MakeUnexpected(std::move(status).error());
     }
     auto bytes = Read();
     if (!bytes) {
         return bytes;
     }
-    if (IoStatus status = same(); status.failed()) {
+    if (IoStatus status = Unchanged(); status.failed()) {
         return MakeUnexpected(std::move(status).error());
     }
     return bytes;
@@ -172,13 +130,56 @@ Expected<std::string, IoError> ReadTemplateBytes(const ProgramFolder& folder, Te
     return TemplateHandle(folder, file).Read();
 }
 
+bool Utf8Scan::Take(std::string_view piece) {
+    for (const char byte : piece) {
+        if (!m_wellFormed) {
+            return false;
+        }
+        const auto b = static_cast<unsigned char>(byte);
+        if (m_need == 0) {
+            if (b < 0x80) {
+                continue;
+            }
+            m_nonAscii = true;
+            if (b >= 0xC2 && b <= 0xDF) {
+                m_length = m_need = 1;
+                m_code = b & 0x1F;
+            } else if (b >= 0xE0 && b <= 0xEF) {
+                m_length = m_need = 2;
+                m_code = b & 0x0F;
+            } else if (b >= 0xF0 && b <= 0xF4) {
+                m_length = m_need = 3;
+                m_code = b & 0x07;
+            } else {
+                m_wellFormed = false;
+            }
+            continue;
+        }
+        if ((b & 0xC0) != 0x80) {
+            m_wellFormed = false;
+            continue;
+        }
+        m_code = (m_code << 6) | (b & 0x3F);
+        if (--m_need == 0) {
+            // Shortest forms only, and no surrogates.
+            constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+            m_wellFormed = m_code >= kLeast[m_length] && m_code <= 0x10FFFF &&
+                           !(m_code >= 0xD800 && m_code <= 0xDFFF);
+        }
+    }
+    return m_wellFormed;
+}
+
+bool Utf8Scan::MayReadAsUtf8() const {
+    return m_wellFormed && m_need == 0 && m_nonAscii;
+}
+
 // A file that is no CP932 but is UTF-8 was written by a UTF-8 editor (most on Linux): read
 // as what it is, it keeps its Japanese instead of turning into U+FFFD. The UTF-8 scan comes
 // first: it is quick, and CP932 Japanese almost never passes it.
 bool ReadsAsUtf8(std::string_view bytes) {
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii || !IsUtf8(bytes)) {
+    Utf8Scan scan;
+    if (!scan.Take(bytes) || !scan.MayReadAsUtf8()) {
         return false;
     }
     constexpr std::string_view kReplacement = "\xEF\xBF\xBD";

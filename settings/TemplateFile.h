@@ -39,6 +39,24 @@ std::string DecodeTemplate(std::string_view bytes);
 // Whether DecodeTemplate reads the bytes as UTF-8.
 bool ReadsAsUtf8(std::string_view bytes);
 
+// The first test of ReadsAsUtf8 on bytes that come in pieces: well-formed UTF-8 (shortest
+// forms, no surrogates) with at least one byte over 0x7F. CP932 Japanese fails it within its
+// first few such bytes, so a scan of a file can stop there.
+class Utf8Scan {
+public:
+    // False once the bytes taken so far cannot be UTF-8.
+    bool Take(std::string_view piece);
+    // Whether all the bytes taken are UTF-8, whole characters, not all ASCII.
+    bool MayReadAsUtf8() const;
+
+private:
+    bool m_wellFormed = true;
+    bool m_nonAscii = false;
+    int m_need = 0;    // continuation bytes still to come
+    int m_length = 0;  // of the character they complete
+    char32_t m_code = 0;
+};
+
 // Appends to `out` the CP932 of DecodeTemplate(bytes) (as cp932::Encode writes it) without
 // making the text: the template's own bytes with every line end turned into CR LF, and any
 // byte that would not come back as itself written as the text would be. Takes the bytes in
@@ -69,6 +87,9 @@ public:
     // The bytes of the file Check saw: a file gone, replaced or changed since then is a
     // failure that says so. Without a check, Read.
     Expected<std::string, IoError> ReadWhenNeeded() const;
+    // Whether the file is still the one Check saw, without reading it; without a check,
+    // success.
+    IoStatus Unchanged() const;
 
 private:
     std::string m_path;

@@ -36,6 +36,7 @@
 #include "readme/ReadMeSheet.h"
 #include "readme/SaveReadMe.h"
 #include "settings/TemplateFile.h"
+#include "settings/TemplateSource.h"
 #include "settings/UserDefaults.h"
 
 namespace brevalo {
@@ -227,22 +228,22 @@ Outcome RunSave(const std::string& dir, bool unreadTemplate) {
     const ProgramFolder folder = FolderAt(dir);
     RecordingPrompts prompts(dir + "/ReadMe.txt");
     std::string lastPath;
-    SaveContext context{
-        folder, prompts,
-        [&]() -> Expected<ReadMeSheet, IoError> {
-            ReadMeSheet sheet = SheetToSave();
-            if (unreadTemplate) {
-                // As a template area hands over a file it has not shown yet: one it cannot
-                // read stops Save.
-                auto bytes = TemplateHandle(folder, TemplateFile::Install).ReadWhenNeeded();
-                if (!bytes) {
-                    return MakeUnexpected(bytes.error());
-                }
-                sheet.waiting.txtInstall = std::make_shared<const std::string>(std::move(*bytes));
-            }
-            return sheet;
-        },
-        lastPath};
+    SaveContext context{folder, prompts,
+                        [&]() -> Expected<ReadMeSheet, IoError> {
+                            ReadMeSheet sheet = SheetToSave();
+                            if (unreadTemplate) {
+                                // As a template area hands over a file it has not shown yet, which
+                                // Save reads while composing: one it cannot read stops Save.
+                                TemplateHandle checked(folder, TemplateFile::Install);
+                                if (IoStatus status = checked.Check(); status.failed()) {
+                                    return MakeUnexpected(std::move(status).error());
+                                }
+                                sheet.waiting.txtInstall =
+                                    TemplateSource::OfFile(std::move(checked));
+                            }
+                            return sheet;
+                        },
+                        lastPath};
     Outcome outcome;
     outcome.success = SaveReadMe(context) == SaveOutcome::Saved;
     outcome.notices = prompts.notices;

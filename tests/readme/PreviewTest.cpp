@@ -10,11 +10,13 @@
 #include "fileutil/TempFolder.h"
 #include "readme/ReadMeFile.h"
 #include "readme/ReadMePreview.h"
+#include "support/CheckedTemplate.h"
 #include "support/SheetMaker.h"
 
 namespace brevalo {
 namespace {
 
+using test::CheckedTemplate;
 using test::SheetMaker;
 using test::TempFolder;
 
@@ -32,16 +34,18 @@ TEST(Preview, ShowsTheDecodedBytesSaveWritesForRandomSheets) {
     while (big.size() < 3 * 1024 * 1024) {
         big += "テンプレート ｶﾅ \\ ~ 【 ｲﾝｽﾄｰﾙ方法 】\r\n";
     }
-    const auto bigBytes = std::make_shared<const std::string>(cp932::Encode(big).bytes);
+    TempFolder templates;
+    const TemplateSource bigFile =
+        CheckedTemplate(templates, TemplateFile::Install, cp932::Encode(big).bytes);
     const std::pair<const char*, const char*> counts[] = {{"40", "80"}, {"0", "3"}, {"1", "1"}};
     for (int run = 0; run < 200; ++run) {
         ReadMeSheet sheet = maker.Make();
-        if (run % 20 == 0) {  // a few sheets with big templates waiting as bytes
+        if (run % 20 == 0) {  // a few sheets with big templates waiting as their file
             sheet.txtInstall.clear();
-            sheet.waiting.txtInstall = bigBytes;
+            sheet.waiting.txtInstall = bigFile;
             sheet.chkResponsibility = Unchecked;
             sheet.txtResponsibility.clear();
-            sheet.waiting.txtResponsibility = bigBytes;
+            sheet.waiting.txtResponsibility = bigFile;
         }
         const auto [cut1, cut2] = counts[run % 3];
         const auto preview = PreviewReadMe(sheet, cut1, cut2);

@@ -13,6 +13,7 @@
 #include "readme/ReadMeLayout.h"
 #include "readme/SaveMessages.h"
 #include "readme/SaveReadMe.h"
+#include "settings/TemplateSource.h"
 #include "settings/mdl_INI.h"
 #include "support/ScriptedPrompts.h"
 #include "support/Unprivileged.h"
@@ -395,6 +396,40 @@ TEST(UnmappableQuestion, ListsTwentyCharactersAndCountsTheRest) {
     // One character is asked about in the singular.
     const Question one = UnmappableQuestion({U'\U0001F600'});
     EXPECT_TRUE(Contains(one.text, "\r\nこの文字を「?」に")) << one.text;
+}
+
+// A template that waited as its file is read while the ReadMe is composed; one that cannot
+// be read then stops Save with the file and why, before anything is put in place.
+TEST_F(SaveReadMeTest, ATemplateUnreadableWhileComposingStopsSaveAndTheOldFileStays) {
+    WriteSettings("40", "80");
+    const std::string templatePath = TemplatePath(m_folder, TemplateFile::Install);
+    WriteBytes(templatePath, cp932::Encode("解凍して\r\n起動します。").bytes);
+    TemplateHandle checked(m_folder, TemplateFile::Install);
+    ASSERT_TRUE(checked.Check().ok());
+    sheet.txtInstall.clear();
+    sheet.waiting.txtInstall = TemplateSource::OfFile(std::move(checked));
+    const std::string target = PathOf("ReadMe.txt");
+    WriteBytes(target, "old ReadMe\r\n");
+    const std::set<std::string> before = Listing();
+    fs::remove(templatePath);
+    WriteBytes(templatePath, "別の文章");
+
+    std::vector<std::string> forgotten;
+    prompts.ChooseNext(target).AnswerNext(Answer::Yes).AllowNotices();
+    // The sheet comes without a check, as if the file changed just after it was taken.
+    SaveContext context{
+        m_folder, prompts, [this] { return sheet; },
+        lastPath, {},      [&](const std::string& path) { forgotten.push_back(path); }};
+    EXPECT_EQ(SaveReadMe(context), SaveOutcome::Failed);
+    ASSERT_EQ(prompts.notices.size(), 1u);
+    EXPECT_EQ(prompts.notices[0].text,
+              TemplateUnreadableAtSaveNotice({templatePath, TemplateChangedReason()}).text);
+    EXPECT_EQ(forgotten, std::vector<std::string>{templatePath}) << "its field is emptied";
+    EXPECT_EQ(ReadBytes(target), "old ReadMe\r\n");
+    fs::remove(templatePath);
+    std::set<std::string> after = Listing();
+    after.insert(fs::path(templatePath).filename().string());
+    EXPECT_EQ(after, before) << "no temporary left";
 }
 
 TEST_F(SaveReadMeTest, WriteReadMeFileNeedsNoPrompts) {

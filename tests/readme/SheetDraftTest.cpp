@@ -13,6 +13,7 @@
 #include "readme/DraftFolder.h"
 #include "readme/SheetDraft.h"
 #include "settings/TemplateFile.h"
+#include "support/CheckedTemplate.h"
 #include "support/SheetMaker.h"
 
 namespace brevalo {
@@ -52,12 +53,15 @@ TEST(SheetDraft, WaitingTemplateBytesAreKeptAsTheAreaShowsThem) {
     while (big.size() < 2 * 1024 * 1024) {
         big += "インストール　手順 ｶﾀｶﾅ \\ ~\r\n";
     }
-    sheet.waiting.txtInstall = std::make_shared<const std::string>(cp932::Encode(big).bytes);
-    sheet.waiting.txtRemit = std::make_shared<const std::string>("utf-8 テンプレート\r\n");
+    const test::TempFolder dir;
+    const std::string install = cp932::Encode(big).bytes;
+    const std::string remit = "utf-8 テンプレート\r\n";
+    sheet.waiting.txtInstall = test::CheckedTemplate(dir, TemplateFile::Install, install);
+    sheet.waiting.txtRemit = test::CheckedTemplate(dir, TemplateFile::Furikomi, remit);
     const ReadMeSheet asText = WithTemplatesAsText(sheet);
     EXPECT_EQ(asText.waiting, WaitingTemplates{});
-    EXPECT_EQ(asText.txtInstall, DecodeTemplate(*sheet.waiting.txtInstall));
-    EXPECT_EQ(asText.txtRemit, DecodeTemplate(*sheet.waiting.txtRemit));
+    EXPECT_EQ(asText.txtInstall, DecodeTemplate(install));
+    EXPECT_EQ(asText.txtRemit, DecodeTemplate(remit));
     const auto back = ParseDraft(DraftText({DraftState::Unsaved, "t", asText}));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->sheet, asText);

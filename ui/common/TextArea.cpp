@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "codepage/Cp932.h"
-#include "settings/TemplateFile.h"
+#include "settings/TemplateSource.h"
 #include "ui/common/TextConversion.h"
 
 namespace brevalo::ui {
@@ -108,25 +108,11 @@ TextArea::~TextArea() {
     QAccessible::removeActivationObserver(&m_watch);
 }
 
-void TextArea::setPendingTemplate(std::string bytes) {
-    if (!document()->isEmpty() || m_source) {
-        clear();
-    }
-    m_file.reset();
-    m_pendingForm = ReadsAsUtf8(bytes) ? Form::Utf8Template : Form::Cp932;
-    m_pending = std::make_shared<const std::string>(std::move(bytes));
-    if (QAccessible::isActive()) {
-        materialise();
-    } else if (isVisible()) {
-        BeginFill();
-    }
-}
-
 void TextArea::setPendingText(std::string text) {
     if (!document()->isEmpty() || m_source) {
         clear();
     }
-    m_file.reset();
+    m_waiting = TemplateSource();
     m_pending.reset();
     if (text.empty()) {
         return;
@@ -156,13 +142,13 @@ QString TextArea::PieceText(std::string_view piece) const {
     return m_pendingForm == Form::SheetText ? MultiLineToQt(piece) : WidgetTextOfCp932(piece);
 }
 
-void TextArea::setPendingTemplate(TemplateHandle file,
-                                  std::function<void(const IoError&)> onReadFailure) {
+void TextArea::setPendingSource(TemplateSource source,
+                                std::function<void(const IoError&)> onReadFailure) {
     if (!document()->isEmpty() || m_source) {
         clear();
     }
     m_pending.reset();
-    m_file = std::move(file);
+    m_waiting = std::move(source);
     m_onReadFailure = std::move(onReadFailure);
     if (QAccessible::isActive()) {
         materialise();
@@ -171,11 +157,19 @@ void TextArea::setPendingTemplate(TemplateHandle file,
     }
 }
 
+void TextArea::forgetSource() {
+    m_waiting = TemplateSource();
+}
+
 void TextArea::materialise() {
-    BeginFill();
+    Materialise(Report::Now);
+}
+
+void TextArea::Materialise(Report report) {
+    BeginFill(report);
     if (m_source) {
         // Taken first: inserting text asks the input method, which comes back here.
-        const TemplateBytes source = std::move(m_source);
+        const Bytes source = std::move(m_source);
         const std::size_t filled = m_filled;
         FinishFill();
         document()->setUndoRedoEnabled(false);
@@ -184,15 +178,14 @@ void TextArea::materialise() {
     }
 }
 
-std::optional<IoError> TextArea::ReadFile(Report report) const {
-    if (!m_file) {
-        return std::nullopt;
+void TextArea::ReadSource(Report report) {
+    if (!m_waiting) {
+        return;
     }
-    auto bytes = m_file->ReadWhenNeeded();
-    m_file.reset();
+    auto bytes = std::exchange(m_waiting, TemplateSource()).Bytes();
     if (!bytes) {
         // The area stays empty, as for a template that could not be read at the reset.
-        if (m_onReadFailure && report != Report::ToCaller) {
+        if (m_onReadFailure) {
             if (report == Report::Now) {
                 m_onReadFailure(bytes.error());
             } else {
@@ -201,39 +194,25 @@ std::optional<IoError> TextArea::ReadFile(Report report) const {
                     0, this, [tell = m_onReadFailure, error = bytes.error()] { tell(error); });
             }
         }
-        return bytes.error();
+        return;
     }
     if (ReadsAsUtf8(*bytes)) {
-        // A rare UTF-8 template goes in at once: waiting bytes go to a ReadMe as CP932.
-        auto* self = const_cast<TextArea*>(this);
-        self->m_filling = true;
-        self->setPlainText(MultiLineToQt(DecodeTemplate(*bytes)));
-        self->m_filling = false;
-        return std::nullopt;
+        // A rare UTF-8 template goes in at once.
+        m_filling = true;
+        setPlainText(MultiLineToQt(DecodeTemplate(*bytes)));
+        m_filling = false;
+        return;
     }
     m_pendingForm = Form::Cp932;
     m_pending = std::make_shared<const std::string>(std::move(*bytes));
-    return std::nullopt;
 }
 
-TemplateBytes TextArea::pendingBytes() const {
-    ReadFile(Report::Now);
-    return m_pendingForm == Form::Cp932 ? m_pending : TemplateBytes();
-}
-
-Expected<TemplateBytes, IoError> TextArea::pendingBytesOrFailure() const {
-    if (std::optional<IoError> failure = ReadFile(Report::ToCaller)) {
-        return MakeUnexpected(std::move(*failure));
-    }
-    return m_pendingForm == Form::Cp932 ? m_pending : TemplateBytes();
-}
-
-void TextArea::BeginFill() {
-    ReadFile(Report::Now);
+void TextArea::BeginFill(Report report) {
+    ReadSource(report);
     if (!m_pending) {
         return;
     }
-    const TemplateBytes bytes = std::move(m_pending);
+    const Bytes bytes = std::move(m_pending);
     m_pending.reset();
     const std::string_view all(*bytes);
     const std::size_t first = m_pendingForm == Form::Utf8Template ? all.size() : PieceEnd(all, 0);
@@ -257,7 +236,7 @@ void TextArea::FillMore() {
     if (!m_source) {
         return;
     }
-    const TemplateBytes source = m_source;
+    const Bytes source = m_source;
     const std::string_view all(*source);
     const std::size_t from = m_filled;
     const std::size_t end = PieceEnd(all, from);
@@ -288,8 +267,8 @@ void TextArea::FinishFill() {
     document()->setModified(false);
 }
 
-QString TextArea::text() const {
-    ReadFile(Report::Now);
+QString TextArea::text() {
+    ReadSource(Report::Now);
     if (m_pending) {
         return WidgetTextOf(*m_pending);
     }
@@ -300,9 +279,9 @@ QString TextArea::text() const {
     return shown;
 }
 
-std::string TextArea::sheetText() const {
+std::string TextArea::sheetText() {
     // Waiting bytes give the text straight away, without filling the widget to read it back.
-    ReadFile(Report::Now);
+    ReadSource(Report::Now);
     if (m_pending && m_pendingForm != Form::SheetText) {
         return DecodeTemplate(*m_pending);
     }
@@ -314,7 +293,7 @@ void TextArea::DocumentChanged() {
         return;
     }
     // Someone else changed the document: the text that waited is replaced.
-    m_file.reset();
+    m_waiting = TemplateSource();
     m_pending.reset();
     if (m_source) {
         FinishFill();
@@ -348,23 +327,21 @@ bool TextArea::viewportEvent(QEvent* event) {
 
 void TextArea::Meet(QEvent::Type type) {
     if (hasPendingText() && ExposesText(type)) {
-        ReadFile(Report::AfterTheEvent);
         // Painting, hovering and the wheel need only what is there; a key, a click, the
         // focus or the input method need all of the text.
         if (type == QEvent::Paint || type == QEvent::MouseMove || type == QEvent::Wheel) {
-            BeginFill();
+            BeginFill(Report::AfterTheEvent);
         } else {
-            materialise();
+            Materialise(Report::AfterTheEvent);
         }
     }
 }
 
 void TextArea::showEvent(QShowEvent* event) {
-    ReadFile(Report::AfterTheEvent);
     if (QAccessible::isActive()) {
-        materialise();
+        Materialise(Report::AfterTheEvent);
     } else {
-        BeginFill();
+        BeginFill(Report::AfterTheEvent);
     }
     QPlainTextEdit::showEvent(event);
 }
@@ -372,8 +349,8 @@ void TextArea::showEvent(QShowEvent* event) {
 QVariant TextArea::inputMethodQuery(Qt::InputMethodQuery query) const {
     if (hasPendingText()) {
         // Asked from outside the event loop too; the answer must describe the real text.
-        ReadFile(Report::AfterTheEvent);
-        const_cast<TextArea*>(this)->materialise();
+        // Qt asks through a const call what only the filled document can answer.
+        const_cast<TextArea*>(this)->Materialise(Report::AfterTheEvent);
     }
     return QPlainTextEdit::inputMethodQuery(query);
 }

@@ -209,7 +209,8 @@ void Form1::NewSheet() {
 void Form1::Save() {
     SaveContext context{m_folder, m_prompts, [this] { return TakeSheetToSave(); }, m_lastPath,
                         // The sheet being saved stays: the dialog resets nothing.
-                        [this] { return Form2::ShowModal(m_folder, m_prompts, {}, this); }};
+                        [this] { return Form2::ShowModal(m_folder, m_prompts, {}, this); },
+                        [this](const std::string& path) { ForgetTemplate(path); }};
     // The command reports its own failures; a Save marks the draft saved.
     if (SaveReadMe(context) == SaveOutcome::Saved) {
         KeepSheet();

@@ -47,11 +47,12 @@ public:
 
     void ResetSheet();
     ReadMeSheet TakeSheet() const;
-    // The sheet as Save takes it: a template area that was never shown or changed hands
-    // over its file's bytes (ReadMeSheet::waiting) instead of its text. A file that can no
-    // longer be read as the reset checked it is told as the reset tells it, its area empty.
+    // The sheet as Save takes it: a template area that was never shown, read or changed
+    // hands over its source (ReadMeSheet::waiting), the file as the reset checked it,
+    // instead of its text; nothing is read.
     ReadMeSheet TakeSheetForSave() const;
-    // The same for Save itself, which stops on such a file and tells it on its own.
+    // The same for Save itself, which stops on a file that is no longer the one the reset
+    // checked and tells it on its own; that area is then empty.
     Expected<ReadMeSheet, IoError> TakeSheetToSave() const;
     // The same in a moment's copy of the widgets' texts: SheetOf(TakeSnapshot()) is
     // TakeSheetForSave(), with the conversions left for another thread.
@@ -113,7 +114,10 @@ private:
     // otherwise taken whole (the template decoded).
     enum class Templates { Taken, Left };
     void TakeFields(ReadMeSheet& sheet, Templates templates = Templates::Taken) const;
-    Expected<ReadMeSheet, IoError> TakeSheetWithBytes(bool failuresToCaller) const;
+    Expected<ReadMeSheet, IoError> TakeSheetWithSources(bool checked) const;
+    // Save could not read the template at path: the area that waited with it is empty.
+    void ForgetTemplate(const std::string& path);
+    std::function<void(const IoError&)> TemplateReadFailureTeller();
     void ApplyUserDefaults();
     void AcceptDroppedFiles();
     void ForgetTyping();

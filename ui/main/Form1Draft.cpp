@@ -37,12 +37,6 @@ Notice DraftWriteFailureNotice(const IoError& error) {
 SheetSnapshot Form1::TakeSnapshot() const {
     SheetSnapshot snapshot;
     ReadMeSheet& sheet = snapshot.sheet;
-    const std::pair<std::string ReadMeSheet::*, TemplateBytes WaitingTemplates::*> templates[] = {
-        {&ReadMeSheet::txtInstall, &WaitingTemplates::txtInstall},
-        {&ReadMeSheet::txtUnInstall, &WaitingTemplates::txtUnInstall},
-        {&ReadMeSheet::txtRemit, &WaitingTemplates::txtRemit},
-        {&ReadMeSheet::txtLetter, &WaitingTemplates::txtLetter},
-        {&ReadMeSheet::txtResponsibility, &WaitingTemplates::txtResponsibility}};
     for (const SheetField& field : kSheetFields) {
         const QString name =
             QString::fromLatin1(field.name.data(), static_cast<qsizetype>(field.name.size()));
@@ -57,15 +51,12 @@ SheetSnapshot Form1::TakeSnapshot() const {
                 snapshot.lines.emplace_back(text, text == &ReadMeSheet::txtMoney
                                                       ? YenSignTaken(line->text())
                                                       : line->text());
-            } else if (const auto* area = findChild<TextArea*>(name)) {
-                // Waiting bytes go over as they are, as Save takes them; text still waiting
-                // in another form is rare and made now.
-                if (TemplateBytes bytes = area->pendingBytes()) {
-                    for (const auto& [member, waiting] : templates) {
-                        if (member == text) {
-                            sheet.waiting.*waiting = std::move(bytes);
-                        }
-                    }
+            } else if (auto* area = findChild<TextArea*>(name)) {
+                // A waiting source goes over as it is, as Save takes it, read on the other
+                // thread; text still waiting in another form is rare and made now.
+                if (const TemplateSource* source = area->waitingSource();
+                    source != nullptr && field.waiting != nullptr) {
+                    sheet.waiting.*field.waiting = *source;
                 } else if (area->hasPendingText()) {
                     sheet.*text = area->sheetText();
                 } else {
@@ -180,14 +171,11 @@ void Form1::RestoreSheet(const ReadMeSheet& sheet) {
     // The type first, so that its rule has run before the price is put back.
     m_cmbSoftType->setCurrentIndex(sheet.cmbSoftType.index);
     PutSheet(sheet);
-    const WaitingTemplates& waiting = sheet.waiting;
-    for (auto [area, bytes] :
-         {std::pair{m_txtInstall, &waiting.txtInstall},
-          std::pair{m_txtUnInstall, &waiting.txtUnInstall},
-          std::pair{m_txtRemit, &waiting.txtRemit}, std::pair{m_txtLetter, &waiting.txtLetter},
-          std::pair{m_txtResponsibility, &waiting.txtResponsibility}}) {
-        if (*bytes) {
-            area->setPendingTemplate(std::string(**bytes));
+    for (const SheetField& field : kSheetFields) {
+        if (field.waiting != nullptr && sheet.waiting.*field.waiting) {
+            findChild<TextArea*>(
+                QLatin1String(field.name.data(), static_cast<qsizetype>(field.name.size())))
+                ->setPendingSource(sheet.waiting.*field.waiting, TemplateReadFailureTeller());
         }
     }
     // What comes back is the user's work, not saved anywhere.

@@ -89,9 +89,9 @@ void TakeField(QWidget* control, const SheetField& field, ReadMeSheet& sheet, bo
             break;
         case FieldKind::Template: {
             // A template area may still hold its text undecoded; sheetText() gives it all the same.
-            const auto* area = As<TextArea>(control);
-            const bool left =
-                sheet.waiting.*field.waiting || (leaveTemplates && area->hasPendingTemplate());
+            auto* area = As<TextArea>(control);
+            const bool left = static_cast<bool>(sheet.waiting.*field.waiting) ||
+                              (leaveTemplates && area->hasPendingTemplate());
             Get<std::string>(sheet, field) = left ? std::string() : area->sheetText();
             break;
         }
@@ -166,10 +166,8 @@ void Form1::ApplyUserDefaults() {
         if (loaded.templates[i].state != FileRead::State::Read) {
             continue;
         }
-        // Told as the reset tells it, whenever the area finds the file unreadable later.
-        areas[i]->setPendingTemplate(*loaded.checkedTemplates[i], [this](const IoError& failure) {
-            m_prompts.Tell(UnreadableDefaultsNotice({failure}));
-        });
+        areas[i]->setPendingSource(TemplateSource::OfFile(std::move(*loaded.checkedTemplates[i])),
+                                   TemplateReadFailureTeller());
     }
     if (const std::vector<IoError> failures = loaded.ReadFailures();
         !failures.empty() && m_reportUnreadableDefaults) {
@@ -177,35 +175,56 @@ void Form1::ApplyUserDefaults() {
     }
 }
 
-Expected<ReadMeSheet, IoError> Form1::TakeSheetWithBytes(bool failuresToCaller) const {
-    // A template area that still waits hands over its bytes, which Save writes as they are.
+std::function<void(const IoError&)> Form1::TemplateReadFailureTeller() {
+    // Told as the reset tells it, whenever an area finds its file unreadable later.
+    return [this](const IoError& failure) { m_prompts.Tell(UnreadableDefaultsNotice({failure})); };
+}
+
+Expected<ReadMeSheet, IoError> Form1::TakeSheetWithSources(bool checked) const {
+    // A template area that still waits hands over its source, which the core reads for Save.
     ReadMeSheet sheet;
     for (const SheetField& field : kSheetFields) {
         if (field.kind != FieldKind::Template) {
             continue;
         }
-        const auto* area = As<TextArea>(FieldControl(this, field));
-        if (!failuresToCaller) {
-            sheet.waiting.*field.waiting = area->pendingBytes();
+        auto* area = As<TextArea>(FieldControl(this, field));
+        const TemplateSource* source = area->waitingSource();
+        if (source == nullptr) {
             continue;
         }
-        auto pending = area->pendingBytesOrFailure();
-        if (!pending) {
-            return MakeUnexpected(pending.error());
+        if (checked) {
+            if (IoStatus same = source->Check(); same.failed()) {
+                // Told by Save; the area is empty, as the notice says.
+                area->forgetSource();
+                return MakeUnexpected(std::move(same).error());
+            }
         }
-        sheet.waiting.*field.waiting = std::move(*pending);
+        sheet.waiting.*field.waiting = *source;
     }
     TakeFields(sheet);
     return sheet;
 }
 
 ReadMeSheet Form1::TakeSheetForSave() const {
-    return std::move(TakeSheetWithBytes(false)).value();
+    return std::move(TakeSheetWithSources(false)).value();
 }
 
 Expected<ReadMeSheet, IoError> Form1::TakeSheetToSave() const {
     // A waiting template whose file is no longer what the reset checked stops Save.
-    return TakeSheetWithBytes(true);
+    return TakeSheetWithSources(true);
+}
+
+void Form1::ForgetTemplate(const std::string& path) {
+    for (const SheetField& field : kSheetFields) {
+        if (field.kind != FieldKind::Template) {
+            continue;
+        }
+        auto* area = As<TextArea>(FieldControl(this, field));
+        if (const TemplateSource* source = area->waitingSource();
+            source != nullptr && source->path() == path) {
+            area->forgetSource();
+        }
+    }
 }
 
 ReadMeSheet Form1::TakeSheet() const {

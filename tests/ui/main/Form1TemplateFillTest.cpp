@@ -179,7 +179,7 @@ TEST_F(TemplateFillTest, SavedUnseenOrShownFirstTheFileIsTheSame) {
         window->Save();
         for (const AreaCase& a : kAreas) {
             // A shown area may still be filling its big template in; Save takes it all.
-            EXPECT_EQ(Area(a.name)->pendingBytes() != nullptr, !showPagesFirst)
+            EXPECT_EQ(Area(a.name)->waitingSource() != nullptr, !showPagesFirst)
                 << a.name << ": Save leaves an unseen area's bytes waiting";
         }
         EXPECT_EQ(prompts.questions.size(), 1u);

@@ -14,6 +14,7 @@
 
 #include "codepage/Cp932.h"
 #include "settings/TemplateFile.h"
+#include "support/CheckedTemplate.h"
 #include "ui/common/TextArea.h"
 #include "ui/common/TextConversion.h"
 
@@ -48,7 +49,8 @@ TEST(TextArea, ShownItLooksLikeAnAreaFilledAtOnce) {
     eager.area->setPlainText(MultiLineToQt(DecodeTemplate(bytes)));
     auto* lazy = new TextArea;
     Panel waiting(lazy);
-    lazy->setPendingTemplate(bytes);
+    const test::TempFolder dir;
+    lazy->setPendingSource(test::CheckedTemplate(dir, TemplateFile::Install, bytes), {});
     ASSERT_TRUE(lazy->hasPendingText());
     EXPECT_TRUE(lazy->toPlainText().isEmpty());
 
@@ -79,11 +81,13 @@ TEST(TextArea, ABigTemplateFillsInPiecesAndEndsAsOneFilledAtOnce) {
     eager.area->setPlainText(whole);
     (void)eager.Shown();
 
+    const test::TempFolder dir;
+    const TemplateSource source = test::CheckedTemplate(dir, TemplateFile::Install, bytes);
     for (const bool typeMeanwhile : {false, true}) {
         SCOPED_TRACE(typeMeanwhile ? "a key pressed while it fills" : "left to fill");
         auto* lazy = new TextArea;
         Panel waiting(lazy);
-        lazy->setPendingTemplate(bytes);
+        lazy->setPendingSource(source, {});
         waiting.frame.show();
         ASSERT_TRUE(lazy->hasPendingText()) << "the rest waits for the next events";
         ASSERT_GT(lazy->toPlainText().size(), 0);
@@ -116,12 +120,15 @@ TEST(TextArea, AVisibleAreaFillsAtOnceAndNewBytesReplaceTheText) {
     Panel panel(area);
     (void)panel.Shown();
     area->setPlainText(QStringLiteral("typed"));
-    area->setPendingTemplate(cp932::Encode("一\r\n二").bytes);
+    const test::TempFolder dir;
+    area->setPendingSource(
+        test::CheckedTemplate(dir, TemplateFile::Install, cp932::Encode("一\r\n二").bytes), {});
     EXPECT_FALSE(area->hasPendingText());
     EXPECT_EQ(area->toPlainText(), QStringLiteral("一\n二"));
 
     panel.frame.hide();
-    area->setPendingTemplate(cp932::Encode("三").bytes);
+    area->setPendingSource(
+        test::CheckedTemplate(dir, TemplateFile::UnInstall, cp932::Encode("三").bytes), {});
     EXPECT_TRUE(area->hasPendingText());
     EXPECT_EQ(area->text(), QStringLiteral("三"));
     EXPECT_EQ(area->sheetText(), "三");
