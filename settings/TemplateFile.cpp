@@ -1,6 +1,7 @@
 #include "settings/TemplateFile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "codepage/Cp932.h"
@@ -29,6 +30,29 @@ std::string WithCrLf(std::string_view text) {
         }
     }
     return out;
+}
+
+// The first line end at or after `from` that WithCrLf changes: a bare LF or a lone CR (a CR
+// LF pair stays), or the end of the bytes. Searched a line at a time with memchr, which
+// looks at many bytes per step: templates are megabytes of CR LF lines.
+std::size_t NextLineEndToChange(std::string_view bytes, std::size_t from) {
+    const char* const begin = bytes.data();
+    const std::size_t size = bytes.size();
+    std::size_t at = from;
+    while (at < size) {
+        const auto* lf = static_cast<const char*>(std::memchr(begin + at, '\n', size - at));
+        const std::size_t lineEnd = lf == nullptr ? size : static_cast<std::size_t>(lf - begin);
+        const auto* cr = static_cast<const char*>(std::memchr(begin + at, '\r', lineEnd - at));
+        if (cr == nullptr) {
+            return lineEnd;  // a bare LF, or the end
+        }
+        const auto crAt = static_cast<std::size_t>(cr - begin);
+        if (crAt + 1 != lineEnd || lf == nullptr) {
+            return crAt;  // a CR that no LF follows
+        }
+        at = lineEnd + 1;  // a CR LF pair
+    }
+    return size;
 }
 
 }  // namespace
@@ -202,14 +226,7 @@ std::size_t AppendTemplateAsCp932(std::string_view bytes, bool more, cp932::Enco
     std::size_t at = 0;
     const std::size_t size = bytes.size();
     while (at < size) {
-        std::size_t end = at;
-        while (end < size) {
-            const char c = bytes[end];
-            if (c == '\n' || (c == '\r' && (end + 1 == size || bytes[end + 1] != '\n'))) {
-                break;
-            }
-            end += c == '\r' ? 2 : 1;
-        }
+        const std::size_t end = NextLineEndToChange(bytes, at);
         const bool runGoesOn = end == size && more;
         const std::size_t took =
             encoder.AppendReencoded(bytes.substr(at, end - at), runGoesOn, out);

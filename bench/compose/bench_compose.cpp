@@ -1,16 +1,18 @@
-// Composes, encodes and writes a ReadMe whose five template texts hold tens of MB of
-// Japanese text, as a whole process, beside the system's iconv converting the same text
-// and cp copying the result, each also a whole process.
+// Composes, encodes and writes a ReadMe whose five templates hold tens of MB of Japanese
+// text, as a whole process, beside the system's iconv converting the same text and
+// `dd conv=fsync` writing the result durably, each also a whole process.
 //
 //   bench_compose [megabytes of text, default 40 [rounds, default 7 [callgrind]]]
 //
 // The three processes run one after the other in each round. Each ratio is the median of
-// the per-round ratios. Brevalo's process reads the five texts from files, composes the
-// ReadMe and writes it crash-safely (flushed to the disk, as Save does); iconv reads the
-// composed UTF-8 text and writes its CP932; cp copies Brevalo's result. Peak memory is the
-// process's own VmHWM. Run inside the process (after the same reads): the in-memory
-// encoding and the streaming write, best of the rounds. With "callgrind", the three processes
-// also run once each under valgrind's callgrind, and their instruction counts are compared.
+// the per-round ratios. Brevalo's process composes the ReadMe as Save does for template
+// areas nobody has shown: each of the five template files (CP932, in the program folder) is
+// checked as the reset checks it, and read and encoded while the ReadMe is written
+// crash-safely (flushed to the disk); iconv reads the ReadMe's UTF-8 text and writes its
+// CP932; dd copies Brevalo's result and flushes it to the disk, as Save does. Peak memory
+// is the process's own VmHWM. Run inside the process: the in-memory encoding and the
+// streaming write, best of the rounds. With "callgrind", the three processes also run once
+// each under valgrind's callgrind, and their instruction counts are compared.
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -36,6 +38,8 @@
 #include "readme/ReadMeFile.h"
 #include "readme/ReadMeLayout.h"
 #include "readme/ReadMeSheet.h"
+#include "settings/TemplateFile.h"
+#include "settings/TemplateSource.h"
 
 namespace {
 
@@ -71,9 +75,6 @@ std::string MakeText(std::size_t bytes, std::uint32_t seed) {
     return text;
 }
 
-const char* const kFieldFiles[] = {"install.txt", "uninstall.txt", "remit.txt", "letter.txt",
-                                   "respons.txt"};
-
 brevalo::ReadMeSheet MakeSheet() {
     brevalo::ReadMeSheet sheet;
     sheet.txtSoftName = "ベンチマーク";
@@ -92,33 +93,49 @@ brevalo::ReadMeSheet MakeSheet() {
     return sheet;
 }
 
-std::string* Field(brevalo::ReadMeSheet& sheet, std::size_t i) {
-    std::string* fields[] = {&sheet.txtInstall, &sheet.txtUnInstall, &sheet.txtRemit,
-                             &sheet.txtLetter, &sheet.txtResponsibility};
-    return fields[i];
+brevalo::TemplateSource* Waiting(brevalo::ReadMeSheet& sheet, brevalo::TemplateFile file) {
+    brevalo::WaitingTemplates& w = sheet.waiting;
+    switch (file) {
+        case brevalo::TemplateFile::Install:
+            return &w.txtInstall;
+        case brevalo::TemplateFile::UnInstall:
+            return &w.txtUnInstall;
+        case brevalo::TemplateFile::Respons:
+            return &w.txtResponsibility;
+        case brevalo::TemplateFile::Furikomi:
+            return &w.txtRemit;
+        case brevalo::TemplateFile::Kakitome:
+            return &w.txtLetter;
+    }
+    return nullptr;
 }
 
-// The sheet with its five texts read from the folder.
-brevalo::ReadMeSheet ReadSheet(const fs::path& dir) {
+brevalo::ProgramFolder FolderAt(const fs::path& dir) {
+    return brevalo::ProgramFolder{(dir / "").string(), "Brevalo"};
+}
+
+// The sheet as Save takes it from a window whose template areas were never shown: each
+// template its file, checked as the reset checks it.
+brevalo::ReadMeSheet SheetOfTemplates(const fs::path& dir) {
     brevalo::ReadMeSheet sheet = MakeSheet();
-    for (std::size_t i = 0; i < 5; ++i) {
-        auto text = brevalo::ReadWholeFile((dir / kFieldFiles[i]).string());
-        if (!text) {
-            std::fprintf(stderr, "cannot read %s\n", kFieldFiles[i]);
+    for (const brevalo::TemplateFile file : brevalo::kTemplateOrder) {
+        brevalo::TemplateHandle handle(FolderAt(dir), file);
+        if (handle.Check().failed()) {
+            std::fprintf(stderr, "cannot read %s\n", handle.path().c_str());
             std::exit(1);
         }
-        *Field(sheet, i) = std::move(*text);
+        *Waiting(sheet, file) = brevalo::TemplateSource::OfFile(std::move(handle));
     }
     return sheet;
 }
 
-// The whole-process side of Brevalo: read, compose, encode, write. Its peak memory goes to
+// The whole-process side of Brevalo: check, compose, encode, write. Its peak memory goes to
 // phases.txt: a child's ru_maxrss could count the parent's pages from before exec. So do
-// the times of its phases: reading the five texts, composing and encoding them into the
-// temporary file, flushing it to the disk, and putting it in place.
+// the times of its phases: checking the five templates, reading, composing and encoding
+// them into the temporary file, flushing it to the disk, and putting it in place.
 int WriteProcess(const fs::path& dir) {
     const auto start = Clock::now();
-    const brevalo::ReadMeSheet sheet = ReadSheet(dir);
+    const brevalo::ReadMeSheet sheet = SheetOfTemplates(dir);
     const auto read = Clock::now();
     auto written = brevalo::WriteReadMeBeside((dir / "readme.txt").string(), sheet, "40", "80");
     if (!written) {
@@ -145,7 +162,7 @@ int WriteProcess(const fs::path& dir) {
 struct Run {
     double ms = 0;
     long maxRssKb = 0;
-    double phaseMs[4] = {};  // Brevalo's process only: read, encode and write, flush, rename
+    double phaseMs[4] = {};  // Brevalo's process only: check, encode and write, flush, rename
 };
 
 Run RunProcess(const std::vector<std::string>& argv) {
@@ -173,6 +190,11 @@ Run RunProcess(const std::vector<std::string>& argv) {
     return {std::chrono::duration<double, std::milli>(end - start).count(), usage.ru_maxrss};
 }
 
+// The honest limit: the same bytes made durable, as Save makes them.
+std::vector<std::string> DdCommand(const std::string& from, const std::string& to) {
+    return {"dd", "if=" + from, "of=" + to, "bs=1M", "conv=fsync", "status=none"};
+}
+
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -198,18 +220,21 @@ int main(int argc, char** argv) {
         fs::temp_directory_path() /
         ("bench_compose_" + std::to_string(Clock::now().time_since_epoch().count() % 1000000007));
     fs::create_directories(dir);
-    for (std::size_t i = 0; i < 5; ++i) {
-        WriteFile(dir / kFieldFiles[i],
-                  MakeText(totalBytes / 5, static_cast<std::uint32_t>(i + 1)));
+    for (const brevalo::TemplateFile file : brevalo::kTemplateOrder) {
+        const auto seed = static_cast<std::uint32_t>(file) + 1;
+        WriteFile(brevalo::TemplatePath(FolderAt(dir), file),
+                  brevalo::cp932::Encode(MakeText(totalBytes / 5, seed)).bytes);
     }
-    const brevalo::ReadMeSheet sheet = ReadSheet(dir);
-    const auto text = brevalo::ComposeReadMeText(sheet, "40", "80");
-    if (!text) {
+    const brevalo::ReadMeSheet sheet = SheetOfTemplates(dir);
+    // The ReadMe's text for iconv: what the file holds, decoded (every character maps).
+    const auto first = brevalo::EncodeReadMe(sheet, "40", "80");
+    if (!first) {
         std::fprintf(stderr, "compose failed\n");
         return 1;
     }
-    WriteFile(dir / "text.utf8", *text);
-    const double megabytes = static_cast<double>(text->size()) / 1e6;
+    const std::string text = brevalo::cp932::Decode(first->bytes);
+    WriteFile(dir / "text.utf8", text);
+    const double megabytes = static_cast<double>(text.size()) / 1e6;
 
     // In the process: the encoding alone, and the streaming write as Save does it.
     double encodeMs = 1e30;
@@ -232,7 +257,7 @@ int main(int argc, char** argv) {
 
     const std::string self = fs::canonical("/proc/self/exe").string();
     const std::string readme = (dir / "readme.txt").string();
-    std::vector<double> ours, iconv, cp, vsIconv, vsCp;
+    std::vector<double> ours, iconv, dd, vsIconv, vsDd;
     std::vector<double> phases[4];
     long peakKb = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -244,14 +269,14 @@ int main(int argc, char** argv) {
         }
         const Run b = RunProcess({"iconv", "-f", "UTF-8", "-t", "CP932", "-o",
                                   (dir / "iconv.cp932").string(), (dir / "text.utf8").string()});
-        const Run c = RunProcess({"cp", readme, (dir / "copy.txt").string()});
+        const Run c = RunProcess(DdCommand(readme, (dir / "copy.txt").string()));
         ours.push_back(a.ms);
         iconv.push_back(b.ms);
-        cp.push_back(c.ms);
+        dd.push_back(c.ms);
         vsIconv.push_back(b.ms / a.ms);  // throughput of ours over iconv's
-        vsCp.push_back(a.ms / c.ms);
+        vsDd.push_back(a.ms / c.ms);
         peakKb = std::max(peakKb, a.maxRssKb);
-        std::printf("round %d: brevalo %7.1f ms (%ld kB)  iconv %7.1f ms  cp %6.1f ms\n", round + 1,
+        std::printf("round %d: brevalo %7.1f ms (%ld kB)  iconv %7.1f ms  dd %6.1f ms\n", round + 1,
                     a.ms, a.maxRssKb, b.ms, c.ms);
     }
 
@@ -265,16 +290,17 @@ int main(int argc, char** argv) {
     std::printf("brevalo process: compose+encode+write %8.1f ms  %7.1f MB/s\n", Median(ours),
                 megabytes / Median(ours) * 1000.0);
     std::printf(
-        "  of which: reading the texts %.1f ms, composing, encoding and writing %.1f ms, "
+        "  of which: checking the templates %.1f ms, reading, composing, encoding and writing "
+        "%.1f ms, "
         "flushing %.1f ms, renaming %.1f ms\n",
         Median(phases[0]), Median(phases[1]), Median(phases[2]), Median(phases[3]));
     std::printf("iconv -f UTF-8 -t CP932 process      %8.1f ms  %7.1f MB/s\n", Median(iconv),
                 megabytes / Median(iconv) * 1000.0);
-    std::printf("cp of the result                     %8.1f ms\n", Median(cp));
-    std::printf("throughput over iconv's     %6.2f x  (goal >= 1.5)\n", Median(vsIconv));
-    std::printf("time over cp's              %6.2f x  (goal <= 3)\n", Median(vsCp));
+    std::printf("dd conv=fsync of the result          %8.1f ms\n", Median(dd));
+    std::printf("throughput over iconv's     %6.2f x  (goal >= 2)\n", Median(vsIconv));
+    std::printf("time over dd conv=fsync's   %6.2f x  (goal <= 3)\n", Median(vsDd));
     std::printf("peak memory over the text   %6.2f x  (goal <= 1.5; %ld kB)\n",
-                static_cast<double>(peakKb) * 1024.0 / static_cast<double>(text->size()), peakKb);
+                static_cast<double>(peakKb) * 1024.0 / static_cast<double>(text.size()), peakKb);
     std::printf("in the process, best of 3: encode to memory %.1f ms, streaming write %.1f ms\n",
                 encodeMs, writeMs);
     std::printf("bytes equal iconv's: %s, in-process results equal: %s\n",
@@ -295,11 +321,11 @@ int main(int argc, char** argv) {
         const double theirs =
             instructions("iconv", {"iconv", "-f", "UTF-8", "-t", "CP932", "-o",
                                    (dir / "iconv.cp932").string(), (dir / "text.utf8").string()});
-        const double copying = instructions("cp", {"cp", readme, (dir / "copy.txt").string()});
-        // cp's copy runs in the kernel, which callgrind does not count: no ratio for it.
+        const double copying = instructions("dd", DdCommand(readme, (dir / "copy.txt").string()));
+        // dd's copy runs in the kernel, which callgrind does not count: no ratio for it.
         std::printf(
             "instructions (callgrind, user space): brevalo %.0fM, iconv %.0fM: %.2f x "
-            "fewer; cp %.0fM\n",
+            "fewer; dd %.0fM\n",
             brevalo / 1e6, theirs / 1e6, theirs / brevalo, copying / 1e6);
     }
 
