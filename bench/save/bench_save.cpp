@@ -3,8 +3,12 @@
 //
 //   bench_save [rounds, default 5 [template megabytes, default 10]]
 //
-// Each round opens a fresh main window over a program folder with five templates of that
-// size, then:
+// First, Save as the user meets it, once per round in a fresh process (the program's own
+// prompts and the real file dialog, which a script fills in and answers with Return): from
+// Return to the file in place, beside `dd ... conv=fsync` of the same bytes; resident
+// memory just before Save is started and just after it. The first round (colder caches)
+// is shown apart from the others. Then, in this process, each round opens a fresh main
+// window over a program folder with five templates of that size, and measures:
 // - Save: from the chosen path to the file in place (the window's Save with the dialog
 //   answered at once), beside `dd ... conv=fsync` of the same bytes as a process. Resident
 //   memory (VmRSS) is read just before and just after Save.
@@ -17,8 +21,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QTimer>
 #include <QWidget>
 
 #include <sys/wait.h>
@@ -38,8 +46,10 @@
 #include "bench/common/BenchFigures.h"
 #include "codepage/Cp932.h"
 #include "settings/TemplateFile.h"
+#include "ui/common/QtUserPrompts.h"
 #include "ui/common/TextArea.h"
 #include "ui/common/TextConversion.h"
+#include "ui/common/ToolkitState.h"
 #include "ui/main/Form1.h"
 
 namespace {
@@ -111,11 +121,68 @@ double RunMs(const std::vector<std::string>& argv) {
     return ms;
 }
 
+void ChooseShareware(brevalo::ui::Form1& window) {
+    // Shareware with both payment texts, so all five templates go into the ReadMe.
+    window.findChild<QComboBox*>(QStringLiteral("cmbSoftType"))->setCurrentIndex(1);
+    for (const char* box : {"chkRemit", "chkLetter"}) {
+        window.findChild<QCheckBox*>(QString::fromLatin1(box))->click();
+    }
+}
+
+// The fresh process: the program's window and prompts over the folder; Save with the real
+// file dialog, the path typed into it and Return pressed. Writes "ms rssBefore rssAfter".
+int FreshSave(const fs::path& dir, const std::string& readme) {
+    const brevalo::ProgramFolder folder{dir.string() + "/", "brevalo"};
+    brevalo::ui::KeepToolkitStateIn(folder.dir);
+    brevalo::ui::QtUserPrompts prompts;
+    brevalo::ui::Form1 window(folder, prompts, [] { return brevalo::LocalDate{2004, 11, 30}; });
+    window.ResetSheet();
+    window.show();
+    QApplication::processEvents();
+    ChooseShareware(window);
+    QApplication::processEvents();
+
+    Clock::time_point returned;
+    bool answered = false;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (answered || dialog == nullptr || !dialog->isVisible()) {
+            return;
+        }
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name == nullptr) {
+            return;
+        }
+        answered = true;
+        name->setText(QString::fromStdString(readme));
+        returned = Clock::now();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(name, &press);
+        QApplication::sendEvent(name, &release);
+    });
+    typist.start(5);
+    const long rssBefore = StatusKb("/proc/self/status", "VmRSS");
+    window.Save();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - returned).count();
+    const long rssAfter = StatusKb("/proc/self/status", "VmRSS");
+    if (!answered || !fs::exists(readme)) {
+        std::fprintf(stderr, "the dialog was not answered\n");
+        return 1;
+    }
+    std::ofstream(dir / "fresh.txt") << ms << ' ' << rssBefore << ' ' << rssAfter;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 4 && std::string_view(argv[1]) == "--fresh") {
+        return FreshSave(argv[2], argv[3]);
+    }
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const double megabytes = argc > 2 ? std::max(0.001, std::atof(argv[2])) : 10.0;
     const auto templateBytes = static_cast<std::size_t>(megabytes * 1e6);
@@ -135,9 +202,35 @@ int main(int argc, char** argv) {
     const std::string copy = (dir / "copy.txt").string();
     // The floor's text: what the two areas of the page show.
     const QString install = brevalo::ui::MultiLineToQt(brevalo::DecodeTemplate(
-        *brevalo::LoadTemplateBytes(folder, brevalo::TemplateFile::Install)));
+        *brevalo::TemplateHandle(folder, brevalo::TemplateFile::Install).Read()));
     const QString uninstall = brevalo::ui::MultiLineToQt(brevalo::DecodeTemplate(
-        *brevalo::LoadTemplateBytes(folder, brevalo::TemplateFile::UnInstall)));
+        *brevalo::TemplateHandle(folder, brevalo::TemplateFile::UnInstall).Read()));
+
+    // Save as the user meets it, each round a fresh process.
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    std::vector<double> freshMs, freshDdMs, freshRatio, freshRss;
+    for (int round = 0; round < rounds + 1; ++round) {
+        fs::remove(readme);
+        (void)RunMs({self, "--fresh", dir.string(), readme});
+        double ms = 0;
+        long rssBefore = 0;
+        long rssAfter = 0;
+        std::ifstream(dir / "fresh.txt") >> ms >> rssBefore >> rssAfter;
+        const double dd =
+            RunMs({"dd", "if=" + readme, "of=" + copy, "bs=1M", "conv=fsync", "status=none"});
+        const double rss = static_cast<double>(rssAfter) / static_cast<double>(rssBefore);
+        std::printf(
+            "fresh %s: Return to file in place %7.1f ms, dd %6.1f ms (%.2f x); RSS %ld -> "
+            "%ld kB (%.2f x)\n",
+            round == 0 ? "first" : "round", ms, dd, ms / dd, rssBefore, rssAfter, rss);
+        if (round == 0) {
+            continue;  // colder caches: shown, kept apart
+        }
+        freshMs.push_back(ms);
+        freshDdMs.push_back(dd);
+        freshRatio.push_back(ms / dd);
+        freshRss.push_back(rss);
+    }
 
     std::vector<double> saveMs, ddMs, saveRatio, rssRatio, viewMs, floorMs, viewRatio, filledMs,
         filledRatio;
@@ -150,11 +243,7 @@ int main(int argc, char** argv) {
         window->ResetSheet();
         window->show();
         QApplication::processEvents();
-        // Shareware with both payment texts, so all five templates go into the ReadMe.
-        window->findChild<QComboBox*>(QStringLiteral("cmbSoftType"))->setCurrentIndex(1);
-        for (const char* box : {"chkRemit", "chkLetter"}) {
-            window->findChild<QCheckBox*>(QString::fromLatin1(box))->click();
-        }
+        ChooseShareware(*window);
         QApplication::processEvents();
 
         const long rssBefore = StatusKb("/proc/self/status", "VmRSS");
@@ -217,6 +306,14 @@ int main(int argc, char** argv) {
         "\nReadMe %.1f MB from five templates of %.1f MB; %d rounds, medians; ratios are "
         "medians of per-round ratios\n",
         static_cast<double>(size) / 1e6, megabytes, rounds);
+    std::printf(
+        "Save in a fresh process, the real dialog, Return to the file in place (rounds after "
+        "the first)\n                  %8.1f ms   dd with fsync %7.1f ms   ratio %6.2f  (goal <= "
+        "5)\n",
+        Median(freshMs), Median(freshDdMs), Median(freshRatio));
+    std::printf("memory after that Save over before                ratio %6.2f  (goal <= 1.2)\n",
+                Median(freshRss));
+    std::printf("Save, warm window, dialog answered at once\n");
     std::printf("Save              %8.1f ms   dd with fsync %7.1f ms   ratio %6.2f  (goal <= 5)\n",
                 Median(saveMs), Median(ddMs), Median(saveRatio));
     std::printf("memory after Save over before                     ratio %6.2f  (goal <= 1.2)\n",
