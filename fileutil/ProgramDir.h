@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "common/Expected.h"
 #include "common/IoError.h"
@@ -24,8 +25,14 @@ struct ProgramFolder {
     std::string dir;
     std::string baseName;
     // False when the executable's path could not be read: then no file is named, read or
-    // written through this folder (never the current directory in its place).
-    bool found = true;
+    // written through this folder (never the current directory in its place). A folder is
+    // found only when someone says where it is, so a default ProgramFolder names no file.
+    bool found = false;
+
+    // A folder known to be at dir (ending in the separator).
+    static ProgramFolder At(std::string dir, std::string baseName) {
+        return ProgramFolder{std::move(dir), std::move(baseName), true};
+    }
 
     static ProgramFolder OfRunningExecutable();
     // The same, or why the folder is unknown.

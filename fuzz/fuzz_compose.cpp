@@ -108,7 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto cut1 = brevalo::MakeCutLine(cut1Text, brevalo::kCutLine1Unit);
     const auto cut2 = brevalo::MakeCutLine(cut2Text, brevalo::kCutLine2Unit);
 
-    const auto on = [](int state) { return state == brevalo::Checked ? std::size_t{1} : 0; };
+    const auto on = [](int state) {
+        return state == brevalo::CheckState::Checked ? std::size_t{1} : 0;
+    };
     // Rows 1 to 17: two cut lines, eleven fixed facts and the four optional ones.
     const std::size_t header =
         13 + on(sheet.chkRuntime) + on(sheet.chkWWW) + on(sheet.chkSupport) + on(sheet.chkMail);

@@ -286,7 +286,7 @@ private:
         // An absent row means that its box was not checked.
         const struct {
             std::string_view heading;
-            int ReadMeSheet::*box;
+            CheckState ReadMeSheet::*box;
             std::string ReadMeSheet::*field;
         } optionalRows[] = {
             {kRuntimeHeading, &ReadMeSheet::chkRuntime, &ReadMeSheet::txtRuntime},
@@ -297,12 +297,12 @@ private:
         std::vector<std::string_view> passed;
         for (const auto& row : optionalRows) {
             if (const std::optional<std::string_view> value = RowValue(at, row.heading)) {
-                Set(row.box, Checked);
+                Set(row.box, CheckState::Checked);
                 Set(row.field, std::string(*value));
                 ++at;
                 passed.clear();
             } else {
-                Set(row.box, Unchecked);
+                Set(row.box, CheckState::Unchecked);
                 passed.push_back(row.heading);
             }
         }
@@ -334,7 +334,7 @@ private:
                             [this](std::size_t next) { return Install(next); })) {
                 return false;
             }
-            Set(&ReadMeSheet::chkIntro, Checked);
+            Set(&ReadMeSheet::chkIntro, CheckState::Checked);
             return true;
         }
         if (!IsHeading(at, kInstallHeading)) {
@@ -344,7 +344,7 @@ private:
         if (!Install(at)) {
             return false;
         }
-        Set(&ReadMeSheet::chkIntro, Unchecked);
+        Set(&ReadMeSheet::chkIntro, CheckState::Unchecked);
         return true;
     }
 
@@ -439,7 +439,7 @@ private:
             if (!Remit(at, {kVectorHeading})) {
                 return false;
             }
-            Set(&ReadMeSheet::chkVector, Unchecked);
+            Set(&ReadMeSheet::chkVector, CheckState::Unchecked);
             return true;
         }
         const std::string_view line = Trimmed(at + 1);
@@ -459,7 +459,7 @@ private:
         if (!Remit(at + 3, {})) {
             return false;
         }
-        Set(&ReadMeSheet::chkVector, Checked);
+        Set(&ReadMeSheet::chkVector, CheckState::Checked);
         const std::size_t length = line.size() - kVectorOpen.size() - close.size();
         Set(&ReadMeSheet::txtVector, std::string(line.substr(kVectorOpen.size(), length)));
         return true;
@@ -472,7 +472,7 @@ private:
             if (!Letter(at, std::move(passed))) {
                 return false;
             }
-            Set(&ReadMeSheet::chkRemit, Unchecked);
+            Set(&ReadMeSheet::chkRemit, CheckState::Unchecked);
             return true;
         }
         if (!TextBefore(kRemitText, at + 1,
@@ -481,7 +481,7 @@ private:
                         [this](std::size_t next) { return Letter(next, {}); })) {
             return false;
         }
-        Set(&ReadMeSheet::chkRemit, Checked);
+        Set(&ReadMeSheet::chkRemit, CheckState::Checked);
         return true;
     }
 
@@ -491,7 +491,7 @@ private:
             if (!Copyright(at, std::move(passed))) {
                 return false;
             }
-            Set(&ReadMeSheet::chkLetter, Unchecked);
+            Set(&ReadMeSheet::chkLetter, CheckState::Unchecked);
             return true;
         }
         if (!IsFixed(at + 1, kLetterNote)) {
@@ -502,7 +502,7 @@ private:
                         [this](std::size_t next) { return Copyright(next, {}); })) {
             return false;
         }
-        Set(&ReadMeSheet::chkLetter, Checked);
+        Set(&ReadMeSheet::chkLetter, CheckState::Checked);
         return true;
     }
 
@@ -543,7 +543,7 @@ private:
         if (!ClosingCutLine(at)) {
             return false;
         }
-        Set(&ReadMeSheet::chkResponsibility, Checked);
+        Set(&ReadMeSheet::chkResponsibility, CheckState::Checked);
         return true;
     }
 
@@ -560,7 +560,7 @@ private:
         if (!ClosingCutLine(closing)) {
             return false;
         }
-        Set(&ReadMeSheet::chkResponsibility, Unchecked);
+        Set(&ReadMeSheet::chkResponsibility, CheckState::Unchecked);
         Set(&ReadMeSheet::txtResponsibility, Join(heading + 1, closing));
         return true;
     }

@@ -8,25 +8,19 @@
 #include <string>
 #include <string_view>
 
+#include "common/CheckState.h"
 #include "settings/TemplateSource.h"
 
 namespace brevalo {
 
-// A check box's state. Only Checked counts as checked wherever a state is tested.
-enum CheckState : int { Unchecked = 0, Checked = 1, Grayed = 2 };
-
-inline bool IsChecked(int state) {
-    return state == Checked;
-}
-
 // The check rule: the field a box governs is enabled exactly while the box is checked (while
 // it is unchecked for an inverted box, chkResponsibility, whose checked state generates the
 // text); a grayed box leaves its field as it is (nothing).
-inline std::optional<bool> FieldEnabledFor(int state, bool inverted) {
-    if (state == Checked) {
+inline std::optional<bool> FieldEnabledFor(CheckState state, bool inverted) {
+    if (state == CheckState::Checked) {
         return !inverted;
     }
-    if (state == Unchecked) {
+    if (state == CheckState::Unchecked) {
         return inverted;
     }
     return std::nullopt;
@@ -93,29 +87,29 @@ struct ReadMeSheet {
     std::string txtMaker;
     std::string txtDeve;
     std::string txtConfirm;
-    int chkRuntime = Checked;
+    CheckState chkRuntime = CheckState::Checked;
     std::string txtRuntime;
     Choice cmbSoftType;
     Choice cmbReprinting;
     Choice cmbDistribute;
-    int chkWWW = Checked;
+    CheckState chkWWW = CheckState::Checked;
     std::string txtWWW;
-    int chkSupport = Checked;
+    CheckState chkSupport = CheckState::Checked;
     std::string txtSupport;
-    int chkMail = Checked;
+    CheckState chkMail = CheckState::Checked;
     std::string txtMail;
-    int chkIntro = Unchecked;
+    CheckState chkIntro = CheckState::Unchecked;
     std::string txtIntro;
     std::string txtInstall;
     std::string txtUnInstall;
     std::string txtMoney;
-    int chkVector = Unchecked;
+    CheckState chkVector = CheckState::Unchecked;
     std::string txtVector;
-    int chkRemit = Unchecked;
+    CheckState chkRemit = CheckState::Unchecked;
     std::string txtRemit;
-    int chkLetter = Unchecked;
+    CheckState chkLetter = CheckState::Unchecked;
     std::string txtLetter;
-    int chkResponsibility = Checked;
+    CheckState chkResponsibility = CheckState::Checked;
     std::string txtResponsibility;
     WaitingTemplates waiting;
 

@@ -114,12 +114,14 @@ std::optional<std::string> ReadValue(ReadMeSheet& sheet, const SheetMember& memb
         sheet.*(*text) = *value;
         return std::nullopt;
     }
-    if (const auto* state = std::get_if<int ReadMeSheet::*>(&member)) {
+    if (const auto* state = std::get_if<CheckState ReadMeSheet::*>(&member)) {
         const std::optional<int> number = WholeNumber(*value);
-        if (!number || *number < Unchecked || *number > Grayed) {
+        const std::optional<CheckState> checkState =
+            number ? CheckStateFromNumber(*number) : std::nullopt;
+        if (!checkState) {
             return "チェックの状態は 0、1、2 のどれかです。";
         }
-        sheet.*(*state) = *number;
+        sheet.*(*state) = *checkState;
         return std::nullopt;
     }
     // A choice: its index, "|", its text.
@@ -183,8 +185,8 @@ std::string DraftText(const SheetDraft& draft) {
                 using Value = std::decay_t<decltype(value)>;
                 if constexpr (std::is_same_v<Value, std::string>) {
                     AppendEscaped(out, value);
-                } else if constexpr (std::is_same_v<Value, int>) {
-                    out += std::to_string(value);
+                } else if constexpr (std::is_same_v<Value, CheckState>) {
+                    out += std::to_string(CheckStateNumber(value));
                 } else {
                     out += std::to_string(value.index);
                     out += '|';

@@ -15,7 +15,7 @@
 namespace brevalo {
 
 using SheetMember =
-    std::variant<std::string ReadMeSheet::*, int ReadMeSheet::*, Choice ReadMeSheet::*>;
+    std::variant<std::string ReadMeSheet::*, CheckState ReadMeSheet::*, Choice ReadMeSheet::*>;
 
 enum class FieldKind {
     Line,      // a one-line text

@@ -63,11 +63,11 @@ std::string_view TemplateFileName(TemplateFile file) {
             return "strINSTALL.sav";
         case TemplateFile::UnInstall:
             return "strUNINSTALL.sav";
-        case TemplateFile::Respons:
+        case TemplateFile::Responsibility:
             return "strRESPONS.sav";
-        case TemplateFile::Furikomi:
+        case TemplateFile::Remit:
             return "strFurikomi.sav";
-        case TemplateFile::Kakitome:
+        case TemplateFile::Letter:
             return "strKakitome.sav";
     }
     return {};

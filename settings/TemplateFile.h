@@ -15,12 +15,15 @@
 
 namespace brevalo {
 
-enum class TemplateFile { Install, UnInstall, Respons, Furikomi, Kakitome };
+// Named after the main window's box each one fills (txtRemit from "strFurikomi.sav", txtLetter
+// from "strKakitome.sav"); the defaults dialog calls those two boxes txtlblMoney1 and
+// txtlblMoney2.
+enum class TemplateFile { Install, UnInstall, Responsibility, Remit, Letter };
 
 // The order in which every load and every save handles them.
 inline constexpr std::array<TemplateFile, 5> kTemplateOrder = {
-    TemplateFile::Install, TemplateFile::UnInstall, TemplateFile::Respons, TemplateFile::Furikomi,
-    TemplateFile::Kakitome};
+    TemplateFile::Install, TemplateFile::UnInstall, TemplateFile::Responsibility,
+    TemplateFile::Remit, TemplateFile::Letter};
 
 // "strINSTALL.sav", "strUNINSTALL.sav", "strRESPONS.sav", "strFurikomi.sav", "strKakitome.sav".
 std::string_view TemplateFileName(TemplateFile file);

@@ -34,7 +34,7 @@ bool KeyToWrite(const UserDefaults& values, const LoadedDefaults* before, std::s
         return false;
     }
     const SettingKey& key = kSettingKeys[k];
-    if (key.state != nullptr && (values.*key.state < 0 || values.*key.state > 2)) {
+    if (key.state != nullptr && !(values.*key.state)) {
         return false;
     }
     return KeyChanged(values, before, k);
@@ -54,7 +54,11 @@ bool TemplateToWrite(const UserDefaults& values, const LoadedDefaults* before, s
 }  // namespace
 
 std::string SettingText(const UserDefaults& values, const SettingKey& key) {
-    return key.text != nullptr ? values.*key.text : std::to_string(values.*key.state);
+    if (key.text != nullptr) {
+        return values.*key.text;
+    }
+    const StoredCheckState& state = values.*key.state;
+    return state ? std::to_string(CheckStateNumber(*state)) : std::string();
 }
 
 std::vector<IoError> LoadedDefaults::ReadFailures() const {

@@ -10,26 +10,27 @@
 #include <string_view>
 #include <vector>
 
+#include "common/CheckState.h"
 #include "common/IoStatus.h"
 #include "fileutil/ProgramDir.h"
 #include "settings/TemplateFile.h"
 
 namespace brevalo {
 
-// A check state as stored: 0, 1 or 2; kNoState where the stored text is none of them (the
-// box then keeps its own state).
-inline constexpr int kNoState = -1;
+// A check state as stored, or nothing where the stored text names none (the box then keeps
+// its own state).
+using StoredCheckState = std::optional<CheckState>;
 
 struct UserDefaults {
     std::string maker;
     std::string deve;
-    int chkWWW = kNoState;
+    StoredCheckState chkWWW;
     std::string www;
-    int chkSupport = kNoState;
+    StoredCheckState chkSupport;
     std::string support;
-    int chkMail = kNoState;
+    StoredCheckState chkMail;
     std::string mail;
-    int chkRespons = kNoState;
+    StoredCheckState chkResponsibility;
     std::string cutLine1;
     std::string cutLine2;
     // In kTemplateOrder; UTF-8 with "\r\n" line ends.
@@ -46,7 +47,7 @@ struct UserDefaults {
 struct SettingKey {
     std::string_view name;
     std::string UserDefaults::*text = nullptr;
-    int UserDefaults::*state = nullptr;
+    StoredCheckState UserDefaults::*state = nullptr;
 };
 
 // Every key, in the order of the file.
@@ -59,12 +60,13 @@ inline constexpr std::array<SettingKey, 11> kSettingKeys = {{
     {"SUPPORT", &UserDefaults::support, nullptr},
     {"chkMAIL", nullptr, &UserDefaults::chkMail},
     {"MAIL", &UserDefaults::mail, nullptr},
-    {"chkRESPONS", nullptr, &UserDefaults::chkRespons},
+    {"chkRESPONS", nullptr, &UserDefaults::chkResponsibility},
     {"CUTLINE1", &UserDefaults::cutLine1, nullptr},
     {"CUTLINE2", &UserDefaults::cutLine2, nullptr},
 }};
 
-// The value of a key as the file holds it: the text, or a state as "0", "1" or "2".
+// The value of a key as the file holds it: the text, or a state as "0", "1" or "2" (empty
+// without one).
 std::string SettingText(const UserDefaults& values, const SettingKey& key);
 
 // How one file was read.
@@ -94,7 +96,7 @@ struct LoadedDefaults {
     // With TemplateForm::Checked, each template that counts as Read: its checked file, for
     // reading the bytes it held when it was checked.
     std::array<std::optional<TemplateHandle>, 5> checkedTemplates;
-    // Missing keys give empty text and kNoState; unread templates empty text (and so do
+    // Missing keys give empty text and no state; unread templates empty text (and so do
     // all templates with TemplateForm::Checked).
     UserDefaults values;
 

@@ -108,20 +108,20 @@ bool WriteIni(std::string_view section, std::string_view key, std::string_view v
 // Read as a whole number: blanks around it and a sign are accepted, so " 1 ", "+1" and "01"
 // are 1. A fraction such as "2.0" is no whole number and so no check state; the program
 // itself only ever writes "0", "1" or "2".
-int ParseCheckState(std::string_view value) {
+std::optional<CheckState> ParseCheckState(std::string_view value) {
     std::string_view text = TrimBlanks(value, true);
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
         if (!text.empty() && text.front() == '-') {
-            return -1;
+            return std::nullopt;
         }
     }
     long number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
-        return -1;
+        return std::nullopt;
     }
-    return number >= 0 && number <= 2 ? static_cast<int>(number) : -1;
+    return CheckStateFromNumber(number);
 }
 
 }  // namespace brevalo

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/CheckState.h"
 #include "common/Expected.h"
 #include "common/IoStatus.h"
 #include "fileutil/ProgramDir.h"
@@ -43,7 +44,7 @@ IoStatus TryWriteIni(const ProgramFolder& folder, std::string_view section, std:
 // is there that cannot be read, or when the program's folder is unknown.
 Expected<std::string, IoError> ReadIniBytesForUpdate(const ProgramFolder& folder);
 
-// A stored check state: 0, 1 or 2 for the texts "0", "1", "2" (as a number), otherwise -1.
-int ParseCheckState(std::string_view value);
+// A stored check state: the state the number 0, 1 or 2 names, otherwise nothing.
+std::optional<CheckState> ParseCheckState(std::string_view value);
 
 }  // namespace brevalo

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
 
     std::string lastPath;
     brevalo::SaveContext context{
-        brevalo::ProgramFolder{brevalo::WithTrailingSeparator(argv[1]), "brevalo", true}, prompts,
+        brevalo::ProgramFolder::At(brevalo::WithTrailingSeparator(argv[1]), "brevalo"), prompts,
         [&sheet] { return sheet; }, lastPath};
     return brevalo::SaveReadMe(context) == brevalo::SaveOutcome::Saved ? 0 : 1;
 }

@@ -87,9 +87,9 @@ brevalo::ReadMeSheet MakeSheet() {
     sheet.cmbReprinting = {0, "OKです"};
     sheet.cmbDistribute = {2, "事前に連絡ください"};
     sheet.txtMoney = "\\1,000";
-    sheet.chkRemit = brevalo::Checked;
-    sheet.chkLetter = brevalo::Checked;
-    sheet.chkResponsibility = brevalo::Unchecked;
+    sheet.chkRemit = brevalo::CheckState::Checked;
+    sheet.chkLetter = brevalo::CheckState::Checked;
+    sheet.chkResponsibility = brevalo::CheckState::Unchecked;
     return sheet;
 }
 
@@ -100,11 +100,11 @@ brevalo::TemplateSource* Waiting(brevalo::ReadMeSheet& sheet, brevalo::TemplateF
             return &w.txtInstall;
         case brevalo::TemplateFile::UnInstall:
             return &w.txtUnInstall;
-        case brevalo::TemplateFile::Respons:
+        case brevalo::TemplateFile::Responsibility:
             return &w.txtResponsibility;
-        case brevalo::TemplateFile::Furikomi:
+        case brevalo::TemplateFile::Remit:
             return &w.txtRemit;
-        case brevalo::TemplateFile::Kakitome:
+        case brevalo::TemplateFile::Letter:
             return &w.txtLetter;
     }
     return nullptr;

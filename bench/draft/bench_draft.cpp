@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
 
     const fs::path dir = fs::temp_directory_path() / ("bench_draft_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    const brevalo::ProgramFolder folder{dir.string() + "/", "brevalo"};
+    const brevalo::ProgramFolder folder = brevalo::ProgramFolder::At(dir.string() + "/", "brevalo");
     brevalo::ProgramFolder unknown = folder;
     unknown.found = false;
     WriteBytes(dir / "brevalo.ini", "[DEFAULT]\r\nMAKER=yamada\r\nCUTLINE1=40\r\nCUTLINE2=80\r\n");

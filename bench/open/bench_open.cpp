@@ -85,7 +85,7 @@ void PrepareFolder(const fs::path& dir, std::size_t readmeBytes) {
     WriteBytes(dir / "brevalo.ini",
                "[DEFAULT]\r\nMAKER=yamada\r\nchkRESPONS=0\r\nCUTLINE1=40\r\nCUTLINE2=80\r\n");
     const char* topics[] = {"インストール", "アンインストール", "著作権", "振込先", "現金書留"};
-    const brevalo::ProgramFolder folder{dir.string() + "/", "brevalo"};
+    const brevalo::ProgramFolder folder = brevalo::ProgramFolder::At(dir.string() + "/", "brevalo");
     for (std::size_t i = 0; i < brevalo::kTemplateOrder.size(); ++i) {
         WriteBytes(brevalo::TemplatePath(folder, brevalo::kTemplateOrder[i]),
                    brevalo::cp932::Encode(JapaneseText(topics[i], 9'000'000)).bytes);
@@ -103,10 +103,10 @@ void PrepareFolder(const fs::path& dir, std::size_t readmeBytes) {
     sheet.cmbReprinting = {0, "OKです"};
     sheet.cmbDistribute = {0, "OKです"};
     sheet.txtMoney = "\\1,000";
-    sheet.chkIntro = brevalo::Checked;
-    sheet.chkRemit = brevalo::Checked;
-    sheet.chkLetter = brevalo::Checked;
-    sheet.chkResponsibility = brevalo::Unchecked;
+    sheet.chkIntro = brevalo::CheckState::Checked;
+    sheet.chkRemit = brevalo::CheckState::Checked;
+    sheet.chkLetter = brevalo::CheckState::Checked;
+    sheet.chkResponsibility = brevalo::CheckState::Unchecked;
     const std::size_t each = readmeBytes * 3 / 2 / 6;
     sheet.txtIntro = JapaneseText("紹介", each);
     sheet.txtInstall = JapaneseText("インストール", each);
@@ -131,7 +131,7 @@ Opened OpenInThisProcess(int argc, char** argv, const fs::path& dir) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Answering prompts;
-    const brevalo::ProgramFolder folder{dir.string() + "/", "brevalo"};
+    const brevalo::ProgramFolder folder = brevalo::ProgramFolder::At(dir.string() + "/", "brevalo");
     brevalo::ui::Form1 window(folder, prompts, [] { return brevalo::LocalDate{2004, 11, 30}; });
     window.Startup();
     QApplication::processEvents();

@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
 
     const fs::path dir = fs::temp_directory_path() / ("bench_save_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    const brevalo::ProgramFolder folder{dir.string() + "/", "brevalo"};
+    const brevalo::ProgramFolder folder = brevalo::ProgramFolder::At(dir.string() + "/", "brevalo");
     WriteBytes(dir / "brevalo.ini",
                "[DEFAULT]\r\nMAKER=yamada\r\nchkRESPONS=0\r\nCUTLINE1=40\r\n"
                "CUTLINE2=80\r\n");

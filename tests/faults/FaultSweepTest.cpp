@@ -169,7 +169,7 @@ bool HasEnglish(const std::string& reason) {
 }
 
 ProgramFolder FolderAt(const std::string& dir) {
-    return ProgramFolder{dir + "/", "brevalo"};
+    return ProgramFolder::At(dir + "/", "brevalo");
 }
 
 const std::string kIni =
@@ -184,7 +184,7 @@ void WriteDefaults(const std::string& dir) {
                    "old " + std::string(TemplateFileName(file)) + "\r\n\x8c\xc3\x82\xa2\r\n");
     }
     // An attribute and a narrower mode on the one template every OK changes.
-    const std::string remit = dir + "/" + std::string(TemplateFileName(TemplateFile::Furikomi));
+    const std::string remit = dir + "/" + std::string(TemplateFileName(TemplateFile::Remit));
     setxattr(remit.c_str(), "user.origin", "x", 1, 0);
     chmod(remit.c_str(), 0640);
 }
@@ -202,7 +202,7 @@ ReadMeSheet SheetToSave() {
     ReadMeSheet sheet = BlankSheet(LocalDate{2004, 1, 5});
     sheet.txtSoftName = "ブレバロ";
     sheet.txtVersion = "1.02";
-    sheet.chkIntro = Checked;
+    sheet.chkIntro = CheckState::Checked;
     sheet.txtIntro = "新しい紹介文\r\n二行目\r\n";
     return sheet;
 }
@@ -251,11 +251,11 @@ Outcome RunSave(const std::string& dir, bool unreadTemplate) {
 }
 
 UserDefaults Changed(UserDefaults values, bool all) {
-    values.Template(TemplateFile::Furikomi) = "新しい送金の案内\r\n";
+    values.Template(TemplateFile::Remit) = "新しい送金の案内\r\n";
     if (all) {
         values.maker = "新しい作者";
         values.deve = "Debian 12";
-        values.chkWWW = 0;
+        values.chkWWW = CheckState::Unchecked;
         values.www = "http://new.example/";
         values.cutLine1 = "50";
         for (std::size_t i = 0; i < values.templates.size(); ++i) {

@@ -71,7 +71,7 @@ TEST_F(ReadMeLimit, SaveWritesNoReadMeTooLargeToOpenAndKeepsTheOldFile) {
     const std::string path = dir + "/ReadMe.txt";
     ASSERT_TRUE(WriteReadMeFile(path, BlankSheet(LocalDate{2004, 1, 5}), "40", "80").ok());
     ReadMeSheet sheet = BlankSheet(LocalDate{2004, 1, 5});
-    sheet.chkIntro = Checked;
+    sheet.chkIntro = CheckState::Checked;
     sheet.txtIntro.assign(kMaxReadMeBytes, 'x');
 
     const ComposeStatus status = WriteReadMeFile(path, sheet, "40", "80");

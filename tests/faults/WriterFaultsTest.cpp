@@ -129,7 +129,7 @@ std::vector<Writer> Writers() {
         "readme", "ReadMe.txt", "old ReadMe\r\nsecond line\r\n", [](const ProgramFolder& folder) {
             ReadMeSheet sheet = BlankSheet(LocalDate{2004, 1, 5});
             sheet.txtSoftName = "Brevalo";
-            sheet.chkIntro = Checked;
+            sheet.chkIntro = CheckState::Checked;
             sheet.txtIntro = bigText;
             return WriteReadMeFile(folder.dir + "ReadMe.txt", sheet, "40", "80").ok();
         }});
@@ -158,7 +158,7 @@ std::vector<Writer> Writers() {
 }
 
 ProgramFolder FolderAt(const std::string& dir) {
-    return ProgramFolder{dir + "/", "brevalo"};
+    return ProgramFolder::At(dir + "/", "brevalo");
 }
 
 // Runs fn in a child process and returns its exit status (or -1 when it did not exit).
@@ -363,7 +363,8 @@ protected:
         names.emplace_back("brevalo.ini");
         oldBytes.push_back("; kept\r\n[DEFAULT]\r\nMAKER=old\r\nCUTLINE1=40\r\n");
         newValues.maker = "new";
-        newValues.chkWWW = newValues.chkSupport = newValues.chkMail = newValues.chkRespons = 1;
+        newValues.chkWWW = newValues.chkSupport = newValues.chkMail = newValues.chkResponsibility =
+            CheckState::Checked;
         newValues.cutLine1 = "40";
         newValues.cutLine2 = "80";
     }

@@ -82,8 +82,8 @@ TEST(ProgramDir, IsTheRunningExecutablesDirectoryWithSeparator) {
 }
 
 TEST(IniPath, IsTheFolderAndTheBaseName) {
-    EXPECT_EQ(IniPath(ProgramFolder{"/opt/brevalo/", "Brevalo"}), "/opt/brevalo/Brevalo.ini");
-    EXPECT_EQ(IniPath(ProgramFolder{"/opt/brevalo/", "Copy"}), "/opt/brevalo/Copy.ini");
+    EXPECT_EQ(IniPath(ProgramFolder::At("/opt/brevalo/", "Brevalo")), "/opt/brevalo/Brevalo.ini");
+    EXPECT_EQ(IniPath(ProgramFolder::At("/opt/brevalo/", "Copy")), "/opt/brevalo/Copy.ini");
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ public:
     std::string Dir() const { return WithTrailingSeparator(m_path.string()); }
     std::string PathOf(std::string_view name) const { return Dir() + std::string(name); }
     ProgramFolder Folder(std::string baseName = "Brevalo") const {
-        return ProgramFolder{Dir(), std::move(baseName)};
+        return ProgramFolder::At(Dir(), std::move(baseName));
     }
 
     void Write(std::string_view name, std::string_view bytes) const {

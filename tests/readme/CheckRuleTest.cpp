@@ -11,16 +11,17 @@ namespace {
 
 TEST(CheckRule, OnlyCheckedAndUncheckedDecide) {
     const struct {
-        int state;
+        CheckState state;
         bool inverted;
         std::optional<bool> enabled;
     } cases[] = {
-        {Checked, false, true},    {Unchecked, false, false}, {Grayed, false, std::nullopt},
-        {Checked, true, false},    {Unchecked, true, true},   {Grayed, true, std::nullopt},
-        {-1, false, std::nullopt}, {3, true, std::nullopt},
+        {CheckState::Checked, false, true},        {CheckState::Unchecked, false, false},
+        {CheckState::Grayed, false, std::nullopt}, {CheckState::Checked, true, false},
+        {CheckState::Unchecked, true, true},       {CheckState::Grayed, true, std::nullopt},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.state << (c.inverted ? " inverted" : ""));
+        SCOPED_TRACE(::testing::Message()
+                     << CheckStateNumber(c.state) << (c.inverted ? " inverted" : ""));
         EXPECT_EQ(FieldEnabledFor(c.state, c.inverted), c.enabled);
     }
 }

@@ -69,9 +69,9 @@ ReadMeSheet AllUncheckedFreeware() {
     ReadMeSheet s;
     s.txtSoftName = "名前";
     s.txtMaker = "作者名";
-    s.chkRuntime = s.chkWWW = s.chkSupport = s.chkMail = Unchecked;
-    s.chkIntro = s.chkVector = s.chkRemit = s.chkLetter = Unchecked;
-    s.chkResponsibility = Unchecked;
+    s.chkRuntime = s.chkWWW = s.chkSupport = s.chkMail = CheckState::Unchecked;
+    s.chkIntro = s.chkVector = s.chkRemit = s.chkLetter = CheckState::Unchecked;
+    s.chkResponsibility = CheckState::Unchecked;
     s.cmbSoftType = {0, "フリーウェア"};
     s.cmbReprinting = {1, "ダメです"};
     s.cmbDistribute = {3, "後日でもいいので連絡ください"};
@@ -119,7 +119,7 @@ TEST(ComposeReadMe, FreewareWithEveryBoxUnchecked) {
 }
 
 TEST(ComposeReadMe, GrayedCountsAsUncheckedForEveryBox) {
-    int ReadMeSheet::*const boxes[] = {
+    CheckState ReadMeSheet::*const boxes[] = {
         &ReadMeSheet::chkRuntime, &ReadMeSheet::chkWWW,    &ReadMeSheet::chkSupport,
         &ReadMeSheet::chkMail,    &ReadMeSheet::chkIntro,  &ReadMeSheet::chkVector,
         &ReadMeSheet::chkRemit,   &ReadMeSheet::chkLetter, &ReadMeSheet::chkResponsibility,
@@ -129,9 +129,9 @@ TEST(ComposeReadMe, GrayedCountsAsUncheckedForEveryBox) {
     for (std::size_t k = 0; k < std::size(boxes); ++k) {
         SCOPED_TRACE("box " + std::to_string(k));
         ReadMeSheet unchecked = base, grayed = base, checked = base;
-        unchecked.*boxes[k] = Unchecked;
-        grayed.*boxes[k] = Grayed;
-        checked.*boxes[k] = Checked;
+        unchecked.*boxes[k] = CheckState::Unchecked;
+        grayed.*boxes[k] = CheckState::Grayed;
+        checked.*boxes[k] = CheckState::Checked;
         const std::vector<std::string> plain = Compose(unchecked);
         EXPECT_EQ(Compose(grayed), plain);
         EXPECT_NE(Compose(checked), plain);
@@ -154,7 +154,7 @@ TEST(ComposeReadMe, AppendedLineBreakGivesEmptyLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heading);
         ReadMeSheet sheet = AllUncheckedFreeware();
-        sheet.chkIntro = Checked;
+        sheet.chkIntro = CheckState::Checked;
         sheet.*c.field = c.text;
         const std::string text = JoinWithCrLf(Compose(sheet));
         // The heading's own line end, then the field, then the appended and the own line end.
@@ -164,7 +164,7 @@ TEST(ComposeReadMe, AppendedLineBreakGivesEmptyLines) {
 
 TEST(ComposeReadMe, DonationwarePaysLikeSharewareAndNothingChosenIsFreeware) {
     ReadMeSheet sheet = AllUncheckedFreeware();
-    sheet.chkVector = sheet.chkRemit = sheet.chkLetter = Checked;
+    sheet.chkVector = sheet.chkRemit = sheet.chkLetter = CheckState::Checked;
     sheet.cmbSoftType = {1, "シェアウェア"};
     std::vector<std::string> shareware = Compose(sheet);
     sheet.cmbSoftType = {2, "カンパウェア"};
@@ -205,7 +205,7 @@ TEST(ComposeReadMe, DonationwarePaysLikeSharewareAndNothingChosenIsFreeware) {
 TEST(ComposeReadMe, PaymentBlockWithNothingChecked) {
     ReadMeSheet sheet = AllUncheckedFreeware();
     sheet.cmbSoftType = {1, "シェアウェア"};
-    sheet.chkResponsibility = Checked;
+    sheet.chkResponsibility = CheckState::Checked;
     const std::vector<std::string> lines = Compose(sheet);
     const std::vector<std::string> tail(lines.begin() + 19, lines.end());
     std::vector<std::string> expected = {"【　送金方法　】",

@@ -43,7 +43,7 @@ TEST(Preview, ShowsTheDecodedBytesSaveWritesForRandomSheets) {
         if (run % 20 == 0) {  // a few sheets with big templates waiting as their file
             sheet.txtInstall.clear();
             sheet.waiting.txtInstall = bigFile;
-            sheet.chkResponsibility = Unchecked;
+            sheet.chkResponsibility = CheckState::Unchecked;
             sheet.txtResponsibility.clear();
             sheet.waiting.txtResponsibility = bigFile;
         }
@@ -59,7 +59,7 @@ TEST(Preview, MarksEachCharacterCp932CannotHoldWithItsFields) {
     TempFolder dir;
     ReadMeSheet sheet = BlankSheet({2004, 11, 30});
     sheet.txtSoftName = "𠮷野家?";  // a "?" of the user's own is no mark
-    sheet.chkIntro = Checked;
+    sheet.chkIntro = CheckState::Checked;
     sheet.txtIntro = "😀 と 𠮷\r\n～";
     const auto preview = PreviewReadMe(sheet, "40", "80");
     ASSERT_TRUE(preview.has_value());
@@ -113,7 +113,7 @@ TEST(Preview, HintsNameTheExpectedFactsLeftEmpty) {
          },
          {"バージョンが空です。", "作者が空です。"}},
         {"tested systems", [](ReadMeSheet& s) { s.txtConfirm.clear(); }, {"動作確認OSが空です。"}},
-        {"mail not printed", [](ReadMeSheet& s) { s.chkMail = Unchecked; }, {reach}},
+        {"mail not printed", [](ReadMeSheet& s) { s.chkMail = CheckState::Unchecked; }, {reach}},
         {"only the blank home page",
          [](ReadMeSheet& s) {
              s.txtMail.clear();

@@ -47,9 +47,9 @@ ReadMeSheet MarkedSheet() {
           &s.txtMoney,    &s.txtVector,  &s.txtRemit,   &s.txtLetter,      &s.txtResponsibility}) {
         *field = "(mark)";
     }
-    for (int* box : {&s.chkRuntime, &s.chkWWW, &s.chkSupport, &s.chkMail, &s.chkIntro, &s.chkVector,
-                     &s.chkRemit, &s.chkLetter, &s.chkResponsibility}) {
-        *box = Grayed;
+    for (CheckState* box : {&s.chkRuntime, &s.chkWWW, &s.chkSupport, &s.chkMail, &s.chkIntro,
+                            &s.chkVector, &s.chkRemit, &s.chkLetter, &s.chkResponsibility}) {
+        *box = CheckState::Grayed;
     }
     s.cmbSoftType = s.cmbReprinting = s.cmbDistribute = Choice{7, "(mark)"};
     return s;
@@ -209,8 +209,9 @@ TEST(ParseReadMe, RefusedEditsShowTheirDifference) {
 TEST(ParseReadMe, FieldsAFileDoesNotHoldKeepTheirValues) {
     ReadMeSheet freeware = WorkedExampleSheet();
     freeware.cmbSoftType = {0, "フリーウェア"};
-    freeware.chkRuntime = freeware.chkWWW = freeware.chkMail = freeware.chkIntro = Unchecked;
-    freeware.chkResponsibility = Grayed;  // prints the own text, as unchecked does
+    freeware.chkRuntime = freeware.chkWWW = freeware.chkMail = freeware.chkIntro =
+        CheckState::Unchecked;
+    freeware.chkResponsibility = CheckState::Grayed;  // prints the own text, as unchecked does
 
     const Expected<std::string, CutLineFailure> text = ComposeReadMeText(freeware, "3", "4");
     ASSERT_TRUE(text.has_value());
@@ -219,26 +220,26 @@ TEST(ParseReadMe, FieldsAFileDoesNotHoldKeepTheirValues) {
     const ReadMeSheet marks = MarkedSheet();
     const ReadMeSheet got = fields->Over(marks);
 
-    EXPECT_EQ(got.chkRuntime, Unchecked);
-    EXPECT_EQ(got.chkIntro, Unchecked);
-    EXPECT_EQ(got.chkResponsibility, Unchecked);
+    EXPECT_EQ(got.chkRuntime, CheckState::Unchecked);
+    EXPECT_EQ(got.chkIntro, CheckState::Unchecked);
+    EXPECT_EQ(got.chkResponsibility, CheckState::Unchecked);
     EXPECT_EQ(got.txtResponsibility, freeware.txtResponsibility);
     for (const std::string* kept : {&got.txtRuntime, &got.txtWWW, &got.txtMail, &got.txtIntro,
                                     &got.txtMoney, &got.txtVector, &got.txtRemit, &got.txtLetter}) {
         EXPECT_EQ(*kept, "(mark)");
     }
     // A freeware ReadMe says nothing about the payment boxes.
-    EXPECT_EQ(got.chkVector, Grayed);
-    EXPECT_EQ(got.chkRemit, Grayed);
-    EXPECT_EQ(got.chkLetter, Grayed);
+    EXPECT_EQ(got.chkVector, CheckState::Grayed);
+    EXPECT_EQ(got.chkRemit, CheckState::Grayed);
+    EXPECT_EQ(got.chkLetter, CheckState::Grayed);
 }
 
 // The sheet as its file tells it: every box checked or not, and what the file does not
 // print as it is in `base`.
 ReadMeSheet AsTheFileTellsIt(const ReadMeSheet& sheet, const ReadMeSheet& base) {
     ReadMeSheet s = sheet;
-    const auto printed = [&](int ReadMeSheet::*box, std::string ReadMeSheet::*text) {
-        s.*box = IsChecked(s.*box) ? Checked : Unchecked;
+    const auto printed = [&](CheckState ReadMeSheet::*box, std::string ReadMeSheet::*text) {
+        s.*box = IsChecked(s.*box) ? CheckState::Checked : CheckState::Unchecked;
         if (!IsChecked(s.*box)) {
             s.*text = base.*text;
         }
@@ -248,7 +249,8 @@ ReadMeSheet AsTheFileTellsIt(const ReadMeSheet& sheet, const ReadMeSheet& base) 
     printed(&ReadMeSheet::chkSupport, &ReadMeSheet::txtSupport);
     printed(&ReadMeSheet::chkMail, &ReadMeSheet::txtMail);
     printed(&ReadMeSheet::chkIntro, &ReadMeSheet::txtIntro);
-    s.chkResponsibility = IsChecked(s.chkResponsibility) ? Checked : Unchecked;
+    s.chkResponsibility =
+        IsChecked(s.chkResponsibility) ? CheckState::Checked : CheckState::Unchecked;
     if (IsChecked(s.chkResponsibility)) {
         s.txtResponsibility = base.txtResponsibility;
     }
@@ -317,8 +319,8 @@ TEST(ParseReadMe, ComposeParseComposeGivesTheSameBytes) {
 TEST(ParseReadMe, HeadingLinesInsideTexts) {
     using namespace wording;
     ReadMeSheet shareware = WorkedExampleSheet();
-    shareware.chkRemit = shareware.chkLetter = Checked;
-    shareware.chkResponsibility = Unchecked;
+    shareware.chkRemit = shareware.chkLetter = CheckState::Checked;
+    shareware.chkResponsibility = CheckState::Unchecked;
     const std::string owner =
         std::string(kCopyrightBefore) + shareware.txtMaker + std::string(kCopyrightAfter);
     const auto with = [&](std::string ReadMeSheet::*field, std::string text) {
@@ -358,7 +360,7 @@ TEST(ParseReadMe, HeadingLinesInsideTexts) {
 
     // The ambiguous case: the heading may follow the text, so a section begins there.
     ReadMeSheet ambiguous = shareware;
-    ambiguous.chkLetter = Unchecked;
+    ambiguous.chkLetter = CheckState::Unchecked;
     ambiguous.txtRemit = "○○銀行" + crlf + crlf + std::string(kLetterHeading) + crlf +
                          std::string(kLetterNote) + crlf + "〒000";
     const Expected<std::string, CutLineFailure> text = ComposeReadMeText(ambiguous, "40", "80");
@@ -367,7 +369,7 @@ TEST(ParseReadMe, HeadingLinesInsideTexts) {
     ASSERT_TRUE(fields.has_value()) << fields.error().line << ": " << fields.error().expected;
     const ReadMeSheet got = fields->Over(ambiguous);
     EXPECT_EQ(got.txtRemit, "○○銀行");
-    EXPECT_EQ(got.chkLetter, Checked);
+    EXPECT_EQ(got.chkLetter, CheckState::Checked);
     EXPECT_EQ(got.txtLetter, "〒000");
 }
 

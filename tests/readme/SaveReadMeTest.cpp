@@ -61,7 +61,7 @@ protected:
             }
         }
         ASSERT_FALSE(m_dir.empty());
-        m_folder = ProgramFolder{(m_dir / "").string(), "Brevalo"};
+        m_folder = ProgramFolder::At((m_dir / "").string(), "Brevalo");
     }
     void TearDown() override {
         std::error_code ignored;

@@ -57,7 +57,7 @@ TEST(SheetDraft, WaitingTemplateBytesAreKeptAsTheAreaShowsThem) {
     const std::string install = cp932::Encode(big).bytes;
     const std::string remit = "utf-8 テンプレート\r\n";
     sheet.waiting.txtInstall = test::CheckedTemplate(dir, TemplateFile::Install, install);
-    sheet.waiting.txtRemit = test::CheckedTemplate(dir, TemplateFile::Furikomi, remit);
+    sheet.waiting.txtRemit = test::CheckedTemplate(dir, TemplateFile::Remit, remit);
     const ReadMeSheet asText = WithTemplatesAsText(sheet);
     EXPECT_EQ(asText.waiting, WaitingTemplates{});
     EXPECT_EQ(asText.txtInstall, DecodeTemplate(install));

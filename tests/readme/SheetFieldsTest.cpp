@@ -47,8 +47,8 @@ TEST(SheetFields, EachMemberOnceUnderItsOwnName) {
                 using Value = std::remove_reference_t<decltype(marked.*member)>;
                 if constexpr (std::is_same_v<Value, std::string>) {
                     marked.*member = field.name;
-                } else if constexpr (std::is_same_v<Value, int>) {
-                    marked.*member = 7;
+                } else if constexpr (std::is_same_v<Value, CheckState>) {
+                    marked.*member = CheckState::Grayed;  // no box's blank state
                 } else {
                     marked.*member = Choice{7, std::string(field.name)};
                 }
@@ -73,7 +73,7 @@ TEST(SheetFields, KindsFitTheMembersAndOnlyTemplatesWait) {
         SCOPED_TRACE(std::string(field.name));
         switch (field.kind) {
             case FieldKind::Check:
-                EXPECT_TRUE(std::holds_alternative<int ReadMeSheet::*>(field.member));
+                EXPECT_TRUE(std::holds_alternative<CheckState ReadMeSheet::*>(field.member));
                 break;
             case FieldKind::Choice:
                 EXPECT_TRUE(std::holds_alternative<Choice ReadMeSheet::*>(field.member));

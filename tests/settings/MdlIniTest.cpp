@@ -248,29 +248,29 @@ TEST(WriteIni, FileThatCannotBeReadIsNotReplaced) {
 TEST(ParseCheckState, AcceptsWholeNumbersZeroToTwo) {
     struct Case {
         const char* text;
-        int expected;
+        std::optional<CheckState> expected;
     };
     const Case cases[] = {
-        {"0", 0},
-        {"1", 1},
-        {"2", 2},
-        {" 1 ", 1},
-        {"\t2\t", 2},
-        {"01", 1},
-        {"+1", 1},
-        {"-0", 0},
-        {"3", -1},
-        {"-1", -1},
-        {"", -1},
-        {"  ", -1},
-        {"abc", -1},
-        {"1a", -1},
-        {"2.0", -1},
-        {"1 1", -1},
-        {"+-1", -1},
-        {"+", -1},
-        {"99999999999999999999", -1},
-        {"\xEF\xBC\x91", -1},  // full-width "１"
+        {"0", CheckState::Unchecked},
+        {"1", CheckState::Checked},
+        {"2", CheckState::Grayed},
+        {" 1 ", CheckState::Checked},
+        {"\t2\t", CheckState::Grayed},
+        {"01", CheckState::Checked},
+        {"+1", CheckState::Checked},
+        {"-0", CheckState::Unchecked},
+        {"3", std::nullopt},
+        {"-1", std::nullopt},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"abc", std::nullopt},
+        {"1a", std::nullopt},
+        {"2.0", std::nullopt},
+        {"1 1", std::nullopt},
+        {"+-1", std::nullopt},
+        {"+", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"\xEF\xBC\x91", std::nullopt},  // full-width "１"
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -41,11 +41,11 @@ TEST(TemplateBytes, BytesAsOnDiskAndTheirTextAsLoadTemplateReadsIt) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         folder.Write("strRESPONS.sav", c.onDisk);
-        const auto bytes = LoadTemplateBytes(folder.Folder(), TemplateFile::Respons);
+        const auto bytes = LoadTemplateBytes(folder.Folder(), TemplateFile::Responsibility);
         ASSERT_TRUE(bytes.has_value());
         EXPECT_EQ(*bytes, c.onDisk);
         EXPECT_EQ(DecodeTemplate(*bytes), c.text);
-        EXPECT_EQ(LoadTemplate(folder.Folder(), TemplateFile::Respons), c.text);
+        EXPECT_EQ(LoadTemplate(folder.Folder(), TemplateFile::Responsibility), c.text);
     }
 }
 
@@ -107,8 +107,8 @@ TEST(TemplateBytes, NothingForAFileThatCannotBeRead) {
     TempFolder folder;
     EXPECT_EQ(LoadTemplateBytes(folder.Folder(), TemplateFile::Install), std::nullopt);
     std::filesystem::create_directory(folder.PathOf("strKakitome.sav"));
-    EXPECT_EQ(LoadTemplateBytes(folder.Folder(), TemplateFile::Kakitome), std::nullopt);
-    EXPECT_EQ(LoadTemplate(folder.Folder(), TemplateFile::Kakitome), std::nullopt);
+    EXPECT_EQ(LoadTemplateBytes(folder.Folder(), TemplateFile::Letter), std::nullopt);
+    EXPECT_EQ(LoadTemplate(folder.Folder(), TemplateFile::Letter), std::nullopt);
 }
 
 }  // namespace

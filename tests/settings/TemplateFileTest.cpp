@@ -16,7 +16,7 @@ TEST(TemplateFile, NamesInTableOrder) {
                               "strFurikomi.sav", "strKakitome.sav"};
     for (std::size_t i = 0; i < kTemplateOrder.size(); ++i) {
         EXPECT_EQ(TemplateFileName(kTemplateOrder[i]), expected[i]);
-        EXPECT_EQ(TemplatePath(ProgramFolder{"/opt/b/", "Brevalo"}, kTemplateOrder[i]),
+        EXPECT_EQ(TemplatePath(ProgramFolder::At("/opt/b/", "Brevalo"), kTemplateOrder[i]),
                   std::string("/opt/b/") + expected[i]);
     }
 }
@@ -68,22 +68,22 @@ TEST(TemplateFile, EveryLineEndBecomesCrLf) {
 TEST(TemplateFile, EmptyTextGivesAnEmptyFileThatReplacesTheOld) {
     TempFolder folder;
     folder.Write("strRESPONS.sav", "old text that is longer\r\n");
-    EXPECT_TRUE(SaveTemplate(folder.Folder(), TemplateFile::Respons, "").ok());
+    EXPECT_TRUE(SaveTemplate(folder.Folder(), TemplateFile::Responsibility, "").ok());
     EXPECT_EQ(std::filesystem::file_size(folder.Path() / "strRESPONS.sav"), 0u);
-    EXPECT_EQ(LoadTemplate(folder.Folder(), TemplateFile::Respons), std::string());
+    EXPECT_EQ(LoadTemplate(folder.Folder(), TemplateFile::Responsibility), std::string());
 }
 
 TEST(TemplateFile, MissingOrUnreadableFileLoadsNothing) {
     TempFolder folder;
-    EXPECT_EQ(LoadTemplate(folder.Folder(), TemplateFile::Furikomi), std::nullopt);
+    EXPECT_EQ(LoadTemplate(folder.Folder(), TemplateFile::Remit), std::nullopt);
     std::filesystem::create_directory(folder.Path() / "strKakitome.sav");
-    EXPECT_EQ(LoadTemplate(folder.Folder(), TemplateFile::Kakitome), std::nullopt);
+    EXPECT_EQ(LoadTemplate(folder.Folder(), TemplateFile::Letter), std::nullopt);
 }
 
 TEST(TemplateFile, SaveThatCannotWriteReportsThePath) {
     TempFolder folder;
     std::filesystem::create_directory(folder.Path() / "strKakitome.sav");
-    const IoStatus status = SaveTemplate(folder.Folder(), TemplateFile::Kakitome, "x");
+    const IoStatus status = SaveTemplate(folder.Folder(), TemplateFile::Letter, "x");
     ASSERT_TRUE(status.failed());
     EXPECT_EQ(status.error().path, folder.PathOf("strKakitome.sav"));
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "strKakitome.sav"));

@@ -70,7 +70,7 @@ TEST(UserDefaults, LoadMapsEveryKeyThroughTheOneTable) {
     ASSERT_TRUE(loaded.settingsFileExists);
     EXPECT_EQ(loaded.settings.state, FileRead::State::Read);
     EXPECT_EQ(loaded.values.maker, "山田");
-    EXPECT_EQ(loaded.values.chkSupport, 0);
+    EXPECT_EQ(loaded.values.chkSupport, CheckState::Unchecked);
     EXPECT_EQ(loaded.values.support, "");
     EXPECT_EQ(loaded.values.cutLine2, "80");
     for (std::size_t k = 0; k < kSettingKeys.size(); ++k) {
@@ -78,7 +78,7 @@ TEST(UserDefaults, LoadMapsEveryKeyThroughTheOneTable) {
         EXPECT_EQ(SettingText(loaded.values, kSettingKeys[k]),
                   ReadIni(folder.Folder(), kIniSection, kSettingKeys[k].name));
     }
-    EXPECT_EQ(loaded.values.Template(TemplateFile::Furikomi), "旧 strFurikomi.sav\r\n");
+    EXPECT_EQ(loaded.values.Template(TemplateFile::Remit), "旧 strFurikomi.sav\r\n");
     EXPECT_TRUE(loaded.ReadFailures().empty());
 }
 
@@ -92,10 +92,10 @@ TEST(UserDefaults, WithoutSettingsFileNothingIsReadAndStoreCreatesEveryFile) {
 
     UserDefaults values;
     values.maker = "taro";
-    values.chkWWW = 1;
-    values.chkSupport = 1;
-    values.chkMail = 1;
-    values.chkRespons = 1;
+    values.chkWWW = CheckState::Checked;
+    values.chkSupport = CheckState::Checked;
+    values.chkMail = CheckState::Checked;
+    values.chkResponsibility = CheckState::Checked;
     values.cutLine1 = "40";
     ASSERT_TRUE(Store(folder.Folder(), values, &loaded).ok());
     EXPECT_EQ(folder.Read("Brevalo.ini"),
@@ -130,11 +130,11 @@ TEST(UserDefaults, StoreLeavesAloneWhatDidNotChange) {
              EXPECT_EQ(ReadIni(f.Folder(), kIniSection, "MAKER"), "変更");
          }},
         {"bytes that are no CP932 stay byte for byte",
-         [](const TempFolder& f) { f.Write(Name(TemplateFile::Respons), kForeign); },
+         [](const TempFolder& f) { f.Write(Name(TemplateFile::Responsibility), kForeign); },
          [](UserDefaults& v) { v.Template(TemplateFile::Install) = "new"; },
          [](const TempFolder& f, const LoadedDefaults&, const IoStatus& status) {
              EXPECT_TRUE(status.ok());
-             EXPECT_EQ(f.Read(Name(TemplateFile::Respons)), kForeign);
+             EXPECT_EQ(f.Read(Name(TemplateFile::Responsibility)), kForeign);
              EXPECT_EQ(f.Read(Name(TemplateFile::Install)), "new");
          }},
         {"a settings value cut at 1023 bytes on reading keeps its line",
@@ -163,25 +163,24 @@ TEST(UserDefaults, StoreLeavesAloneWhatDidNotChange) {
          }},
         {"a template above 16 MiB is refused by name and left alone",
          [](const TempFolder& f) {
-             fs::resize_file(f.Path() / Name(TemplateFile::Kakitome), kMaxTemplateBytes + 1);
+             fs::resize_file(f.Path() / Name(TemplateFile::Letter), kMaxTemplateBytes + 1);
          },
          [](UserDefaults& v) { v.maker = "x"; },
          [](const TempFolder& f, const LoadedDefaults& loaded, const IoStatus& status) {
              EXPECT_TRUE(status.ok());
              ASSERT_EQ(loaded.ReadFailures().size(), 1u);
-             EXPECT_EQ(loaded.ReadFailures()[0].path, f.PathOf(Name(TemplateFile::Kakitome)));
+             EXPECT_EQ(loaded.ReadFailures()[0].path, f.PathOf(Name(TemplateFile::Letter)));
              EXPECT_EQ(loaded.ReadFailures()[0].reason, TooLargeReason(kMaxTemplateBytes));
-             EXPECT_EQ(fs::file_size(f.Path() / Name(TemplateFile::Kakitome)),
-                       kMaxTemplateBytes + 1);
+             EXPECT_EQ(fs::file_size(f.Path() / Name(TemplateFile::Letter)), kMaxTemplateBytes + 1);
          }},
         {"a missing template is created",
-         [](const TempFolder& f) { fs::remove(f.Path() / Name(TemplateFile::Furikomi)); },
+         [](const TempFolder& f) { fs::remove(f.Path() / Name(TemplateFile::Remit)); },
          [](UserDefaults&) {},
          [](const TempFolder& f, const LoadedDefaults& loaded, const IoStatus& status) {
              EXPECT_TRUE(status.ok());
              EXPECT_EQ(loaded.templates[3].state, FileRead::State::Missing);
              EXPECT_TRUE(loaded.ReadFailures().empty());
-             EXPECT_EQ(f.Read(Name(TemplateFile::Furikomi)), "");
+             EXPECT_EQ(f.Read(Name(TemplateFile::Remit)), "");
          }},
     };
     for (const StoreCase& c : cases) {
@@ -221,23 +220,23 @@ TEST(UserDefaults, PipesAndDevicesAreRefusedAtOnceNeverWaitedOn) {
     WriteAll(folder);
     fs::remove(folder.Path() / Name(TemplateFile::Install));
     fs::create_symlink("/dev/zero", folder.Path() / Name(TemplateFile::Install));
-    fs::remove(folder.Path() / Name(TemplateFile::Respons));
-    ASSERT_EQ(mkfifo(folder.PathOf(Name(TemplateFile::Respons)).c_str(), 0600), 0);
+    fs::remove(folder.Path() / Name(TemplateFile::Responsibility));
+    ASSERT_EQ(mkfifo(folder.PathOf(Name(TemplateFile::Responsibility)).c_str(), 0600), 0);
 
     const LoadedDefaults loaded = Load(folder.Folder());
     const std::vector<IoError> failures = loaded.ReadFailures();
     ASSERT_EQ(failures.size(), 2u);
     EXPECT_EQ(failures[0].path, folder.PathOf(Name(TemplateFile::Install)));
-    EXPECT_EQ(failures[1].path, folder.PathOf(Name(TemplateFile::Respons)));
+    EXPECT_EQ(failures[1].path, folder.PathOf(Name(TemplateFile::Responsibility)));
     for (const IoError& failure : failures) {
         EXPECT_EQ(failure.reason, NotRegularFileReason());
     }
     // Typed into: Store refuses to replace a device or a pipe.
     UserDefaults values = loaded.values;
-    values.Template(TemplateFile::Respons) = "typed";
+    values.Template(TemplateFile::Responsibility) = "typed";
     const IoStatus status = Store(folder.Folder(), values, &loaded);
     ASSERT_TRUE(status.failed());
-    EXPECT_EQ(status.error().path, folder.PathOf(Name(TemplateFile::Respons)));
+    EXPECT_EQ(status.error().path, folder.PathOf(Name(TemplateFile::Responsibility)));
 
     // A pipe named like the settings file: no hang on reading or on storing.
     fs::remove(folder.Path() / "Brevalo.ini");
@@ -308,8 +307,8 @@ TEST(UserDefaults, AFailingFifthFileLeavesAllSixAsTheyWere) {
     WriteAll(folder);
     // The registered-mail template leads into a folder that does not exist: it reads as
     // unreadable, and its new content has nowhere to go.
-    fs::remove(folder.Path() / Name(TemplateFile::Kakitome));
-    fs::create_symlink("missing/strKakitome.sav", folder.Path() / Name(TemplateFile::Kakitome));
+    fs::remove(folder.Path() / Name(TemplateFile::Letter));
+    fs::create_symlink("missing/strKakitome.sav", folder.Path() / Name(TemplateFile::Letter));
     const auto before = Snapshot(folder);
     const LoadedDefaults loaded = Load(folder.Folder());
     UserDefaults values = loaded.values;
@@ -319,14 +318,14 @@ TEST(UserDefaults, AFailingFifthFileLeavesAllSixAsTheyWere) {
     }
     const IoStatus status = Store(folder.Folder(), values, &loaded);
     ASSERT_TRUE(status.failed());
-    EXPECT_EQ(status.error().path, folder.PathOf(Name(TemplateFile::Kakitome)));
+    EXPECT_EQ(status.error().path, folder.PathOf(Name(TemplateFile::Letter)));
     EXPECT_EQ(Snapshot(folder), before);
 }
 
 TEST(UserDefaults, AnUnreadableTemplateIsReportedAndNotEmptied) {
     TempFolder folder;
     WriteAll(folder);
-    const std::string path = folder.PathOf(Name(TemplateFile::Respons));
+    const std::string path = folder.PathOf(Name(TemplateFile::Responsibility));
     ::chmod(path.c_str(), 0200);  // write-only
     const auto run = test::RunWhereAccessIsRefused(
         folder.Dir(), [&] { return !std::ifstream(path).good(); },
@@ -344,7 +343,7 @@ TEST(UserDefaults, AnUnreadableTemplateIsReportedAndNotEmptied) {
     EXPECT_EQ((*run)[0], path);
     EXPECT_EQ((*run)[1], "stored");
     ::chmod(path.c_str(), 0600);
-    EXPECT_EQ(folder.Read(Name(TemplateFile::Respons)),
+    EXPECT_EQ(folder.Read(Name(TemplateFile::Responsibility)),
               cp932::Encode("旧 strRESPONS.sav\r\n").bytes);
 }
 
@@ -362,7 +361,7 @@ TEST(UserDefaults, UnmappableAndUnreadableAreNamedBeforeStoring) {
     EXPECT_TRUE(UnreadableTemplatesToReplace(values, loaded).empty());
 
     values.maker = "価格€";
-    values.Template(TemplateFile::Furikomi) = "口座 €, ♥";
+    values.Template(TemplateFile::Remit) = "口座 €, ♥";
     values.Template(TemplateFile::UnInstall) = "typed";
     EXPECT_EQ(Unmappable(values, &loaded), (std::vector<char32_t>{U'€', U'♥'}));
     EXPECT_EQ(UnreadableTemplatesToReplace(values, loaded),
@@ -405,27 +404,32 @@ TEST(UserDefaults, StaleTemporariesOfTheDefaultsAreRemovedAtStart) {
 }
 
 TEST(UserDefaults, AnUnknownProgramFolderReadsAndWritesNothing) {
-    TempFolder folder;
-    const ProgramFolder unknown =
-        ProgramFolder::OfExecutable(MakeUnexpected(IoError{"/proc/self/exe", "no such file"}));
-    EXPECT_FALSE(unknown.found);
-    // Not even through the current directory, where "./.ini" would be.
-    const fs::path previous = fs::current_path();
-    fs::current_path(folder.Path());
-    folder.Write(".ini", kIni);
-    const LoadedDefaults loaded = Load(unknown);
-    UserDefaults values;
-    values.maker = "x";
-    const IoStatus status = Store(unknown, values, nullptr);
-    RemoveStaleTemporaries(unknown);
-    fs::current_path(previous);
+    // A folder whose executable could not be found, and one nobody said anything about.
+    const ProgramFolder unknownFolders[] = {
+        ProgramFolder::OfExecutable(MakeUnexpected(IoError{"/proc/self/exe", "no such file"})),
+        ProgramFolder{},
+    };
+    for (const ProgramFolder& unknown : unknownFolders) {
+        TempFolder folder;
+        EXPECT_FALSE(unknown.found);
+        // Not even through the current directory, where "./.ini" would be.
+        const fs::path previous = fs::current_path();
+        fs::current_path(folder.Path());
+        folder.Write(".ini", kIni);
+        const LoadedDefaults loaded = Load(unknown);
+        UserDefaults values;
+        values.maker = "x";
+        const IoStatus status = Store(unknown, values, nullptr);
+        RemoveStaleTemporaries(unknown);
+        fs::current_path(previous);
 
-    EXPECT_FALSE(loaded.settingsFileExists);
-    EXPECT_EQ(loaded.values.maker, "");
-    ASSERT_TRUE(status.failed());
-    EXPECT_EQ(status.error().reason, ProgramFolderUnknownReason());
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{".ini"});
-    EXPECT_EQ(folder.Read(".ini"), kIni);
+        EXPECT_FALSE(loaded.settingsFileExists);
+        EXPECT_EQ(loaded.values.maker, "");
+        ASSERT_TRUE(status.failed());
+        EXPECT_EQ(status.error().reason, ProgramFolderUnknownReason());
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{".ini"});
+        EXPECT_EQ(folder.Read(".ini"), kIni);
+    }
 }
 
 #ifndef _WIN32

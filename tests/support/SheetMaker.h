@@ -77,9 +77,9 @@ public:
         for (const auto& [field, text] : texts) {
             *field = Lines(text);
         }
-        for (int* box : {&s.chkRuntime, &s.chkWWW, &s.chkSupport, &s.chkMail, &s.chkIntro,
-                         &s.chkVector, &s.chkRemit, &s.chkLetter, &s.chkResponsibility}) {
-            *box = Pick(3);
+        for (CheckState* box : {&s.chkRuntime, &s.chkWWW, &s.chkSupport, &s.chkMail, &s.chkIntro,
+                                &s.chkVector, &s.chkRemit, &s.chkLetter, &s.chkResponsibility}) {
+            *box = static_cast<CheckState>(Pick(3));
         }
         s.cmbSoftType = ChoiceOf(kSoftTypeItems);
         s.cmbReprinting = ChoiceOf(kAnswerItems);

@@ -80,7 +80,7 @@ TEST(FileRelationWin32Test, HiddenOrSystemSettingsFileDoesNotCount) {
     for (DWORD mark : marks) {
         SCOPED_TRACE(mark);
         WinTempFolder folder;
-        const ProgramFolder program{folder.Dir(), "Brevalo"};
+        const ProgramFolder program = ProgramFolder::At(folder.Dir(), "Brevalo");
         EXPECT_TRUE(IniExists(program).absent());
         folder.MakeFile(L"Brevalo.ini", "[DEFAULT]\r\n", mark);
         EXPECT_TRUE(IniExists(program).absent());
@@ -92,7 +92,7 @@ TEST(FileRelationWin32Test, HiddenOrSystemSettingsFileDoesNotCount) {
 TEST(FileRelationWin32Test, SettingsDirectoryDoesNotCount) {
     WinTempFolder folder;
     folder.MakeDir(L"Brevalo.ini");
-    EXPECT_TRUE(IniExists(ProgramFolder{folder.Dir(), "Brevalo"}).absent());
+    EXPECT_TRUE(IniExists(ProgramFolder::At(folder.Dir(), "Brevalo")).absent());
 }
 
 }  // namespace

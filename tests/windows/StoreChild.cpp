@@ -23,6 +23,6 @@ int main() {
     }
     const std::string dir = brevalo::NarrowToUtf8(args[1], -1) + "\\";
     LocalFree(args);
-    const brevalo::ProgramFolder folder{dir, "brevalo"};
+    const brevalo::ProgramFolder folder = brevalo::ProgramFolder::At(dir, "brevalo");
     return brevalo::Store(folder, brevalo::test::StoreChildValues()).ok() ? 0 : 1;
 }

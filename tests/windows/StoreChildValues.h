@@ -15,7 +15,8 @@ inline UserDefaults StoreChildValues() {
     }
     UserDefaults values;
     values.maker = "新しい作者";
-    values.chkWWW = values.chkSupport = values.chkMail = values.chkRespons = 1;
+    values.chkWWW = values.chkSupport = values.chkMail = values.chkResponsibility =
+        CheckState::Checked;
     values.cutLine1 = "40";
     values.cutLine2 = "80";
     for (std::size_t i = 0; i < values.templates.size(); ++i) {

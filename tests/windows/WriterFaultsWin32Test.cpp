@@ -181,7 +181,8 @@ TEST_F(WriterFaultsWin32Test, KilledStoreLeavesAllOldOrAllNewInTheOrderOfTheRena
 TEST_F(WriterFaultsWin32Test, AReadOnlyFifthFileStopsTheStoreAndChangesNoFile) {
     WriteOld();
     SetFileAttributesW(PathOf(names[4]).c_str(), FILE_ATTRIBUTE_READONLY);
-    const IoStatus status = Store(ProgramFolder{folder.Dir(), "brevalo"}, test::StoreChildValues());
+    const IoStatus status =
+        Store(ProgramFolder::At(folder.Dir(), "brevalo"), test::StoreChildValues());
     SetFileAttributesW(PathOf(names[4]).c_str(), FILE_ATTRIBUTE_NORMAL);
     ASSERT_TRUE(status.failed());
     EXPECT_EQ(fs::path(std::u8string(status.error().path.begin(), status.error().path.end())),

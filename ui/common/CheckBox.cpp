@@ -9,28 +9,29 @@ CheckBox::CheckBox(const QString& text, QWidget* parent) : QCheckBox(text, paren
 CheckState CheckBox::state() const {
     switch (checkState()) {
         case Qt::Unchecked:
-            return Unchecked;
+            return CheckState::Unchecked;
         case Qt::Checked:
-            return Checked;
+            return CheckState::Checked;
         case Qt::PartiallyChecked:
-            return Grayed;
+            return CheckState::Grayed;
     }
-    return Unchecked;
+    return CheckState::Unchecked;
 }
 
-void CheckBox::setState(int state) {
+void CheckBox::setState(std::optional<CheckState> state) {
+    if (!state) {
+        return;
+    }
     // QCheckBox emits stateChanged only when the state really changes.
-    switch (state) {
-        case Unchecked:
+    switch (*state) {
+        case CheckState::Unchecked:
             setCheckState(Qt::Unchecked);
             break;
-        case Checked:
+        case CheckState::Checked:
             setCheckState(Qt::Checked);
             break;
-        case Grayed:
+        case CheckState::Grayed:
             setCheckState(Qt::PartiallyChecked);
-            break;
-        default:
             break;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <optional>
 
 #include "readme/ReadMeSheet.h"
 
@@ -14,9 +15,9 @@ public:
     explicit CheckBox(const QString& text, QWidget* parent = nullptr);
 
     CheckState state() const;
-    // Any other value than 0, 1 or 2 (a stored text that is no state) leaves the box as it
-    // is; a new state runs stateChanged (and so the rule).
-    void setState(int state);
+    // A new state runs stateChanged (and so the rule); nothing (a stored text that is no
+    // state) leaves the box as it is.
+    void setState(std::optional<CheckState> state);
 
 protected:
     void nextCheckState() override;

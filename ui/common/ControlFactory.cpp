@@ -53,7 +53,7 @@ QLineEdit* MakeTextBox(QWidget* parent, const char* name, TwipsPlace place) {
     return box;
 }
 
-CheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, int state,
+CheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, CheckState state,
                        TwipsPlace place) {
     auto* box = new CheckBox(caption, parent);
     Place(box, name, place);

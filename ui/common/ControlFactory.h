@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "common/CheckState.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -33,7 +35,7 @@ enum class LabelAlign { Left, Centred };
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, LabelAlign align,
                   TwipsPlace place);
 QLineEdit* MakeTextBox(QWidget* parent, const char* name, TwipsPlace place);
-CheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, int state,
+CheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, CheckState state,
                        TwipsPlace place);
 QComboBox* MakeDropDown(QWidget* parent, const char* name,
                         std::initializer_list<std::string_view> items, TwipsPlace place);

@@ -145,15 +145,15 @@ void Form2::BuildDesign() {
     MakeLabel(page1, "lblDeve", QStringLiteral("開発OS"), LabelAlign::Centred,
               {360, 570, 1170, 180});
     m_txtDeve = MakeNamedBox(page1, "txtDeve", "開発OS", "", {1635, 525, 5895, 270});
-    m_chkWWW =
-        MakeCheckBox(page1, "chkWWW", QStringLiteral("ホームページ"), 1, {120, 810, 1395, 255});
+    m_chkWWW = MakeCheckBox(page1, "chkWWW", QStringLiteral("ホームページ"), CheckState::Checked,
+                            {120, 810, 1395, 255});
     m_txtWWW = MakeNamedBox(page1, "txtWWW", "ホームページ", kBlankAddress, {1635, 795, 5895, 270});
-    m_chkSupport = MakeCheckBox(page1, "chkSupport", QStringLiteral("サポートページ"), 1,
-                                {120, 1095, 1515, 255});
+    m_chkSupport = MakeCheckBox(page1, "chkSupport", QStringLiteral("サポートページ"),
+                                CheckState::Checked, {120, 1095, 1515, 255});
     m_txtSupport =
         MakeNamedBox(page1, "txtSupport", "サポートページ", kBlankAddress, {1635, 1080, 5895, 270});
-    m_chkMail =
-        MakeCheckBox(page1, "chkMail", QStringLiteral("メールアドレス"), 1, {120, 1380, 1395, 255});
+    m_chkMail = MakeCheckBox(page1, "chkMail", QStringLiteral("メールアドレス"),
+                             CheckState::Checked, {120, 1380, 1395, 255});
     m_txtMail = MakeNamedBox(page1, "txtMail", "メールアドレス", "", {1635, 1365, 5895, 270});
     MakeLabel(page1, "Label1", ToQt(kCutLine1Caption), LabelAlign::Left, {120, 1920, 1455, 180});
     m_txtCutLine1 = MakeNamedBox(page1, "txtCutLine1", kCutLine1Caption, kCutLine1Offered,
@@ -182,7 +182,7 @@ void Form2::BuildDesign() {
 
     m_chkResponsibility =
         MakeCheckBox(m_panels[3], "chkResponsibility", QStringLiteral("著作権・免責を自動入力する"),
-                     1, {120, 120, 2655, 255});
+                     CheckState::Checked, {120, 120, 2655, 255});
     m_txtResponsibility =
         MakeNamedArea(m_panels[3], "txtResponsibility", "著作権・免責", {120, 360, 7455, 2055});
     m_txtResponsibility->setEnabled(false);
@@ -278,7 +278,7 @@ void Form2::LoadDefaults() {
         m_txtSupport->setText(ToQt(values.support));
         m_chkMail->setState(values.chkMail);
         m_txtMail->setText(ToQt(values.mail));
-        m_chkResponsibility->setState(values.chkRespons);
+        m_chkResponsibility->setState(values.chkResponsibility);
         m_txtCutLine1->setText(ToQt(values.cutLine1));
         m_txtCutLine2->setText(ToQt(values.cutLine2));
         SayWhichKeysAreHeld();
@@ -345,7 +345,7 @@ UserDefaults Form2::ShownValues() const {
     values.support = FromQt(m_txtSupport->text());
     values.chkMail = m_chkMail->state();
     values.mail = FromQt(m_txtMail->text());
-    values.chkRespons = m_chkResponsibility->state();
+    values.chkResponsibility = m_chkResponsibility->state();
     values.cutLine1 = FromQt(m_txtCutLine1->text());
     values.cutLine2 = FromQt(m_txtCutLine2->text());
     for (std::size_t i = 0; i < kTemplateOrder.size(); ++i) {

@@ -85,6 +85,7 @@ private:
     QPlainTextEdit* m_txtUnInstall = nullptr;
     CheckBox* m_chkResponsibility = nullptr;
     QPlainTextEdit* m_txtResponsibility = nullptr;
+    // The dialog's own names for the boxes of TemplateFile::Remit and TemplateFile::Letter.
     QPlainTextEdit* m_txtlblMoney1 = nullptr;
     QPlainTextEdit* m_txtlblMoney2 = nullptr;
     std::array<QPlainTextEdit*, 5> m_templateAreas{};  // in kTemplateOrder

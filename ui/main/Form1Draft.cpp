@@ -40,7 +40,7 @@ SheetSnapshot Form1::TakeSnapshot() const {
     for (const SheetField& field : kSheetFields) {
         const QString name =
             QString::fromLatin1(field.name.data(), static_cast<qsizetype>(field.name.size()));
-        if (const auto* state = std::get_if<int ReadMeSheet::*>(&field.member)) {
+        if (const auto* state = std::get_if<CheckState ReadMeSheet::*>(&field.member)) {
             sheet.*(*state) = findChild<CheckBox*>(name)->state();
         } else if (const auto* choice = std::get_if<Choice ReadMeSheet::*>(&field.member)) {
             const auto* list = findChild<QComboBox*>(name);

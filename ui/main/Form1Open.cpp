@@ -110,7 +110,7 @@ bool Form1::TypedSinceLastPut() const {
 std::vector<int> Form1::Choices() const {
     std::vector<int> choices;
     for (const CheckBox* box : findChildren<CheckBox*>()) {
-        choices.push_back(box->state());
+        choices.push_back(CheckStateNumber(box->state()));
     }
     for (const QComboBox* list : findChildren<QComboBox*>()) {
         choices.push_back(list->currentIndex());

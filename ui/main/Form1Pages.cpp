@@ -74,8 +74,8 @@ void Form1::BuildPage1(QWidget* p) {
     m_txtConfirm = MakeTextBox(p, "txtConfirm", {1560, 1920, 5895, 270});
     labelled("lblConfirm", QStringLiteral("動作確認OS"), C, {315, 1965, 1170, 180}, m_txtConfirm);
 
-    m_chkRuntime =
-        MakeCheckBox(p, "chkRuntime", QStringLiteral("必要なﾗﾝﾀｲﾑ"), 1, {50, 2280, 1455, 255});
+    m_chkRuntime = MakeCheckBox(p, "chkRuntime", QStringLiteral("必要なﾗﾝﾀｲﾑ"), CheckState::Checked,
+                                {50, 2280, 1455, 255});
     m_txtRuntime = MakeTextBox(p, "txtRuntime", {1560, 2280, 5895, 270});
     LabelFieldByBox(m_chkRuntime, m_txtRuntime);
 
@@ -86,17 +86,18 @@ void Form1::BuildPage1(QWidget* p) {
     m_cmbDistribute = MakeDropDown(p, "cmbDistribute", kAnswers, {4800, 3000, 2655, 300});
     labelled("lblDistribute", QStringLiteral("再配布"), C, {4200, 3060, 540, 180}, m_cmbDistribute);
 
-    m_chkWWW = MakeCheckBox(p, "chkWWW", QStringLiteral("ホームページ"), 1, {50, 3360, 1395, 255});
+    m_chkWWW = MakeCheckBox(p, "chkWWW", QStringLiteral("ホームページ"), CheckState::Checked,
+                            {50, 3360, 1395, 255});
     m_txtWWW = MakeTextBox(p, "txtWWW", {1560, 3360, 5895, 270});
     m_txtWWW->setText(QLatin1String(kBlankAddress));
     LabelFieldByBox(m_chkWWW, m_txtWWW);
-    m_chkSupport =
-        MakeCheckBox(p, "chkSupport", QStringLiteral("サポートページ"), 1, {50, 3720, 1515, 255});
+    m_chkSupport = MakeCheckBox(p, "chkSupport", QStringLiteral("サポートページ"),
+                                CheckState::Checked, {50, 3720, 1515, 255});
     m_txtSupport = MakeTextBox(p, "txtSupport", {1560, 3720, 5895, 270});
     m_txtSupport->setText(QLatin1String(kBlankAddress));
     LabelFieldByBox(m_chkSupport, m_txtSupport);
-    m_chkMail =
-        MakeCheckBox(p, "chkMail", QStringLiteral("メールアドレス"), 1, {50, 4080, 1395, 255});
+    m_chkMail = MakeCheckBox(p, "chkMail", QStringLiteral("メールアドレス"), CheckState::Checked,
+                             {50, 4080, 1395, 255});
     m_txtMail = MakeTextBox(p, "txtMail", {1560, 4080, 5895, 270});
     LabelFieldByBox(m_chkMail, m_txtMail);
 
@@ -105,7 +106,7 @@ void Form1::BuildPage1(QWidget* p) {
 
 void Form1::BuildPage2(QWidget* p) {
     m_chkIntro = MakeCheckBox(p, "chkIntro", QStringLiteral("紹介文を入れる　（ソフトの特徴など）"),
-                              0, {120, 360, 6255, 255});
+                              CheckState::Unchecked, {120, 360, 6255, 255});
     m_txtIntro = MakeMultiLineBox(p, "txtIntro", {120, 720, 7335, 3615});
     LabelFieldByBox(m_chkIntro, m_txtIntro);
     StartDisabled(m_txtIntro);
@@ -132,15 +133,16 @@ void Form1::BuildPage4(QWidget* p) {
         MakeLabel(p, "lblMoney", QStringLiteral("代金"), LabelAlign::Left, {480, 285, 360, 180});
     LabelField(m_lblMoney, m_txtMoney);
 
-    m_chkVector =
-        MakeCheckBox(p, "chkVector", QStringLiteral("Vectorシェアレジ"), 0, {120, 608, 1695, 255});
+    m_chkVector = MakeCheckBox(p, "chkVector", QStringLiteral("Vectorシェアレジ"),
+                               CheckState::Unchecked, {120, 608, 1695, 255});
     m_txtVector = MakeTextBox(p, "txtVector", {1800, 600, 2415, 270});
     LabelFieldByBox(m_chkVector, m_txtVector);
-    m_chkRemit = MakeCheckBox(p, "chkRemit", QStringLiteral("振込み"), 0, {120, 960, 1455, 255});
+    m_chkRemit = MakeCheckBox(p, "chkRemit", QStringLiteral("振込み"), CheckState::Unchecked,
+                              {120, 960, 1455, 255});
     m_txtRemit = MakeTextArea(p, "txtRemit", {1800, 960, 5655, 1695});
     LabelFieldByBox(m_chkRemit, m_txtRemit);
-    m_chkLetter =
-        MakeCheckBox(p, "chkLetter", QStringLiteral("現金書留"), 0, {120, 2760, 1455, 255});
+    m_chkLetter = MakeCheckBox(p, "chkLetter", QStringLiteral("現金書留"), CheckState::Unchecked,
+                               {120, 2760, 1455, 255});
     m_txtLetter = MakeTextArea(p, "txtLetter", {1800, 2760, 5655, 1695});
     LabelFieldByBox(m_chkLetter, m_txtLetter);
 
@@ -149,8 +151,8 @@ void Form1::BuildPage4(QWidget* p) {
 
 void Form1::BuildPage5(QWidget* p) {
     m_chkResponsibility =
-        MakeCheckBox(p, "chkResponsibility", QStringLiteral("著作権・免責を自動入力する"), 1,
-                     {120, 360, 2655, 255});
+        MakeCheckBox(p, "chkResponsibility", QStringLiteral("著作権・免責を自動入力する"),
+                     CheckState::Checked, {120, 360, 2655, 255});
     m_txtResponsibility = MakeTextArea(p, "txtResponsibility", {120, 720, 7335, 3735});
     LabelFieldByBox(m_chkResponsibility, m_txtResponsibility);
     StartDisabled(m_txtResponsibility);

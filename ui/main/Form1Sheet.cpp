@@ -68,7 +68,7 @@ void PutField(QWidget* control, const SheetField& field, const ReadMeSheet& shee
             As<QComboBox>(control)->setCurrentIndex(Get<Choice>(sheet, field).index);
             break;
         case FieldKind::Check:
-            As<CheckBox>(control)->setState(Get<int>(sheet, field));
+            As<CheckBox>(control)->setState(Get<CheckState>(sheet, field));
             break;
     }
 }
@@ -101,7 +101,7 @@ void TakeField(QWidget* control, const SheetField& field, ReadMeSheet& sheet, bo
             break;
         }
         case FieldKind::Check:
-            Get<int>(sheet, field) = As<CheckBox>(control)->state();
+            Get<CheckState>(sheet, field) = As<CheckBox>(control)->state();
             break;
     }
 }
@@ -159,7 +159,7 @@ void Form1::ApplyUserDefaults() {
     m_txtSupport->setText(ToQt(values.support));
     m_chkMail->setState(values.chkMail);
     m_txtMail->setText(ToQt(values.mail));
-    m_chkResponsibility->setState(values.chkRespons);
+    m_chkResponsibility->setState(values.chkResponsibility);
     const std::array<TextArea*, 5> areas = {m_txtInstall, m_txtUnInstall, m_txtResponsibility,
                                             m_txtRemit, m_txtLetter};
     for (std::size_t i = 0; i < kTemplateOrder.size(); ++i) {

@@ -22,9 +22,7 @@ class Form2CaptionsTest : public ::testing::TestWithParam<DesktopFontCase> {
 protected:
     Form2& Open() {
         EXPECT_TRUE(m_dir.isValid());
-        ProgramFolder folder;
-        folder.dir = m_dir.path().toStdString() + "/";
-        folder.baseName = "brevalo";
+        const ProgramFolder folder = ProgramFolder::At(m_dir.path().toStdString() + "/", "brevalo");
         m_dialog = std::make_unique<Form2>(
             folder, m_prompts, [] {}, nullptr);
         m_dialog->show();

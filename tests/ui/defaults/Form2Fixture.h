@@ -66,8 +66,7 @@ class Form2Test : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        m_folder.dir = m_dir.path().toStdString() + "/";
-        m_folder.baseName = "brevalo";
+        m_folder = ProgramFolder::At(m_dir.path().toStdString() + "/", "brevalo");
     }
     void TearDown() override { m_dialog.reset(); }
 
@@ -95,7 +94,7 @@ protected:
     }
     QString Line(const char* name) const { return Get<QLineEdit>(name)->text(); }
     QString Area(const char* name) const { return Get<QPlainTextEdit>(name)->toPlainText(); }
-    int State(const char* name) const { return Get<ui::CheckBox>(name)->state(); }
+    int State(const char* name) const { return CheckStateNumber(Get<ui::CheckBox>(name)->state()); }
     void Click(const char* button) { QTest::mouseClick(Get<QPushButton>(button), Qt::LeftButton); }
     std::string Stored(const char* key) const { return ReadIni(m_folder, kIniSection, key); }
 

@@ -107,7 +107,7 @@ TEST_F(Form2Test, MissingKeysAndTemplatesGiveEmptyFieldsAndKeepTheBoxes) {
     Click("cmdOK");
     EXPECT_EQ(Stored("CUTLINE1"), "");
     EXPECT_EQ(Stored("chkWWW"), "1");
-    EXPECT_EQ(ReadBytes(Template(TemplateFile::Kakitome)), std::string());
+    EXPECT_EQ(ReadBytes(Template(TemplateFile::Letter)), std::string());
 }
 
 struct StoredStateCase {
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 TEST_F(Form2Test, UnwritableTemplateIsReportedTheDialogStaysOpenAndNoFileIsWritten) {
-    fs::create_directory(Template(TemplateFile::Respons));
+    fs::create_directory(Template(TemplateFile::Responsibility));
     m_prompts.AllowNotices();
     Form2& dialog = Open();
     Get<QLineEdit>("txtMaker")->setText(QStringLiteral("taro"));
@@ -178,7 +178,7 @@ TEST_F(Form2Test, UnwritableTemplateIsReportedTheDialogStaysOpenAndNoFileIsWritt
     ASSERT_EQ(m_prompts.notices.size(), 1u);
     // Save's shape: which file, why, what was kept, what to do.
     EXPECT_EQ(m_prompts.notices[0].text, "標準設定を保存できませんでした。\r\n保存先: " +
-                                             Template(TemplateFile::Respons).string() +
+                                             Template(TemplateFile::Responsibility).string() +
                                              "\r\n理由: 同じ名前のフォルダーがあります。\r\n"
                                              "標準設定のファイルは変更されていません。\r\n"
                                              "入力した内容は、この画面に残っています。\r\n"
@@ -190,13 +190,13 @@ TEST_F(Form2Test, UnwritableTemplateIsReportedTheDialogStaysOpenAndNoFileIsWritt
     EXPECT_EQ(Snapshot(), before);
 
     // Once the obstacle is gone the same OK stores everything and closes.
-    fs::remove(Template(TemplateFile::Respons));
+    fs::remove(Template(TemplateFile::Responsibility));
     Click("cmdOK");
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(m_closings, 1);
     EXPECT_EQ(Stored("MAKER"), "taro");
-    EXPECT_EQ(ReadBytes(Template(TemplateFile::Respons)), "mine");
-    EXPECT_EQ(ReadBytes(Template(TemplateFile::Kakitome)), "");
+    EXPECT_EQ(ReadBytes(Template(TemplateFile::Responsibility)), "mine");
+    EXPECT_EQ(ReadBytes(Template(TemplateFile::Letter)), "");
 }
 
 TEST_F(Form2Test, UnwritableSettingsFileIsReportedBeforeAnyTemplateIsSaved) {

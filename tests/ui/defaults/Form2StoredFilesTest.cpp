@@ -18,8 +18,8 @@ const std::string kForeign = "\x82\xA0 \xFF\xFE \x85\x40 end";
 TEST_F(StoredFilesTest, AreasNotTouchedKeepTheirBytesOnOk) {
     WriteIni("[DEFAULT]\r\nMAKER=before\r\n");
     WriteBytes(Template(TemplateFile::Install), kUtf8Install);
-    WriteBytes(Template(TemplateFile::Respons), kForeign);
-    WriteBytes(Template(TemplateFile::Furikomi), Cp932("〇〇銀行"));
+    WriteBytes(Template(TemplateFile::Responsibility), kForeign);
+    WriteBytes(Template(TemplateFile::Remit), Cp932("〇〇銀行"));
     Open();
     // Written by a UTF-8 editor: shown as the Japanese it is.
     EXPECT_EQ(Area("txtInstall"), MultiLineToQt(kUtf8Install));
@@ -31,10 +31,10 @@ TEST_F(StoredFilesTest, AreasNotTouchedKeepTheirBytesOnOk) {
     EXPECT_EQ(m_closings, 1);
     EXPECT_EQ(Stored("MAKER"), "after");
     EXPECT_EQ(ReadBytes(Template(TemplateFile::Install)), kUtf8Install);
-    EXPECT_EQ(ReadBytes(Template(TemplateFile::Respons)), kForeign);
-    EXPECT_EQ(ReadBytes(Template(TemplateFile::Furikomi)), Cp932("△△銀行"));
+    EXPECT_EQ(ReadBytes(Template(TemplateFile::Responsibility)), kForeign);
+    EXPECT_EQ(ReadBytes(Template(TemplateFile::Remit)), Cp932("△△銀行"));
     // Missing templates are created as before.
-    EXPECT_EQ(ReadBytes(Template(TemplateFile::Kakitome)), std::string());
+    EXPECT_EQ(ReadBytes(Template(TemplateFile::Letter)), std::string());
 }
 
 // The settings file could not be read when the dialog opened, then became readable (as the

@@ -100,18 +100,19 @@ TEST(CheckBox, ClicksToggleOnlyBetweenUncheckedAndChecked) {
     box.resize(120, 20);
     box.show();
     QSignalSpy changes(&box, &QCheckBox::stateChanged);
-    EXPECT_EQ(box.state(), 0);
+    EXPECT_EQ(box.state(), CheckState::Unchecked);
     QTest::mouseClick(&box, Qt::LeftButton, {}, IndicatorCentre(box));
-    EXPECT_EQ(box.state(), 1);
+    EXPECT_EQ(box.state(), CheckState::Checked);
     QTest::mouseClick(&box, Qt::LeftButton, {}, IndicatorCentre(box));
-    EXPECT_EQ(box.state(), 0);
-    box.setState(2);
+    EXPECT_EQ(box.state(), CheckState::Unchecked);
+    box.setState(CheckState::Grayed);
     EXPECT_EQ(box.checkState(), Qt::PartiallyChecked);
     QTest::mouseClick(&box, Qt::LeftButton, {}, IndicatorCentre(box));
-    EXPECT_EQ(box.state(), 0);  // a click never leads to grayed, and leaves it for 0
+    EXPECT_EQ(box.state(),
+              CheckState::Unchecked);  // a click never leads to grayed, and leaves it for 0
     QTest::mouseClick(&box, Qt::LeftButton, {}, IndicatorCentre(box));
     QTest::keyClick(&box, Qt::Key_Space);
-    EXPECT_EQ(box.state(), 0);
+    EXPECT_EQ(box.state(), CheckState::Unchecked);
     EXPECT_EQ(changes.count(), 6);
 }
 
@@ -119,12 +120,19 @@ TEST(CheckBox, StateFromCodeSignalsOnlyOnChange) {
     CheckBox box(QStringLiteral("box"));
     QSignalSpy changes(&box, &QCheckBox::stateChanged);
     const struct {
-        int set;
-        int expectedState;
+        std::optional<CheckState> set;  // nothing: a stored text that is no state
+        CheckState expectedState;
         int expectedSignals;
-    } steps[] = {{0, 0, 0}, {1, 1, 1}, {1, 1, 1}, {2, 2, 2}, {2, 2, 2}, {7, 2, 2}, {0, 0, 3}};
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.set);
+    } steps[] = {{CheckState::Unchecked, CheckState::Unchecked, 0},
+                 {CheckState::Checked, CheckState::Checked, 1},
+                 {CheckState::Checked, CheckState::Checked, 1},
+                 {CheckState::Grayed, CheckState::Grayed, 2},
+                 {CheckState::Grayed, CheckState::Grayed, 2},
+                 {std::nullopt, CheckState::Grayed, 2},
+                 {CheckState::Unchecked, CheckState::Unchecked, 3}};
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const auto& step = steps[i];
+        SCOPED_TRACE(i);
         box.setState(step.set);
         EXPECT_EQ(box.state(), step.expectedState);
         EXPECT_EQ(changes.count(), step.expectedSignals);

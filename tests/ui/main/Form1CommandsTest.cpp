@@ -209,16 +209,16 @@ TEST_F(CommandsTest, ATypedSheetIsSavedByteForByte) {
     want.txtMail = "taro@example.jp";
     want.cmbReprinting = {2, "事前に連絡ください"};
     want.cmbSoftType = {1, "シェアウェア"};
-    want.chkIntro = 1;
+    want.chkIntro = CheckState::Checked;
     want.txtIntro = "便利な道具です。\r\n長い行も折り返しません。";
     want.txtInstall = "解凍するだけです。\r\n";
     want.txtUnInstall = "フォルダごと削除";
     want.txtMoney = "\\500円";
-    want.chkVector = 1;
+    want.chkVector = CheckState::Checked;
     want.txtVector = "No.12345";
-    want.chkLetter = 1;
+    want.chkLetter = CheckState::Checked;
     want.txtLetter = "〒100-0001\r\n東京都";
-    want.chkResponsibility = 0;
+    want.chkResponsibility = CheckState::Unchecked;
     want.txtResponsibility = "自己責任でお使いください。";
 
     const std::string path = PathInFolder("typed.txt");

@@ -99,7 +99,7 @@ TEST_F(DraftTest, ADraftFollowsAfterAPauseAndALaterStartRestoresItExactly) {
     FillEveryPage();
     const ReadMeSheet typed = window->TakeSheet();
     EXPECT_EQ(typed.cmbSoftType.index, 1);
-    EXPECT_EQ(typed.chkRuntime, Unchecked);
+    EXPECT_EQ(typed.chkRuntime, CheckState::Unchecked);
     // Not on every key: the draft comes once the typing has paused.
     EXPECT_TRUE(DraftFiles().empty());
     QTRY_VERIFY_WITH_TIMEOUT(DraftFiles().size() == 1 && !window->drafts()->Pending(),

@@ -67,8 +67,7 @@ class Form1Test : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        folder.dir = m_dir.path().toStdString() + "/";
-        folder.baseName = "Brevalo";
+        folder = ProgramFolder::At(m_dir.path().toStdString() + "/", "Brevalo");
     }
 
     void TearDown() override {

@@ -48,10 +48,10 @@ TEST_F(ResetTest, StoredDefaultsOverlayTheBlankSheet) {
              s.txtMaker = "山田太郎";
              s.txtDeve = "Windows XP";
              s.txtWWW = "http://example.jp/";
-             s.chkSupport = 0;
+             s.chkSupport = CheckState::Unchecked;
              s.txtSupport = "http://example.jp/bbs";
              s.txtMail = "a@example.jp";
-             s.chkResponsibility = 0;
+             s.chkResponsibility = CheckState::Unchecked;
          },
          {{"txtWWW", true, kWB},
           {"txtSupport", false, kSB},
@@ -60,7 +60,7 @@ TEST_F(ResetTest, StoredDefaultsOverlayTheBlankSheet) {
         {"MissingTextKeysEmptyTheirFields",
          {"chkWWW=0"},
          [](ReadMeSheet& s) {
-             s.chkWWW = 0;
+             s.chkWWW = CheckState::Unchecked;
              s.txtWWW.clear();
              s.txtSupport.clear();
          },
@@ -79,7 +79,7 @@ TEST_F(ResetTest, StoredDefaultsOverlayTheBlankSheet) {
         {"GrayedStatesChangeNoField",
          {"chkWWW=2", "chkSUPPORT=2", "chkMAIL=2", "chkRESPONS=2"},
          [](ReadMeSheet& s) {
-             s.chkWWW = s.chkSupport = s.chkMail = s.chkResponsibility = 2;
+             s.chkWWW = s.chkSupport = s.chkMail = s.chkResponsibility = CheckState::Grayed;
              s.txtWWW.clear();
              s.txtSupport.clear();
          },
@@ -109,8 +109,8 @@ TEST_F(ResetTest, StoredDefaultsOverlayTheBlankSheet) {
 TEST_F(ResetTest, TemplatesFillTheirAreasOnlyWhenPresent) {
     WriteIniLines({"MAKER=m"});
     WriteTemplateText(TemplateFile::Install, "解凍して\r\n実行します");
-    WriteTemplateText(TemplateFile::Respons, "無保証です\r\n");
-    WriteTemplateText(TemplateFile::Kakitome, "住所\n氏名");
+    WriteTemplateText(TemplateFile::Responsibility, "無保証です\r\n");
+    WriteTemplateText(TemplateFile::Letter, "住所\n氏名");
     Open();
     const ReadMeSheet sheet = window->TakeSheet();
     EXPECT_EQ(sheet.txtInstall, "解凍して\r\n実行します");
@@ -135,7 +135,7 @@ TEST_F(ResetTest, NewAnsweredNoChangesNothingAndYesResets) {
     vector->click();
     remit->click();
     const ReadMeSheet typed = window->TakeSheet();
-    ASSERT_EQ(typed.chkVector, 1);
+    ASSERT_EQ(typed.chkVector, CheckState::Checked);
     ASSERT_EQ(typed.cmbSoftType.index, 1);
 
     prompts.AnswerNext(Answer::No);
@@ -172,29 +172,29 @@ TEST_F(ResetTest, PutSheetIsTakeSheetsInverse) {
     sheet.txtMaker = "山田";
     sheet.txtDeve = "Windows XP";
     sheet.txtConfirm = "Windows 98";
-    sheet.chkRuntime = Unchecked;
+    sheet.chkRuntime = CheckState::Unchecked;
     sheet.txtRuntime = "VB6";
     sheet.cmbSoftType = {2, "カンパウェア"};
     sheet.cmbReprinting = {3, "後日でもいいので連絡ください"};
     sheet.cmbDistribute = {1, "ダメです"};
-    sheet.chkWWW = Grayed;
+    sheet.chkWWW = CheckState::Grayed;
     sheet.txtWWW = "http://a.jp/";
-    sheet.chkSupport = Unchecked;
+    sheet.chkSupport = CheckState::Unchecked;
     sheet.txtSupport = "http://a.jp/bbs";
-    sheet.chkMail = Checked;
+    sheet.chkMail = CheckState::Checked;
     sheet.txtMail = "a@a.jp";
-    sheet.chkIntro = Checked;
+    sheet.chkIntro = CheckState::Checked;
     sheet.txtIntro = "一行目\r\n二行目\r\n";
     sheet.txtInstall = "解凍";
     sheet.txtUnInstall = "";
     sheet.txtMoney = "いくらでもいいです";  // what the donationware rule writes
-    sheet.chkVector = Checked;
+    sheet.chkVector = CheckState::Checked;
     sheet.txtVector = "http://v.jp/";
-    sheet.chkRemit = Unchecked;
+    sheet.chkRemit = CheckState::Unchecked;
     sheet.txtRemit = "口座";
-    sheet.chkLetter = Checked;
+    sheet.chkLetter = CheckState::Checked;
     sheet.txtLetter = "住所\r\n氏名";
-    sheet.chkResponsibility = Unchecked;
+    sheet.chkResponsibility = CheckState::Unchecked;
     sheet.txtResponsibility = "無保証";
     window->PutSheet(sheet);
     ExpectSheet(window->TakeSheet(), sheet);

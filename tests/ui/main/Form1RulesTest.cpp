@@ -56,7 +56,7 @@ protected:
         }
     }
 
-    int State(const char* name) { return Find<CheckBox>(name)->state(); }
+    int State(const char* name) { return CheckStateNumber(Find<CheckBox>(name)->state()); }
     QString Money() { return Find<QLineEdit>("txtMoney")->text(); }
 };
 
@@ -190,12 +190,12 @@ TEST_F(RulesTest, IntroShowsScrollBarColourAfterCheckedAndUncheckedAgain) {
 TEST_F(RulesTest, GrayedFromCodeLeavesTheFieldAsItWas) {
     Open();
     auto* www = Find<CheckBox>("chkWWW");
-    www->setState(2);
+    www->setState(CheckState::Grayed);
     ExpectFields({{"txtWWW", true, R::WindowBackground}});
     ClickBox("chkWWW");  // a click on a grayed box unchecks it and runs the rule
-    EXPECT_EQ(www->state(), 0);
+    EXPECT_EQ(www->state(), CheckState::Unchecked);
     ExpectFields({{"txtWWW", false, R::ScrollBar}});
-    www->setState(2);
+    www->setState(CheckState::Grayed);
     ExpectFields({{"txtWWW", false, R::ScrollBar}});
 }
 

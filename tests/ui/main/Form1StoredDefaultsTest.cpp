@@ -34,7 +34,7 @@ TEST_F(StoredDefaultsTest, AnUnreadableSettingsFileIsReportedByTheReset) {
 
 TEST_F(StoredDefaultsTest, TheDefaultsDialogToldOfAnUnreadableFileAndItsResetDoesNotAgain) {
     WriteIniLines({"MAKER=x"});
-    std::filesystem::create_directory(TemplatePath(folder, TemplateFile::Respons));
+    std::filesystem::create_directory(TemplatePath(folder, TemplateFile::Responsibility));
     prompts.AllowNotices();
     Open();
     ASSERT_EQ(prompts.notices.size(), 1u);  // the start-up's reset

@@ -33,9 +33,9 @@ struct AreaCase {
 const AreaCase kAreas[] = {
     {TemplateFile::Install, "txtInstall", 2, "解凍して\r\n実行します\nｾｯﾄｱｯﾌﾟ不要"},
     {TemplateFile::UnInstall, "txtUnInstall", 2, "フォルダごと\r削除"},
-    {TemplateFile::Respons, "txtResponsibility", 4, "無保証です\r\n"},
-    {TemplateFile::Furikomi, "txtRemit", 3, "〇〇銀行\r\n普通 1234567"},
-    {TemplateFile::Kakitome, "txtLetter", 3, "住所\n氏名"},
+    {TemplateFile::Responsibility, "txtResponsibility", 4, "無保証です\r\n"},
+    {TemplateFile::Remit, "txtRemit", 3, "〇〇銀行\r\n普通 1234567"},
+    {TemplateFile::Letter, "txtLetter", 3, "住所\n氏名"},
 };
 
 // The text with CR LF line ends, as the sheet holds it.
@@ -65,11 +65,11 @@ std::string* SheetField(ReadMeSheet& sheet, TemplateFile file) {
             return &sheet.txtInstall;
         case TemplateFile::UnInstall:
             return &sheet.txtUnInstall;
-        case TemplateFile::Respons:
+        case TemplateFile::Responsibility:
             return &sheet.txtResponsibility;
-        case TemplateFile::Furikomi:
+        case TemplateFile::Remit:
             return &sheet.txtRemit;
-        case TemplateFile::Kakitome:
+        case TemplateFile::Letter:
             return &sheet.txtLetter;
     }
     return nullptr;
@@ -328,11 +328,11 @@ TEST_F(TemplateFillTest, AFileChangedSinceTheResetIsReportedAndItsNewTextNeverTa
     Open();
     prompts.AllowNotices(true);
     WriteTemplateText(TemplateFile::Install, "後から書き換えた、長さも違う文章");
-    WriteTemplateText(TemplateFile::Furikomi, "後から書き換えた、長さも違う文章");
-    std::filesystem::remove(TemplatePath(folder, TemplateFile::Kakitome));
-    std::filesystem::rename(TemplatePath(folder, TemplateFile::Respons),
-                            TemplatePath(folder, TemplateFile::Respons) + ".old");
-    WriteTemplateText(TemplateFile::Respons, kAreas[2].text);  // same text, another file
+    WriteTemplateText(TemplateFile::Remit, "後から書き換えた、長さも違う文章");
+    std::filesystem::remove(TemplatePath(folder, TemplateFile::Letter));
+    std::filesystem::rename(TemplatePath(folder, TemplateFile::Responsibility),
+                            TemplatePath(folder, TemplateFile::Responsibility) + ".old");
+    WriteTemplateText(TemplateFile::Responsibility, kAreas[2].text);  // same text, another file
     // Taking the sheet needs every area's text: each failure is told then, in sheet order.
     EXPECT_EQ(window->TakeSheet().txtRemit, "");
     ClickTab(2);
@@ -344,9 +344,9 @@ TEST_F(TemplateFillTest, AFileChangedSinceTheResetIsReportedAndItsNewTextNeverTa
     EXPECT_EQ(window->TakeSheet().txtResponsibility, "");
     const std::pair<TemplateFile, std::string> told[] = {
         {TemplateFile::Install, TemplateChangedReason()},
-        {TemplateFile::Furikomi, TemplateChangedReason()},
-        {TemplateFile::Kakitome, TemplateGoneReason()},
-        {TemplateFile::Respons, TemplateChangedReason()},
+        {TemplateFile::Remit, TemplateChangedReason()},
+        {TemplateFile::Letter, TemplateGoneReason()},
+        {TemplateFile::Responsibility, TemplateChangedReason()},
     };
     ASSERT_EQ(prompts.notices.size(), std::size(told));
     for (std::size_t i = 0; i < std::size(told); ++i) {
@@ -373,8 +373,8 @@ TEST_F(TemplateFillTest, AFileThatCannotBeReadWhenFirstNeededIsReportedAndLeaves
     WriteAllTemplates();
     Open();
     prompts.AllowNotices(true);
-    folderInPlace(TemplateFile::Install);   // needed by showing its page
-    folderInPlace(TemplateFile::Furikomi);  // needed by Save
+    folderInPlace(TemplateFile::Install);  // needed by showing its page
+    folderInPlace(TemplateFile::Remit);    // needed by Save
     ClickTab(2);
     QCoreApplication::processEvents();
     ASSERT_EQ(prompts.notices.size(), 1u);
@@ -387,7 +387,7 @@ TEST_F(TemplateFillTest, AFileThatCannotBeReadWhenFirstNeededIsReportedAndLeaves
 
     const auto taken = window->TakeSheetToSave();
     ASSERT_FALSE(taken.has_value());
-    EXPECT_EQ(taken.error().path, TemplatePath(folder, TemplateFile::Furikomi));
+    EXPECT_EQ(taken.error().path, TemplatePath(folder, TemplateFile::Remit));
     EXPECT_EQ(prompts.notices.size(), 1u) << "Save tells it, not the area";
     ClickTab(3);
     QCoreApplication::processEvents();

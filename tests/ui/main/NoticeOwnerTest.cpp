@@ -26,7 +26,7 @@ public:
 
 TEST_F(Form1Test, NoticesOfUnreadableDefaultsComeWithTheirWindowOnScreen) {
     WriteIniLines({"MAKER=x"});
-    std::filesystem::create_directory(TemplatePath(folder, TemplateFile::Respons));
+    std::filesystem::create_directory(TemplatePath(folder, TemplateFile::Responsibility));
     OwnerWatchingPrompts watching;
     watching.AllowNotices();
 
