@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     } else {
         prompts.Tell(brevalo::ui::ProgramFolderUnknownNotice(found.error()));
     }
-    brevalo::ui::Form1 form1(found ? *found : brevalo::ProgramFolder{{}, {}, false}, prompts,
+    brevalo::ui::Form1 form1(found ? *found : brevalo::ProgramFolder{}, prompts,
                              brevalo::ui::TodayLocal);
     form1.Startup();
     if (commandLine.readMePath) {

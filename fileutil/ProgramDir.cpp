@@ -17,10 +17,10 @@ std::string WithTrailingSeparator(std::string dir) {
 // read and write "./.ini".
 ProgramFolder ProgramFolder::OfExecutable(const Expected<std::string, IoError>& exePath) {
     if (!exePath || exePath->empty()) {
-        return ProgramFolder{{}, {}, false};
+        return ProgramFolder{};
     }
-    return ProgramFolder{WithTrailingSeparator(std::string(DirectoryPart(*exePath))),
-                         std::string(WithoutLastExtension(FileNamePart(*exePath))), true};
+    return ProgramFolder::At(WithTrailingSeparator(std::string(DirectoryPart(*exePath))),
+                             std::string(WithoutLastExtension(FileNamePart(*exePath))));
 }
 
 ProgramFolder ProgramFolder::OfRunningExecutable() {

@@ -29,9 +29,16 @@ struct ProgramFolder {
     // found only when someone says where it is, so a default ProgramFolder names no file.
     bool found = false;
 
+    // Not found; only At and the finders below make a found one, so a folder written down as
+    // {dir, name} cannot silently name nothing.
+    ProgramFolder() = default;
     // A folder known to be at dir (ending in the separator).
     static ProgramFolder At(std::string dir, std::string baseName) {
-        return ProgramFolder{std::move(dir), std::move(baseName), true};
+        ProgramFolder folder;
+        folder.dir = std::move(dir);
+        folder.baseName = std::move(baseName);
+        folder.found = true;
+        return folder;
     }
 
     static ProgramFolder OfRunningExecutable();

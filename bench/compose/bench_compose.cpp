@@ -111,7 +111,7 @@ brevalo::TemplateSource* Waiting(brevalo::ReadMeSheet& sheet, brevalo::TemplateF
 }
 
 brevalo::ProgramFolder FolderAt(const fs::path& dir) {
-    return brevalo::ProgramFolder{(dir / "").string(), "Brevalo"};
+    return brevalo::ProgramFolder::At((dir / "").string(), "Brevalo");
 }
 
 // The sheet as Save takes it from a window whose template areas were never shown: each

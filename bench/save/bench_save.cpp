@@ -132,7 +132,7 @@ void ChooseShareware(brevalo::ui::Form1& window) {
 // The fresh process: the program's window and prompts over the folder; Save with the real
 // file dialog, the path typed into it and Return pressed. Writes "ms rssBefore rssAfter".
 int FreshSave(const fs::path& dir, const std::string& readme) {
-    const brevalo::ProgramFolder folder{dir.string() + "/", "brevalo"};
+    const brevalo::ProgramFolder folder = brevalo::ProgramFolder::At(dir.string() + "/", "brevalo");
     brevalo::ui::KeepToolkitStateIn(folder.dir);
     brevalo::ui::QtUserPrompts prompts;
     brevalo::ui::Form1 window(folder, prompts, [] { return brevalo::LocalDate{2004, 11, 30}; });

@@ -68,7 +68,9 @@ TEST_F(FileRelation, IniExistsOnlyForTheSettingsFileOfThatName) {
 }
 
 TEST_F(FileRelation, AnUnknownFolderIsNoAnswer) {
-    const Existence exists = IniExists(ProgramFolder{folder.Dir(), "Other", false});
+    ProgramFolder unknown = folder.Folder("Other");
+    unknown.found = false;
+    const Existence exists = IniExists(unknown);
     ASSERT_TRUE(exists.unknown());
     EXPECT_FALSE(exists.error().reason.empty());
 }
