@@ -429,18 +429,21 @@ EncodeResult Encode(std::string_view utf8) {
     return result;
 }
 
-std::string Decode(std::string_view bytes) {
+namespace {
+
+// Appends the UTF-8 of the bytes to out and returns how many bytes it took: all of them,
+// except that with `more` a lead byte at the end waits for its trail byte.
+// Sets `replaced` when some bytes become U+FFFD.
+std::size_t DecodeInto(DecodeTable& table, std::string_view bytes, bool more, std::string& out,
+                       bool& replaced) {
     // Japanese text grows by half (two bytes become three); half-width katakana and bad
-    // bytes grow threefold, so room is checked once per segment of the input.
+    // bytes grow threefold, so room is checked once per segment of the input, and only
+    // the room a segment may need is ever filled ahead of the text.
     constexpr std::size_t kSegment = 1u << 16;
-    std::string out;
-    out.resize(bytes.size() + bytes.size() / 2 + 16);
-    std::size_t written = 0;
+    std::size_t written = out.size();
     const auto put = [&out, &written](char32_t codePoint) {
         written += detail::PutUtf8(codePoint, out.data() + written);
     };
-    DecodeTable table;
-
     const std::size_t size = bytes.size();
     std::size_t at = 0;
     while (at < size) {
@@ -448,7 +451,7 @@ std::string Decode(std::string_view bytes) {
         const std::size_t segmentEnd = std::min(size, at + kSegment);
         const std::size_t needed = written + 3 * (segmentEnd - at) + 4;
         if (out.size() < needed) {
-            out.resize(std::max(needed, out.size() + out.size() / 2));
+            out.resize(needed);
         }
         while (at < segmentEnd) {
             const unsigned char b = ByteAt(bytes, at);
@@ -461,6 +464,9 @@ std::string Decode(std::string_view bytes) {
             } else if (detail::IsHalfWidthKatakanaByte(b)) {
                 put(detail::kHalfWidthKatakanaFirst + (b - 0xA1u));
                 at += 1;
+            } else if (detail::IsLeadByte(b) && at + 1 == size && more) {
+                out.resize(written);
+                return at;  // its trail byte comes with the next piece
             } else if (detail::IsLeadByte(b) && at + 1 < size &&
                        detail::IsTrailByte(ByteAt(bytes, at + 1))) {
                 const unsigned char trail = ByteAt(bytes, at + 1);
@@ -472,17 +478,69 @@ std::string Decode(std::string_view bytes) {
                     // A pair CP932 does not assign is one U+FFFD. An ASCII trail byte is
                     // read afresh: losing it would cost a real character of the text.
                     put(detail::kReplacement);
+                    replaced = true;
                     at += trail < 0x80 ? 1 : 2;
                 }
             } else {
                 // A byte CP932 never uses, or a lead byte without its trail byte; the byte
                 // after it is read afresh.
                 put(detail::kReplacement);
+                replaced = true;
                 at += 1;
             }
         }
     }
     out.resize(written);
+    return at;
+}
+
+}  // namespace
+
+struct Decoder::Impl {
+    DecodeTable table;
+    std::string lead;  // a lead byte that waits for the next piece
+    bool replaced = false;
+};
+
+Decoder::Decoder() : m_impl(std::make_unique<Impl>()) {}
+Decoder::~Decoder() = default;
+
+void Decoder::Append(std::string_view bytes, std::string& out) {
+    if (bytes.empty()) {
+        return;
+    }
+    Impl& impl = *m_impl;
+    if (!impl.lead.empty()) {
+        // The waiting lead byte with its trail byte, or alone when none follows: the byte
+        // after a lead byte that has no trail is read afresh, as in one piece.
+        const bool paired = detail::IsTrailByte(ByteAt(bytes, 0));
+        if (paired) {
+            impl.lead += bytes[0];
+            bytes.remove_prefix(1);
+        }
+        DecodeInto(impl.table, impl.lead, false, out, impl.replaced);
+        impl.lead.clear();
+    }
+    const std::size_t taken = DecodeInto(impl.table, bytes, true, out, impl.replaced);
+    impl.lead.assign(bytes.substr(taken));
+}
+
+void Decoder::Finish(std::string& out) {
+    DecodeInto(m_impl->table, m_impl->lead, false, out, m_impl->replaced);
+    m_impl->lead.clear();
+}
+
+bool Decoder::replaced() const {
+    return m_impl->replaced;
+}
+
+std::string Decode(std::string_view bytes) {
+    std::string out;
+    // Room for Japanese text at once; only what is written is ever touched.
+    out.reserve(bytes.size() + bytes.size() / 2 + 16);
+    DecodeTable table;
+    bool replaced = false;
+    DecodeInto(table, bytes, false, out, replaced);
     return out;
 }
 

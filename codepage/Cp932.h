@@ -60,6 +60,28 @@ private:
 // Decodes whole CP932 bytes to UTF-8. Bytes that are not CP932 become U+FFFD.
 std::string Decode(std::string_view bytes);
 
+// Decodes CP932 that comes in pieces, exactly as Decode decodes the pieces joined, so no
+// whole copy of the bytes need be held. One object serves one text on one thread.
+class Decoder {
+public:
+    Decoder();
+    ~Decoder();
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    // Appends the UTF-8 of the next piece to out; a lead byte at its end waits for the
+    // next piece's first byte.
+    void Append(std::string_view bytes, std::string& out);
+    // The bytes end here: a lead byte still waiting becomes U+FFFD.
+    void Finish(std::string& out);
+    // Whether some bytes were not CP932 and became U+FFFD.
+    bool replaced() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
 // The same as UTF-16 into out, which has room for bytes.size() units (no character takes
 // more units than bytes); returns the units written. For a viewer that needs UTF-16.
 std::size_t DecodeUtf16(std::string_view bytes, char16_t* out);

@@ -12,6 +12,25 @@ namespace {
 
 constexpr std::string_view kErrorCaption = "ReadMeを開けません";
 
+// The file's decoded text, or nothing after telling the user why it cannot be opened.
+std::optional<std::string> ReadText(const std::string& path, UserPrompts& prompts) {
+    // Refused before a byte is read when larger than any ReadMe the program writes.
+    Expected<std::string, IoError> bytes = ReadWholeFile(path, kMaxReadMeBytes);
+    if (!bytes) {
+        prompts.Tell(ReadFailureNotice(bytes.error()));
+        return std::nullopt;
+    }
+    ReadMeDecoder decoder(bytes->size());
+    decoder.Append(*bytes);
+    *bytes = std::string();  // the bytes are not held beside the whole text
+    Expected<std::string, ReadMeParseFailure> text = decoder.Finish();
+    if (!text) {
+        prompts.Tell(ParseFailureNotice(path, text.error()));
+        return std::nullopt;
+    }
+    return std::move(*text);
+}
+
 }  // namespace
 
 Question OpenQuestion() {
@@ -34,13 +53,12 @@ Notice ParseFailureNotice(std::string_view path, const ReadMeParseFailure& failu
 }
 
 std::optional<ReadMeFields> LoadReadMe(const std::string& path, UserPrompts& prompts) {
-    // Refused before a byte is read when larger than any ReadMe the program writes.
-    Expected<std::string, IoError> bytes = ReadWholeFile(path, kMaxReadMeBytes);
-    if (!bytes) {
-        prompts.Tell(ReadFailureNotice(bytes.error()));
+    std::optional<std::string> text = ReadText(path, prompts);
+    if (!text) {
         return std::nullopt;
     }
-    Expected<ReadMeFields, ReadMeParseFailure> fields = ParseReadMe(*bytes);
+    // The big texts stay in the file's text; the areas share it.
+    Expected<ReadMeFields, ReadMeParseFailure> fields = ParseReadMeText(std::move(*text));
     if (!fields) {
         prompts.Tell(ParseFailureNotice(path, fields.error()));
         return std::nullopt;

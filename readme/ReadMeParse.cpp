@@ -56,6 +56,8 @@ constexpr std::string_view kBodyHeadings[] = {
 // makes no line of its own.
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
+    // Counted first: a big file's lines never make the list grow by copies.
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t end = text.find('\n', at);
@@ -120,7 +122,10 @@ std::string CutLineOf(std::string_view unit) {
 
 class Reader {
 public:
-    explicit Reader(std::vector<std::string_view> lines) : m_lines(std::move(lines)) {
+    // With `share`, the lines lie in a text that outlives the fields, and the texts that
+    // stand in it as the sheet holds them are left there.
+    Reader(std::vector<std::string_view> lines, bool share)
+        : m_lines(std::move(lines)), m_share(share) {
         for (TextSearch& search : m_searches) {
             search.failsFrom = m_lines.size();
         }
@@ -193,6 +198,26 @@ private:
     void Set(T ReadMeSheet::*field, V&& value) {
         m_fields.values.*field = std::forward<V>(value);
         m_fields.held.emplace_back(field);
+    }
+
+    // The text of lines [from, to) joined with CR LF: where the file holds exactly that, the
+    // file's own stretch of text when sharing, else a copy.
+    void SetText(std::string ReadMeSheet::*field, std::size_t from, std::size_t to) {
+        if (m_share && from < to) {
+            const char* const begin = m_lines[from].data();
+            const char* const end = m_lines[to - 1].data() + m_lines[to - 1].size();
+            std::size_t joined = kCrLf.size() * (to - from - 1);
+            for (std::size_t at = from; at < to; ++at) {
+                joined += m_lines[at].size();
+            }
+            // The lines lie in order in one text, so only CR LF between them gives that length.
+            if (joined > 0 && static_cast<std::size_t>(end - begin) == joined) {
+                m_fields.inFile.push_back({field, std::string_view(begin, joined)});
+                m_fields.held.emplace_back(field);
+                return;
+            }
+        }
+        Set(field, Join(from, to));
     }
 
     // Lines [from, to) joined with CR LF.
@@ -364,7 +389,7 @@ private:
             }
             search.latestHeading = std::max(search.latestHeading.value_or(0), h);
             if (then(h)) {
-                Set(field, Join(from, h - 1));
+                SetText(field, from, h - 1);
                 return true;
             }
         }
@@ -561,7 +586,7 @@ private:
             return false;
         }
         Set(&ReadMeSheet::chkResponsibility, CheckState::Unchecked);
-        Set(&ReadMeSheet::txtResponsibility, Join(heading + 1, closing));
+        SetText(&ReadMeSheet::txtResponsibility, heading + 1, closing);
         return true;
     }
 
@@ -584,6 +609,7 @@ private:
     }
 
     std::vector<std::string_view> m_lines;
+    bool m_share = false;
     ReadMeFields m_fields;
     std::string_view m_cut1;
     std::string_view m_cut2;
@@ -597,32 +623,129 @@ private:
     ReadMeParseFailure m_failure;
 };
 
+// Where the last character of the bytes from `from` on begins when it is cut short (its
+// lead byte asks for more bytes than follow), else their end: the bytes before it can be
+// checked now, and the rest once the next piece has come.
+std::size_t WholeCharactersEnd(std::string_view bytes, std::size_t from) {
+    const auto continues = [&](std::size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80;
+    };
+    const std::size_t end = bytes.size();
+    std::size_t start = end;
+    while (start > from && end - start < 3 && continues(start - 1)) {
+        --start;
+    }
+    if (start == from || continues(start - 1)) {
+        return end;  // no lead byte among the last bytes: not UTF-8 in any case
+    }
+    const auto lead = static_cast<unsigned char>(bytes[start - 1]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return end - (start - 1) < length ? start - 1 : end;
+}
+
 }  // namespace
 
 // A ReadMe in CP932 is never valid UTF-8 (its headings start with the byte 0x81, which no
 // UTF-8 character starts with), while UTF-8 Japanese is often well-formed CP932 by chance;
 // so valid UTF-8 is read as UTF-8.
-Expected<std::string, ReadMeParseFailure> DecodeReadMe(std::string_view bytes) {
-    if (IsValidUtf8(bytes)) {
-        if (bytes.starts_with(kByteOrderMark)) {
-            bytes.remove_prefix(kByteOrderMark.size());
-        }
-        return std::string(bytes);
+ReadMeDecoder::ReadMeDecoder(std::size_t expectedBytes) : m_expected(expectedBytes) {
+    m_text.reserve(expectedBytes);
+}
+
+ReadMeDecoder::~ReadMeDecoder() = default;
+
+void ReadMeDecoder::Append(std::string_view piece) {
+    if (m_cp932) {
+        m_cp932->Append(piece, m_text);
+        return;
     }
-    std::string text = cp932::Decode(bytes);
-    const std::size_t bad = text.find(kReplacementUtf8);
-    if (bad != std::string::npos) {
+    if (piece.empty()) {
+        return;
+    }
+    std::string_view rest = piece;
+    if (!m_cut.empty()) {
+        // The character cut at the end of the last piece, with what the piece adds to it.
+        const std::size_t take = std::min(piece.size(), 4 - m_cut.size());
+        const std::string head = m_cut + std::string(piece.substr(0, take));
+        const std::size_t end = WholeCharactersEnd(head, 0);
+        if (end == 0) {
+            m_cut = head;  // still cut short: the piece was that short
+            return;
+        }
+        if (!IsValidUtf8(std::string_view(head).substr(0, end))) {
+            ReadAsCp932(piece);
+            return;
+        }
+        m_text.append(head, 0, end);
+        rest.remove_prefix(end - m_cut.size());
+        m_cut.clear();
+    }
+    const std::size_t end = WholeCharactersEnd(rest, 0);
+    if (!IsValidUtf8(rest.substr(0, end))) {
+        ReadAsCp932(rest);
+        return;
+    }
+    m_text.append(rest.substr(0, end));
+    m_cut.assign(rest.substr(end));
+}
+
+void ReadMeDecoder::ReadAsCp932(std::string_view piece) {
+    // The bytes so far are seldom more than the first lines: a CP932 ReadMe shows it early.
+    const std::string bytes = std::exchange(m_text, std::string());
+    // Room for the worst case (three bytes of text for each), so the text is never moved;
+    // only what is written is touched.
+    m_text.reserve(3 * std::max(m_expected, bytes.size() + m_cut.size() + piece.size()) + 16);
+    m_cp932 = std::make_unique<cp932::Decoder>();
+    m_cp932->Append(bytes, m_text);
+    m_cp932->Append(m_cut, m_text);
+    m_cut.clear();
+    m_cp932->Append(piece, m_text);
+}
+
+Expected<std::string, ReadMeParseFailure> ReadMeDecoder::Finish() {
+    if (!m_cp932) {
+        if (m_cut.empty()) {
+            if (std::string_view(m_text).starts_with(kByteOrderMark)) {
+                m_text.erase(0, kByteOrderMark.size());
+            }
+            return std::move(m_text);
+        }
+        ReadAsCp932({});  // a character cut short at the end
+    }
+    m_cp932->Finish(m_text);
+    if (m_cp932->replaced()) {
+        const std::size_t bad = m_text.find(kReplacementUtf8);
         const auto line = static_cast<std::size_t>(
-            1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(bad), '\n'));
+            1 +
+            std::count(m_text.begin(), m_text.begin() + static_cast<std::ptrdiff_t>(bad), '\n'));
         return MakeUnexpected(ReadMeParseFailure{line, "Shift_JIS（CP932）かUTF-8の文字",
                                                  "どちらとしても読めないバイトがあります"});
     }
-    return text;
+    return std::move(m_text);
+}
+
+Expected<std::string, ReadMeParseFailure> DecodeReadMe(std::string_view bytes) {
+    ReadMeDecoder decoder(bytes.size());
+    decoder.Append(bytes);
+    return decoder.Finish();
 }
 
 ReadMeSheet ReadMeFields::Over(ReadMeSheet base) const {
+    base = OverLeavingTextsInFile(std::move(base));
+    for (const TextInFile& stretch : inFile) {
+        base.*stretch.field = std::string(stretch.value);
+    }
+    return base;
+}
+
+ReadMeSheet ReadMeFields::OverLeavingTextsInFile(ReadMeSheet base) const {
     for (const SheetMember& field : held) {
-        std::visit([&](auto member) { base.*member = values.*member; }, field);
+        const bool inText = std::any_of(
+            inFile.begin(), inFile.end(),
+            [&](const TextInFile& stretch) { return SheetMember(stretch.field) == field; });
+        if (!inText) {
+            std::visit([&](auto member) { base.*member = values.*member; }, field);
+        }
     }
     return base;
 }
@@ -632,11 +755,24 @@ Expected<ReadMeFields, ReadMeParseFailure> ParseReadMe(std::string_view bytes) {
     if (!text) {
         return MakeUnexpected(text.error());
     }
-    Reader reader(SplitLines(*text));
+    Reader reader(SplitLines(*text), false);
     if (!reader.Read()) {
         return MakeUnexpected(reader.TakeFailure());
     }
     return reader.TakeFields();
+}
+
+Expected<ReadMeFields, ReadMeParseFailure> ParseReadMeText(std::string text) {
+    auto shared = std::make_shared<const std::string>(std::move(text));
+    Reader reader(SplitLines(*shared), true);
+    if (!reader.Read()) {
+        return MakeUnexpected(reader.TakeFailure());
+    }
+    ReadMeFields fields = reader.TakeFields();
+    if (!fields.inFile.empty()) {
+        fields.text = std::move(shared);
+    }
+    return fields;
 }
 
 }  // namespace brevalo

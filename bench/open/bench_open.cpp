@@ -11,7 +11,8 @@
 // file. The ratio is the median of the per-round ratios. Peak memory is the rise of the
 // opening process's VmHWM over its VmRSS just before the call (the peak is reset there),
 // against the file's size. With "callgrind", both run once more under callgrind; for the
-// window only the instructions inside OpenReadMe count.
+// window only the instructions inside OpenReadMe count. BENCH_OPEN_MASSIF=<file> runs the
+// opening process once more under massif, whose peak ms_print shows.
 
 #include <QApplication>
 #include <QComboBox>
@@ -183,6 +184,8 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const double megabytes = argc > 2 ? std::max(0.1, std::atof(argv[2])) : 30.0;
     const bool withCallgrind = argc > 3 && std::string_view(argv[3]) == "callgrind";
+    // BENCH_OPEN_MASSIF=<file>: the opening process once more under massif, for ms_print.
+    const char* massif = std::getenv("BENCH_OPEN_MASSIF");
 
     const fs::path dir = fs::temp_directory_path() / ("bench_open_" + std::to_string(getpid()));
     fs::create_directories(dir);
@@ -234,6 +237,11 @@ int main(int argc, char** argv) {
         const auto b = static_cast<double>(CallgrindInstructions(iconv));
         std::printf("instructions: 開く %.0fM, iconv %.0fM, ratio %.2f   (callgrind)\n", a / 1e6,
                     b / 1e6, b > 0 ? a / b : 0.0);
+    }
+    if (massif != nullptr) {
+        Run({"valgrind", "--tool=massif", "-q", "--threshold=0.5",
+             std::string("--massif-out-file=") + massif, argv[0], "--open", dir.string()},
+            "/dev/null");
     }
     std::error_code ignored;
     fs::remove_all(dir, ignored);

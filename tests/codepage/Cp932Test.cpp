@@ -515,6 +515,44 @@ TEST(Encoder, TextInPiecesGivesWhatTheWholeTextGives) {
     EXPECT_EQ(encoder.TakeUnmappable(), whole.unmappable);
 }
 
+// A file decoded as it is read: every cut between two pieces, a lead byte on either side
+// of it included, gives what the whole gives.
+TEST(Decoder, PiecesGiveWhatTheWholeGives) {
+    std::string bytes = EveryShortSequence();
+    bytes += Encode("【　作　　者　】山田ﾊﾟｿｺﾝ①ⅰ解凍してください。\r\n").bytes;
+    for (const std::string_view end : {"", "\x88", "\x88\x9F",
+                                       "\x88"
+                                       "A",
+                                       "\x85\x40", "\xA0"}) {
+        const std::string all = bytes + std::string(end);
+        const std::string expected = Decode(all);
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                        std::size_t{7}, std::size_t{65536}, all.size()}) {
+            SCOPED_TRACE(Hex(std::string(end)) + " in pieces of " + std::to_string(piece));
+            Decoder decoder;
+            std::string out;
+            for (std::size_t at = 0; at < all.size(); at += piece) {
+                decoder.Append(std::string_view(all).substr(at, piece), out);
+            }
+            decoder.Finish(out);
+            ASSERT_EQ(out.size(), expected.size());
+            EXPECT_TRUE(out == expected);
+            EXPECT_TRUE(decoder.replaced());
+        }
+    }
+    Decoder decoder;
+    std::string out;
+    decoder.Append("\x82", out);
+    EXPECT_EQ(out, "") << "the lead byte waits for its trail";
+    decoder.Append("\xA0", out);
+    EXPECT_EQ(out, "\u3042");
+    EXPECT_FALSE(decoder.replaced());
+    decoder.Append("\x82", out);
+    decoder.Finish(out);
+    EXPECT_EQ(out, "\u3042\uFFFD") << "a lead byte at the end has no trail";
+    EXPECT_TRUE(decoder.replaced());
+}
+
 // No state is shared between calls: threads converting at once get what one thread gets.
 TEST(Cp932Threads, ConcurrentCallsGiveTheSameResults) {
     std::string text;

@@ -10,6 +10,7 @@
 
 #include "WorkedExample.h"
 #include "codepage/Cp932.h"
+#include "codepage/Utf8.h"
 #include "readme/ReadMeLayout.h"
 #include "readme/ReadMeParse.h"
 #include "readme/ReadMeWording.h"
@@ -291,6 +292,109 @@ TEST(ParseReadMe, TheFileOfARandomSheetGivesBackItsFields) {
         ExpectSheet(fields->Over(marks), AsTheFileTellsIt(sheet, marks));
         if (HasFailure()) {
             return;
+        }
+    }
+}
+
+// 開く shares the file's text with the areas: the same fields as ParseReadMe gives, each
+// multi-line text that stands in the text as the sheet holds it left there, never copied.
+TEST(ParseReadMeText, GivesTheFieldsOfParseReadMeLeavingTheTextsInTheFile) {
+    SheetMaker maker(20041206);
+    const ReadMeSheet marks = MarkedSheet();
+    for (int run = 0; run < 400; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const ReadMeSheet sheet = maker.Make();
+        const auto file = EncodeReadMe(sheet, "40", "80");
+        ASSERT_TRUE(file.has_value());
+        // The file as saved, and as an editor that writes LF leaves it.
+        const std::string lf = [&] {
+            std::string bytes = file->bytes;
+            std::erase(bytes, '\r');
+            return bytes;
+        }();
+        for (const std::string* bytes : {&file->bytes, &lf}) {
+            const auto expected = ParseReadMe(*bytes);
+            ASSERT_TRUE(expected.has_value());
+            Expected<std::string, ReadMeParseFailure> text = DecodeReadMe(*bytes);
+            ASSERT_TRUE(text.has_value());
+            const auto fields = ParseReadMeText(std::move(*text));
+            ASSERT_TRUE(fields.has_value());
+            EXPECT_EQ(fields->held, expected->held);
+            ExpectSheet(fields->Over(marks), expected->Over(marks));
+            const ReadMeSheet left = fields->OverLeavingTextsInFile(marks);
+            for (const ReadMeFields::TextInFile& inFile : fields->inFile) {
+                ASSERT_TRUE(fields->text != nullptr);
+                EXPECT_GE(inFile.value.data(), fields->text->data());
+                EXPECT_LE(inFile.value.data() + inFile.value.size(),
+                          fields->text->data() + fields->text->size());
+                EXPECT_EQ(left.*inFile.field, "(mark)") << "left as the base holds it";
+                EXPECT_EQ(expected->values.*inFile.field, inFile.value);
+            }
+            // Each non-empty multi-line text stays in the file unless its lines end in LF.
+            std::size_t texts = 0;
+            const ReadMeSheet all = expected->Over(marks);
+            for (std::string ReadMeSheet::*field :
+                 {&ReadMeSheet::txtIntro, &ReadMeSheet::txtInstall, &ReadMeSheet::txtUnInstall,
+                  &ReadMeSheet::txtRemit, &ReadMeSheet::txtLetter,
+                  &ReadMeSheet::txtResponsibility}) {
+                const std::string& value = all.*field;
+                texts += value != "(mark)" && !value.empty() &&
+                         (bytes == &file->bytes || value.find('\n') == std::string::npos);
+            }
+            EXPECT_EQ(fields->inFile.size(), texts);
+        }
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+// A file read a piece at a time decodes as the whole file does: UTF-8 as it is when all of
+// it is UTF-8 (a byte-order mark dropped), else CP932, wherever the pieces are cut.
+TEST(ReadMeDecoder, PiecesReadAsTheWholeFile) {
+    const std::string utf8 = "\xEF\xBB\xBF【ソフト名】ぶれば郎 é ü \U0001F600\r\nｾｯﾄｱｯﾌﾟ";
+    const std::string cp932 = Cp932("【ソフト名】ぶれば郎\r\nｾｯﾄｱｯﾌﾟ解凍してください。");
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8", utf8},
+        {"CP932", cp932},
+        {"UTF-8 then a CP932 line", utf8 + utf8 + "\r\n" + cp932},
+        {"UTF-8 cut short at the end", utf8 + "\xE3\x81"},
+        {"UTF-8 with a character cut inside",
+         "AB\xE3\x81"
+         "C" +
+             utf8},
+        {"CP932 ending in a lead byte", cp932 + "\x82"},
+        {"neither", cp932 + "\x85\x40"},
+    };
+    for (const auto& c : cases) {
+        // What the whole file is read as.
+        const bool isUtf8 = IsValidUtf8(c.bytes);
+        const auto whole = DecodeReadMe(c.bytes);
+        ASSERT_EQ(whole.has_value(),
+                  isUtf8 || cp932::Decode(c.bytes).find("\uFFFD") == std::string::npos)
+            << c.name;
+        if (whole) {
+            EXPECT_EQ(*whole, isUtf8 ? c.bytes.substr(c.bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0)
+                                     : cp932::Decode(c.bytes))
+                << c.name;
+        }
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                        std::size_t{5}, std::size_t{8}, c.bytes.size()}) {
+            SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(piece));
+            ReadMeDecoder decoder(c.bytes.size());
+            for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
+                decoder.Append(std::string_view(c.bytes).substr(at, piece));
+            }
+            const auto got = decoder.Finish();
+            ASSERT_EQ(got.has_value(), whole.has_value());
+            if (got) {
+                EXPECT_EQ(*got, *whole);
+            } else {
+                EXPECT_EQ(got.error().line, whole.error().line);
+            }
         }
     }
 }

@@ -109,6 +109,12 @@ TextArea::~TextArea() {
 }
 
 void TextArea::setPendingText(std::string text) {
+    auto owner = std::make_shared<const std::string>(std::move(text));
+    const std::string_view all(*owner);
+    setPendingText(std::move(owner), all);
+}
+
+void TextArea::setPendingText(std::shared_ptr<const std::string> owner, std::string_view text) {
     if (!document()->isEmpty() || m_source) {
         clear();
     }
@@ -118,7 +124,8 @@ void TextArea::setPendingText(std::string text) {
         return;
     }
     m_pendingForm = Form::SheetText;
-    m_pending = std::make_shared<const std::string>(std::move(text));
+    m_pending = std::move(owner);
+    m_pendingText = text;
     if (QAccessible::isActive()) {
         materialise();
     } else if (isVisible()) {
@@ -170,10 +177,11 @@ void TextArea::Materialise(Report report) {
     if (m_source) {
         // Taken first: inserting text asks the input method, which comes back here.
         const Bytes source = std::move(m_source);
+        const std::string_view all = m_sourceText;
         const std::size_t filled = m_filled;
         FinishFill();
         document()->setUndoRedoEnabled(false);
-        Append(PieceText(std::string_view(*source).substr(filled)));
+        Append(PieceText(all.substr(filled)));
         FinishFill();
     }
 }
@@ -205,6 +213,7 @@ void TextArea::ReadSource(Report report) {
     }
     m_pendingForm = Form::Cp932;
     m_pending = std::make_shared<const std::string>(std::move(*bytes));
+    m_pendingText = *m_pending;
 }
 
 void TextArea::BeginFill(Report report) {
@@ -214,7 +223,7 @@ void TextArea::BeginFill(Report report) {
     }
     const Bytes bytes = std::move(m_pending);
     m_pending.reset();
-    const std::string_view all(*bytes);
+    const std::string_view all = m_pendingText;
     const std::size_t first = m_pendingForm == Form::Utf8Template ? all.size() : PieceEnd(all, 0);
     m_filling = true;
     if (first < all.size()) {
@@ -223,6 +232,7 @@ void TextArea::BeginFill(Report report) {
         // kept off the undo stack, as setPlainText keeps its text off it.
         document()->setUndoRedoEnabled(false);
         m_source = bytes;
+        m_sourceText = all;
         m_filled = first;
         QTimer::singleShot(0, this, [this] { FillMore(); });
         setPlainText(PieceText(all.substr(0, first)));
@@ -237,7 +247,7 @@ void TextArea::FillMore() {
         return;
     }
     const Bytes source = m_source;
-    const std::string_view all(*source);
+    const std::string_view all = m_sourceText;
     const std::size_t from = m_filled;
     const std::size_t end = PieceEnd(all, from);
     m_filled = end;  // before inserting, which may come back through materialise()
@@ -262,6 +272,7 @@ void TextArea::Append(const QString& piece) {
 
 void TextArea::FinishFill() {
     m_source.reset();
+    m_sourceText = {};
     m_filled = 0;
     document()->setUndoRedoEnabled(true);
     document()->setModified(false);
@@ -270,11 +281,11 @@ void TextArea::FinishFill() {
 QString TextArea::text() {
     ReadSource(Report::Now);
     if (m_pending) {
-        return WidgetTextOf(*m_pending);
+        return WidgetTextOf(m_pendingText);
     }
     QString shown = toPlainText();
     if (m_source) {
-        shown += PieceText(std::string_view(*m_source).substr(m_filled));
+        shown += PieceText(m_sourceText.substr(m_filled));
     }
     return shown;
 }
@@ -283,7 +294,7 @@ std::string TextArea::sheetText() {
     // Waiting bytes give the text straight away, without filling the widget to read it back.
     ReadSource(Report::Now);
     if (m_pending && m_pendingForm != Form::SheetText) {
-        return DecodeTemplate(*m_pending);
+        return DecodeTemplate(m_pendingText);
     }
     return MultiLineFromQt(text());
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/Expected.h"
 #include "common/IoError.h"
@@ -36,6 +37,9 @@ public:
     // as setPlainText(MultiLineToQt(text)) would make it, filled in when first needed as a
     // template is; an empty text clears the area at once.
     void setPendingText(std::string text);
+    // The same for sheet text that is a part of a bigger text the area shares (an opened
+    // file's), kept alive by owner while it waits: no copy of it is made.
+    void setPendingText(std::shared_ptr<const std::string> owner, std::string_view text);
     // Text waits: as a file not read yet, as bytes, or as the part of a big template not yet
     // filled in.
     bool hasPendingText() const { return m_waiting || m_pending != nullptr || m_source != nullptr; }
@@ -106,9 +110,11 @@ private:
     // A file to read, and whom to tell when it cannot be read.
     TemplateSource m_waiting;
     std::function<void(const IoError&)> m_onReadFailure;
-    Bytes m_pending;
+    Bytes m_pending;                   // holds the bytes or text that wait
+    std::string_view m_pendingText;    // those bytes or that text, inside m_pending
     Form m_pendingForm = Form::Cp932;  // of m_pending, and of m_source while it fills
-    Bytes m_source;                    // a big template being filled in, piece by piece
+    Bytes m_source;                    // holds a big template being filled in, piece by piece
+    std::string_view m_sourceText;     // its bytes, inside m_source
     std::size_t m_filled = 0;          // its bytes up to here are in the document
     bool m_filling = false;            // the document changes by our own fill
     AccessibilityWatch m_watch{*this};

@@ -11,6 +11,7 @@
 
 #include "common/UserPrompts.h"
 #include "fileutil/ProgramDir.h"
+#include "readme/ReadMeParse.h"
 #include "readme/ReadMeSheet.h"
 #include "readme/SheetFields.h"
 #include "ui/common/TextArea.h"
@@ -61,9 +62,11 @@ public:
     // running its rule when it changes, as a user's change would. Only the software-type
     // rule touches a text (txtMoney), so that text ends as the rule left it when the type
     // changes.
-    // The multi-line texts wait in their areas until first needed. With `held`, a template
-    // area that still waits keeps its template unless the field is among those held.
-    void PutSheet(const ReadMeSheet& sheet, const std::vector<SheetMember>* held = nullptr);
+    // The multi-line texts wait in their areas until first needed. With the fields of an
+    // opened file, a template area that still waits keeps its template unless the file holds
+    // the field, and a text the file's fields leave in the file's text is shared from there
+    // (the sheet's own value of it is not used).
+    void PutSheet(const ReadMeSheet& sheet, const ReadMeFields* opened = nullptr);
 
     // The commands, as the buttons and the menu entry run them.
     void NewSheet();

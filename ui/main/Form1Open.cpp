@@ -159,11 +159,12 @@ void Form1::OpenFile(const std::string& path) {
     TakeFields(fresh, Templates::Left);
     // The old ReadMe is opened to write the next release's: today's date, as on a new sheet.
     std::string today = fresh.txtLastUpdate;
-    ReadMeSheet sheet = fields->Over(std::move(fresh));
+    // The big texts go to their areas from the file's text, not through the sheet.
+    ReadMeSheet sheet = fields->OverLeavingTextsInFile(std::move(fresh));
     sheet.txtLastUpdate = std::move(today);
     // The type first, as a user picks it before typing the price: its rule rewrites txtMoney.
     m_cmbSoftType->setCurrentIndex(sheet.cmbSoftType.index);
-    PutSheet(sheet, &fields->held);
+    PutSheet(sheet, &*fields);
     KeepSheet();
     m_lastPath = path;
     m_lastFile = path;

@@ -122,16 +122,26 @@ void Form1::ResetSheet() {
     KeepSheet();
 }
 
-void Form1::PutSheet(const ReadMeSheet& sheet, const std::vector<SheetMember>* held) {
+void Form1::PutSheet(const ReadMeSheet& sheet, const ReadMeFields* opened) {
     for (const SheetField& field : kSheetFields) {
         if (!IsText(field.kind)) {
             continue;
         }
         QWidget* control = FieldControl(this, field);
-        if (field.kind == FieldKind::Template && held != nullptr &&
-            As<TextArea>(control)->hasPendingTemplate() &&
-            std::find(held->begin(), held->end(), field.member) == held->end()) {
-            continue;  // the template goes on waiting
+        if (opened != nullptr) {
+            const std::vector<SheetMember>& held = opened->held;
+            if (field.kind == FieldKind::Template && As<TextArea>(control)->hasPendingTemplate() &&
+                std::find(held.begin(), held.end(), field.member) == held.end()) {
+                continue;  // the template goes on waiting
+            }
+            const auto inFile = std::find_if(opened->inFile.begin(), opened->inFile.end(),
+                                             [&](const ReadMeFields::TextInFile& text) {
+                                                 return field.member == SheetMember(text.field);
+                                             });
+            if (inFile != opened->inFile.end()) {
+                As<TextArea>(control)->setPendingText(opened->text, inFile->value);
+                continue;
+            }
         }
         PutField(control, field, sheet);
     }
