@@ -172,8 +172,10 @@ private:
     QAction* m_mnRedo = nullptr;
     QAction* m_mnPreview = nullptr;
 
-    std::optional<ReadMeSheet> m_undoSheet;
-    std::optional<ReadMeSheet> m_redoSheet;
+    // Kept as the widgets' texts: a replaced sheet's big texts are converted only if it
+    // comes back.
+    std::optional<SheetSnapshot> m_undoSheet;
+    std::optional<SheetSnapshot> m_redoSheet;
     DraftKeeper* m_drafts = nullptr;
     PreviewWindow* m_preview = nullptr;
     bool m_choiceTouched = false;  // a box or a list changed by the user since the last put

@@ -185,7 +185,7 @@ void Form1::RestoreSheet(const ReadMeSheet& sheet) {
 }
 
 void Form1::KeepReplacedSheet() {
-    m_undoSheet = TakeSheetForSave();
+    m_undoSheet = TakeSnapshot();
     m_redoSheet.reset();
     UpdateHistoryEntries();
 }
@@ -194,8 +194,8 @@ void Form1::Undo() {
     if (!m_undoSheet) {
         return;
     }
-    ReadMeSheet replaced = TakeSheetForSave();
-    RestoreSheet(*std::exchange(m_undoSheet, std::nullopt));
+    SheetSnapshot replaced = TakeSnapshot();
+    RestoreSheet(SheetOf(*std::exchange(m_undoSheet, std::nullopt)));
     m_redoSheet = std::move(replaced);
     UpdateHistoryEntries();
 }
@@ -204,8 +204,8 @@ void Form1::Redo() {
     if (!m_redoSheet) {
         return;
     }
-    ReadMeSheet replaced = TakeSheetForSave();
-    RestoreSheet(*std::exchange(m_redoSheet, std::nullopt));
+    SheetSnapshot replaced = TakeSnapshot();
+    RestoreSheet(SheetOf(*std::exchange(m_redoSheet, std::nullopt)));
     m_undoSheet = std::move(replaced);
     UpdateHistoryEntries();
 }
