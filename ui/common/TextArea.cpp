@@ -50,9 +50,11 @@ bool ExposesText(QEvent::Type type) {
 // the file ("\r\n", "\n" or a lone "\r") becomes the widget's "\n". A first view of a big
 // template then costs little more than the widget's own filling.
 QString WidgetTextOfCp932(std::string_view bytes) {
-    QString text = ToQt(cp932::Decode(bytes));
+    // Decoded straight into the widget's UTF-16; no character takes more units than bytes.
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
     QChar* const begin = text.data();
-    const qsizetype size = text.size();
+    const auto size =
+        static_cast<qsizetype>(cp932::DecodeUtf16(bytes, reinterpret_cast<char16_t*>(begin)));
     qsizetype kept = 0;
     for (qsizetype i = 0; i < size; ++i) {
         if (begin[i] == u'\r') {

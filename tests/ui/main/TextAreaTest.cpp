@@ -115,6 +115,22 @@ TEST(TextArea, ABigTemplateFillsInPiecesAndEndsAsOneFilledAtOnce) {
     }
 }
 
+// Bytes that are not all CP932 text show as DecodeTemplate reads them: U+FFFD for each
+// bad byte or unassigned pair, an ASCII trail read afresh, every line end one break.
+TEST(TextArea, OddBytesShowAsTheirTemplateText) {
+    for (const std::string& bytes :
+         {std::string("\x82\xA0\r\n\x85\x40"
+                      "A\rB\n\n\x82"),
+          std::string("\xA0\xFD\xFE\xFF\xB1\x81\x5C"), std::string("\x88\x9F\x88\r\n\r\r\n")}) {
+        SCOPED_TRACE(bytes);
+        const test::TempFolder dir;
+        TextArea area;
+        area.setPendingSource(test::CheckedTemplate(dir, TemplateFile::Install, bytes), {});
+        area.materialise();
+        EXPECT_EQ(area.toPlainText(), MultiLineToQt(DecodeTemplate(bytes)));
+    }
+}
+
 TEST(TextArea, AVisibleAreaFillsAtOnceAndNewBytesReplaceTheText) {
     auto* area = new TextArea;
     Panel panel(area);
