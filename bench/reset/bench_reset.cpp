@@ -91,7 +91,7 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
 }
 
 brevalo::ProgramFolder FolderOf(const fs::path& dir) {
-    return brevalo::ProgramFolder{dir.string() + "/", "brevalo"};
+    return brevalo::ProgramFolder::At(dir.string() + "/", "brevalo");
 }
 
 void PrepareFolder(const fs::path& dir, std::size_t templateBytes) {
