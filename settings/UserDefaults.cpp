@@ -45,6 +45,9 @@ bool TemplateToWrite(const UserDefaults& values, const LoadedDefaults* before, s
         return true;
     }
     const FileRead& read = before->templates[i];
+    if (read.state == FileRead::State::Read && before->templateKept[i]) {
+        return false;
+    }
     if (read.state == FileRead::State::Missing || read.state == FileRead::State::NotRead) {
         return true;
     }

@@ -93,6 +93,9 @@ struct LoadedDefaults {
     // The dialog clears a key's mark when the user edits its field.
     std::array<bool, 11> keyHeld{};
     std::array<FileRead, 5> templates;
+    // By kTemplateOrder: the template read is as it was (the dialog's area was left alone), so
+    // Store keeps its file without comparing any text. Set by the dialog for its baseline.
+    std::array<bool, 5> templateKept{};
     // With TemplateForm::Checked, each template that counts as Read: its checked file, for
     // reading the bytes it held when it was checked.
     std::array<std::optional<TemplateHandle>, 5> checkedTemplates;

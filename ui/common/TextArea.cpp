@@ -120,6 +120,7 @@ void TextArea::setPendingText(std::shared_ptr<const std::string> owner, std::str
     if (!document()->isEmpty() || m_source) {
         clear();
     }
+    m_edited = false;
     m_waiting = TemplateSource();
     m_pending.reset();
     if (text.empty()) {
@@ -156,6 +157,7 @@ void TextArea::setPendingSource(TemplateSource source,
     if (!document()->isEmpty() || m_source) {
         clear();
     }
+    m_edited = false;
     m_pending.reset();
     m_waiting = std::move(source);
     m_onReadFailure = std::move(onReadFailure);
@@ -306,6 +308,7 @@ void TextArea::DocumentChanged() {
         return;
     }
     // Someone else changed the document: the text that waited is replaced.
+    m_edited = true;
     m_waiting = TemplateSource();
     m_pending.reset();
     if (m_source) {

@@ -53,6 +53,9 @@ public:
     const TemplateSource* waitingSource() const { return m_waiting ? &m_waiting : nullptr; }
     // Gives up the waiting source, told of its failure elsewhere: the area is empty.
     void forgetSource();
+    // The document was changed by anything but the area's own filling (typing, a paste,
+    // setPlainText) since text was last given to it.
+    bool edited() const { return m_edited; }
     // Puts all waiting template text into the widget now; nothing when none waits.
     void materialise();
     // The text the area holds, waiting template text included; the area stays as it is,
@@ -117,6 +120,7 @@ private:
     std::string_view m_sourceText;     // its bytes, inside m_source
     std::size_t m_filled = 0;          // its bytes up to here are in the document
     bool m_filling = false;            // the document changes by our own fill
+    bool m_edited = false;
     AccessibilityWatch m_watch{*this};
 };
 

@@ -35,6 +35,8 @@
 #include "ui/common/Twips.h"
 #include "ui/common/WindowKeys.h"
 #include "ui/defaults/DefaultsMessages.h"
+#include "ui/defaults/DefaultsWidgets.h"
+#include "ui/defaults/DialogFocusOrder.h"
 
 namespace brevalo::ui {
 
@@ -115,7 +117,9 @@ bool Form2::ShowModal(const ProgramFolder& folder, UserPrompts& prompts,
 }
 
 void Form2::BuildDesign() {
-    // The tab strip's empty pages only give it its frame; the panels lie in front of it.
+    // The tab strip's pages stay empty: as in the design, the page panels are the dialog's own
+    // children lying in front of the strip, moved to the display position by ShowPage, so the
+    // strip gives only its row of tabs and its frame.
     m_tabStrip = new QTabWidget(this);
     m_tabStrip->setObjectName(QStringLiteral("TabStrip1"));
     m_tabStrip->setAccessibleName(QStringLiteral("標準設定のページ"));
@@ -228,68 +232,42 @@ void Form2::BuildDesign() {
 }
 
 void Form2::SetFocusOrder() {
-    const std::array<QWidget*, 19> order = {m_tabStrip->tabBar(),
-                                            m_txtDeve,
-                                            m_txtMaker,
-                                            m_chkMail,
-                                            m_txtMail,
-                                            m_txtWWW,
-                                            m_chkWWW,
-                                            m_chkSupport,
-                                            m_txtSupport,
-                                            m_cmdCancel,
-                                            m_cmdOK,
-                                            m_chkResponsibility,
-                                            m_txtInstall,
-                                            m_txtUnInstall,
-                                            m_txtResponsibility,
-                                            m_txtCutLine1,
-                                            m_txtCutLine2,
-                                            m_txtlblMoney1,
-                                            m_txtlblMoney2};
-    for (std::size_t i = 1; i < order.size(); ++i) {
-        QWidget::setTabOrder(order[i - 1], order[i]);
+    QWidget* previous = nullptr;
+    for (const std::string_view name : kDialogFocusOrder) {
+        // The tab strip takes the focus on its row of tabs.
+        QWidget* widget = name == "TabStrip1"
+                              ? m_tabStrip->tabBar()
+                              : findChild<QWidget*>(QLatin1String(
+                                    name.data(), static_cast<qsizetype>(name.size())));
+        Q_ASSERT(widget != nullptr);
+        if (previous != nullptr) {
+            QWidget::setTabOrder(previous, widget);
+        }
+        previous = widget;
     }
     m_tabStrip->tabBar()->setFocus();
 }
 
 void Form2::LoadDefaults() {
-    m_templateAreas = {m_txtInstall, m_txtUnInstall, m_txtResponsibility, m_txtlblMoney1,
-                       m_txtlblMoney2};
     // Only the user's own edits count: setting a field from code here marks nothing.
-    const std::array<QWidget*, 11> fields = KeyFields();
-    for (std::size_t k = 0; k < fields.size(); ++k) {
+    for (std::size_t k = 0; k < kSettingKeys.size(); ++k) {
+        QWidget* field = DefaultsControl(this, DefaultsWindow::Dialog, kDefaultsFields[k]);
         const auto edited = [this, k] { m_keyEdited[k] = true; };
-        if (auto* box = qobject_cast<QLineEdit*>(fields[k])) {
+        if (auto* box = qobject_cast<QLineEdit*>(field)) {
             connect(box, &QLineEdit::textEdited, this, edited);
-        } else if (auto* check = qobject_cast<QAbstractButton*>(fields[k])) {
+        } else if (auto* check = qobject_cast<QAbstractButton*>(field)) {
             connect(check, &QAbstractButton::clicked, this, edited);
         }
     }
-    m_loaded = Load(m_folder);
+    // The templates are only checked now; an area reads its file when its page first shows
+    // it, as the main window's areas do, so big templates keep the dialog from nothing.
+    m_loaded = Load(m_folder, TemplateForm::Checked);
     if (m_loaded.settingsFileExists) {
-        const UserDefaults& values = m_loaded.values;
-        m_txtMaker->setText(ToQt(values.maker));
-        m_txtDeve->setText(ToQt(values.deve));
-        // A stored state other than 0, 1 or 2 leaves the box as it was.
-        m_chkWWW->setState(values.chkWWW);
-        m_txtWWW->setText(ToQt(values.www));
-        m_chkSupport->setState(values.chkSupport);
-        m_txtSupport->setText(ToQt(values.support));
-        m_chkMail->setState(values.chkMail);
-        m_txtMail->setText(ToQt(values.mail));
-        m_chkResponsibility->setState(values.chkResponsibility);
-        m_txtCutLine1->setText(ToQt(values.cutLine1));
-        m_txtCutLine2->setText(ToQt(values.cutLine2));
+        PutDefaults(this, DefaultsWindow::Dialog, m_loaded,
+                    [this](TemplateFile file, const IoError& failure) {
+                        TemplateUnreadable(file, failure);
+                    });
         SayWhichKeysAreHeld();
-        for (std::size_t i = 0; i < kTemplateOrder.size(); ++i) {
-            if (m_loaded.templates[i].state == FileRead::State::Read) {
-                m_templateAreas[i]->setPlainText(MultiLineToQt(values.templates[i]));
-            }
-            // An area counts as changed only when the user changes it: what the area makes
-            // of the loaded text is the text it was loaded with.
-            m_loaded.values.templates[i] = MultiLineFromQt(m_templateAreas[i]->toPlainText());
-        }
     } else {
         m_txtDeve->setText(ToQt(DescribeOS()));
     }
@@ -304,65 +282,67 @@ void Form2::LoadDefaults() {
     FitCaption(caution);
 }
 
-std::array<QWidget*, 11> Form2::KeyFields() const {
-    return {m_txtMaker,          m_txtDeve,     m_chkWWW,     m_txtWWW,
-            m_chkSupport,        m_txtSupport,  m_chkMail,    m_txtMail,
-            m_chkResponsibility, m_txtCutLine1, m_txtCutLine2};
+void Form2::TemplateUnreadable(TemplateFile file, const IoError& failure) {
+    // As if it could not be read when the dialog opened: OK asks before replacing it.
+    const auto i = static_cast<std::size_t>(file);
+    m_loaded.templates[i] = FileRead{FileRead::State::Failed, failure};
+    m_loaded.checkedTemplates[i].reset();
+    m_prompts.Tell(UnreadableDefaultsNotice({failure}));
 }
 
 void Form2::SayWhichKeysAreHeld() {
-    const std::array<QWidget*, 11> fields = KeyFields();
     for (std::size_t k = 0; k < kSettingKeys.size(); ++k) {
         if (!m_loaded.keyHeld[k]) {
             continue;
         }
+        QWidget* field = DefaultsControl(this, DefaultsWindow::Dialog, kDefaultsFields[k]);
         const QString why = QStringLiteral(
             "標準設定のファイルを読めなかったため、元の値はわかりません。\n"
             "この欄を変えない限り、［OK］でも書き換えません。");
-        if (auto* box = qobject_cast<QLineEdit*>(fields[k])) {
+        if (auto* box = qobject_cast<QLineEdit*>(field)) {
             box->setPlaceholderText(QStringLiteral("元の値のまま"));
         }
-        fields[k]->setToolTip(why);
-        fields[k]->setAccessibleDescription(why);
+        field->setToolTip(why);
+        field->setAccessibleDescription(why);
     }
 }
 
-LoadedDefaults Form2::Baseline() const {
+bool Form2::KeyHeld(std::size_t k) const {
+    return m_loaded.keyHeld[k] && !m_keyEdited[k];
+}
+
+LoadedDefaults Form2::Baseline(const ShownDefaults& shown) const {
     LoadedDefaults baseline = m_loaded;
     for (std::size_t k = 0; k < kSettingKeys.size(); ++k) {
-        baseline.keyHeld[k] = baseline.keyHeld[k] && !m_keyEdited[k];
+        baseline.keyHeld[k] = KeyHeld(k);
+    }
+    for (std::size_t i = 0; i < kTemplateOrder.size(); ++i) {
+        if (baseline.templates[i].state != FileRead::State::Read) {
+            continue;
+        }
+        if (shown.templateUntouched[i]) {
+            baseline.templateKept[i] = true;  // the file stays; its text was never made
+            continue;
+        }
+        // Edited: it is written unless it came back to the text of the file it showed.
+        if (auto bytes = m_loaded.checkedTemplates[i]->ReadWhenNeeded()) {
+            baseline.values.templates[i] = DecodeTemplate(*bytes);
+        } else {
+            // What the file holds now is not what the area showed: the user's text goes in.
+            baseline.templates[i].state = FileRead::State::NotRead;
+        }
     }
     return baseline;
 }
 
-UserDefaults Form2::ShownValues() const {
-    UserDefaults values;
-    values.maker = FromQt(m_txtMaker->text());
-    values.deve = FromQt(m_txtDeve->text());
-    values.chkWWW = m_chkWWW->state();
-    values.www = FromQt(m_txtWWW->text());
-    values.chkSupport = m_chkSupport->state();
-    values.support = FromQt(m_txtSupport->text());
-    values.chkMail = m_chkMail->state();
-    values.mail = FromQt(m_txtMail->text());
-    values.chkResponsibility = m_chkResponsibility->state();
-    values.cutLine1 = FromQt(m_txtCutLine1->text());
-    values.cutLine2 = FromQt(m_txtCutLine2->text());
-    for (std::size_t i = 0; i < kTemplateOrder.size(); ++i) {
-        values.templates[i] = MultiLineFromQt(m_templateAreas[i]->toPlainText());
-    }
-    return values;
-}
-
 void Form2::StoreAndClose() {
     // Whatever is refused, asked or fails, the dialog stays open, so nothing typed is lost.
-    const LoadedDefaults baseline = Baseline();
     const std::array<std::pair<QLineEdit*, const std::string*>, 2> counts = {
         {{m_txtCutLine1, &m_loaded.values.cutLine1}, {m_txtCutLine2, &m_loaded.values.cutLine2}}};
     for (std::size_t c = 0; c < counts.size(); ++c) {
         const auto& [count, loaded] = counts[c];
         // CUTLINE1 and CUTLINE2 close kSettingKeys.
-        if (baseline.keyHeld[kSettingKeys.size() - counts.size() + c]) {
+        if (KeyHeld(kSettingKeys.size() - counts.size() + c)) {
             continue;  // not shown, not edited: OK leaves it as stored
         }
         const std::string typed = FromQt(count->text());
@@ -376,7 +356,9 @@ void Form2::StoreAndClose() {
             return;
         }
     }
-    const UserDefaults values = ShownValues();
+    const ShownDefaults shown = TakeDefaults(this);
+    const UserDefaults& values = shown.values;
+    const LoadedDefaults baseline = Baseline(shown);
     if (const std::vector<TemplateFile> unread = UnreadableTemplatesToReplace(values, baseline);
         !unread.empty()) {
         std::vector<std::string> paths;

@@ -9,6 +9,7 @@
 #include "common/UserPrompts.h"
 #include "fileutil/ProgramDir.h"
 #include "settings/UserDefaults.h"
+#include "ui/defaults/DefaultsWidgets.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -46,14 +47,15 @@ private:
     void BuildDesign();
     void SetFocusOrder();
     void LoadDefaults();
-    UserDefaults ShownValues() const;
-    // The field of each key, in kSettingKeys order: a QLineEdit or a CheckBox.
-    std::array<QWidget*, 11> KeyFields() const;
+    // A template an area could not read when it first needed the text.
+    void TemplateUnreadable(TemplateFile file, const IoError& failure);
     // A key whose stored value could not be read shows so in its field; OK leaves it alone
     // unless the user edits the field.
     void SayWhichKeysAreHeld();
-    // What OK compares with: as loaded, with the fields the user edited no longer held.
-    LoadedDefaults Baseline() const;
+    bool KeyHeld(std::size_t key) const;  // by kSettingKeys, and not edited since
+    // What OK compares with: as loaded, with the fields the user edited no longer held and
+    // the template areas the user left alone kept as they are.
+    LoadedDefaults Baseline(const ShownDefaults& shown) const;
     void StoreAndClose();
     void FitOuterSize();
     void CentreOnOwner();
@@ -88,7 +90,6 @@ private:
     // The dialog's own names for the boxes of TemplateFile::Remit and TemplateFile::Letter.
     QPlainTextEdit* m_txtlblMoney1 = nullptr;
     QPlainTextEdit* m_txtlblMoney2 = nullptr;
-    std::array<QPlainTextEdit*, 5> m_templateAreas{};  // in kTemplateOrder
     QPushButton* m_cmdOK = nullptr;
     QPushButton* m_cmdCancel = nullptr;
 };

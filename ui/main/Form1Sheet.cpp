@@ -17,6 +17,7 @@
 #include "ui/common/TextArea.h"
 #include "ui/common/TextConversion.h"
 #include "ui/defaults/DefaultsMessages.h"
+#include "ui/defaults/DefaultsWidgets.h"
 #include "ui/main/Form1.h"
 
 namespace brevalo::ui {
@@ -158,27 +159,11 @@ void Form1::PutSheet(const ReadMeSheet& sheet, const ReadMeFields* opened) {
 
 void Form1::ApplyUserDefaults() {
     // The templates are only checked now; an area reads its file when it first needs the text.
-    LoadedDefaults loaded = Load(m_folder, TemplateForm::Checked);
-    const UserDefaults& values = loaded.values;
-    m_txtMaker->setText(ToQt(values.maker));
-    m_txtDeve->setText(ToQt(values.deve));
-    // A stored state other than 0, 1 or 2 leaves the box as it is.
-    m_chkWWW->setState(values.chkWWW);
-    m_txtWWW->setText(ToQt(values.www));
-    m_chkSupport->setState(values.chkSupport);
-    m_txtSupport->setText(ToQt(values.support));
-    m_chkMail->setState(values.chkMail);
-    m_txtMail->setText(ToQt(values.mail));
-    m_chkResponsibility->setState(values.chkResponsibility);
-    const std::array<TextArea*, 5> areas = {m_txtInstall, m_txtUnInstall, m_txtResponsibility,
-                                            m_txtRemit, m_txtLetter};
-    for (std::size_t i = 0; i < kTemplateOrder.size(); ++i) {
-        if (loaded.templates[i].state != FileRead::State::Read) {
-            continue;
-        }
-        areas[i]->setPendingSource(TemplateSource::OfFile(std::move(*loaded.checkedTemplates[i])),
-                                   TemplateReadFailureTeller());
-    }
+    const LoadedDefaults loaded = Load(m_folder, TemplateForm::Checked);
+    PutDefaults(this, DefaultsWindow::Main, loaded,
+                [tell = TemplateReadFailureTeller()](TemplateFile, const IoError& failure) {
+                    tell(failure);
+                });
     if (const std::vector<IoError> failures = loaded.ReadFailures();
         !failures.empty() && m_reportUnreadableDefaults) {
         m_prompts.Tell(UnreadableDefaultsNotice(failures));

@@ -30,6 +30,7 @@
 #include "support/ScriptedPrompts.h"
 #include "ui/common/CheckBox.h"
 #include "ui/common/FieldEnabling.h"
+#include "ui/common/TextArea.h"
 #include "ui/common/TextConversion.h"
 #include "ui/common/Twips.h"
 #include "ui/defaults/Form2.h"
@@ -93,7 +94,8 @@ protected:
         return widget;
     }
     QString Line(const char* name) const { return Get<QLineEdit>(name)->text(); }
-    QString Area(const char* name) const { return Get<QPlainTextEdit>(name)->toPlainText(); }
+    // All the area holds, a template still waiting included.
+    QString Area(const char* name) const { return Get<ui::TextArea>(name)->text(); }
     int State(const char* name) const { return CheckStateNumber(Get<ui::CheckBox>(name)->state()); }
     void Click(const char* button) { QTest::mouseClick(Get<QPushButton>(button), Qt::LeftButton); }
     std::string Stored(const char* key) const { return ReadIni(m_folder, kIniSection, key); }

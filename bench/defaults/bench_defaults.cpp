@@ -1,0 +1,367 @@
+// 標準設定 with five big templates on the real dialog (Qt's offscreen platform), beside the same
+// dialog over empty templates, and OK beside writing the files OK changed.
+//
+//   bench_defaults [rounds, default 5 [template MiB, default 16 [callgrind]]]
+//
+// Two program folders: one whose five templates are each just under the given size of
+// Japanese CP932 lines, one whose templates are empty; both hold the same settings file.
+// Each round runs, one process after the other:
+// - the dialog over the big templates and over the empty ones, each timed from creating the
+//   dialog until it is shown, painted and has put a key typed into 作者 on screen;
+// - OK after typing into 作者 (only the settings file changes), then a process that writes
+//   the same bytes to the same file the way OK writes a file (temporary, flush, rename);
+// - OK after typing one character at the end of the big インストール area, then the same
+//   write of the template file OK wrote.
+// Ratios are medians of the per-round ratios. With "callgrind", each pair runs once more
+// under callgrind, counting only the instructions of the timed part.
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/common/BenchFigures.h"
+#include "codepage/Cp932.h"
+#include "fileutil/FileIo.h"
+#include "settings/TemplateFile.h"
+#include "ui/common/TextArea.h"
+#include "ui/defaults/Form2.h"
+
+namespace {
+
+using brevalo::bench::CallgrindInstructions;
+using brevalo::bench::Median;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Answers like a user who goes on; a notice would mean the set-up is wrong.
+class Answering : public brevalo::UserPrompts {
+public:
+    brevalo::Answer Ask(const brevalo::Question&) override { return brevalo::Answer::Yes; }
+    std::optional<std::string> ChooseSaveFile(const brevalo::SaveFileRequest&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> ChooseOpenFile(const brevalo::OpenFileRequest&) override {
+        return std::nullopt;
+    }
+    void Tell(const brevalo::Notice& notice) override {
+        std::fprintf(stderr, "notice: %s\n", notice.text.c_str());
+        std::exit(1);
+    }
+};
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const char kIni[] =
+    "[DEFAULT]\r\nMAKER=\r\nDEVE=Debian\r\nchkWWW=1\r\nWWW=http://\r\n"
+    "chkSUPPORT=1\r\nSUPPORT=http://\r\nchkMAIL=1\r\nMAIL=\r\nchkRESPONS=0\r\n"
+    "CUTLINE1=40\r\nCUTLINE2=80\r\n";
+
+// CP932 Japanese lines ending in CR LF, at most `size` bytes.
+std::string JapaneseTemplate(const char* topic, std::size_t size) {
+    const std::string line =
+        brevalo::cp932::Encode(std::string(topic) +
+                               "：解凍してできたフォルダをお好きな場所に置いてください。"
+                               "ｾｯﾄｱｯﾌﾟ不要です。\r\n")
+            .bytes;
+    std::string bytes;
+    bytes.reserve(size);
+    while (bytes.size() + line.size() <= size) {
+        bytes += line;
+    }
+    return bytes;
+}
+
+brevalo::ProgramFolder FolderAt(const fs::path& dir) {
+    return brevalo::ProgramFolder::At(dir.string() + "/", "brevalo");
+}
+
+// The folder's files as the round starts: the settings file and the five templates.
+void PrepareFolder(const fs::path& dir, std::size_t templateBytes) {
+    fs::create_directories(dir);
+    WriteBytes(dir / "brevalo.ini", kIni);
+    const char* topics[] = {"インストール", "アンインストール", "著作権", "振込先", "現金書留"};
+    for (std::size_t i = 0; i < brevalo::kTemplateOrder.size(); ++i) {
+        WriteBytes(brevalo::TemplatePath(FolderAt(dir), brevalo::kTemplateOrder[i]),
+                   templateBytes == 0 ? std::string() : JapaneseTemplate(topics[i], templateBytes));
+    }
+}
+
+void TypeInto(QWidget* field, Qt::Key key, const QString& text,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(field, &release);
+}
+
+// The dialog created, shown and painted, with a key typed into 作者 on screen. Not inlined, so
+// callgrind can count exactly this.
+__attribute__((noinline)) std::unique_ptr<brevalo::ui::Form2> ShowAndAnswer(
+    const brevalo::ProgramFolder& folder, brevalo::UserPrompts& prompts) {
+    auto dialog = std::make_unique<brevalo::ui::Form2>(
+        folder, prompts, [] {}, nullptr);
+    dialog->show();
+    QApplication::processEvents();
+    dialog->repaint();
+    auto* maker = dialog->findChild<QLineEdit*>(QStringLiteral("txtMaker"));
+    maker->setFocus();
+    TypeInto(maker, Qt::Key_A, QStringLiteral("a"));
+    QApplication::processEvents();
+    dialog->repaint();
+    if (maker->text() != QStringLiteral("a")) {
+        std::fprintf(stderr, "the key did not reach 作者: [%s]\n",
+                     maker->text().toUtf8().constData());
+        std::exit(1);
+    }
+    return dialog;
+}
+
+double DialogInThisProcess(int argc, char** argv, const fs::path& dir) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Answering prompts;
+    const brevalo::ProgramFolder folder = FolderAt(dir);
+    const auto start = Clock::now();
+    const auto dialog = ShowAndAnswer(folder, prompts);
+    return MsSince(start);
+}
+
+__attribute__((noinline)) void PressOk(QPushButton* ok) {
+    ok->click();
+}
+
+// The dialog opened and typed into (into 作者, or at the end of インストール when `area`), then
+// OK, timed alone.
+double OkInThisProcess(int argc, char** argv, const fs::path& dir, bool area) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Answering prompts;
+    const brevalo::ProgramFolder folder = FolderAt(dir);
+    auto dialog = ShowAndAnswer(folder, prompts);
+    if (area) {
+        dialog->findChild<QTabWidget*>(QStringLiteral("TabStrip1"))->setCurrentIndex(1);
+        QApplication::processEvents();
+        auto* install = dialog->findChild<QPlainTextEdit*>(QStringLiteral("txtInstall"));
+        install->setFocus();
+        TypeInto(install, Qt::Key_End, QString(), Qt::ControlModifier);
+        TypeInto(install, Qt::Key_B, QStringLiteral("b"));
+        QApplication::processEvents();
+    }
+    auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+    const auto start = Clock::now();
+    PressOk(ok);
+    const double ms = MsSince(start);
+    if (dialog->isVisible()) {
+        std::fprintf(stderr, "OK did not close the dialog\n");
+        std::exit(1);
+    }
+    return ms;
+}
+
+// Writes each file's bytes anew as OK writes a file: a temporary beside it, flushed, renamed.
+__attribute__((noinline)) bool WriteFilesAsOkDoes(const std::vector<std::string>& paths,
+                                                  const std::vector<std::string>& contents) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        auto writer = brevalo::AtomicFileWriter::Create(paths[i]);
+        if (!writer || writer->Append(contents[i]).failed() || writer->Seal().failed() ||
+            writer->Commit().failed()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+double WriteInThisProcess(const std::vector<std::string>& paths) {
+    std::vector<std::string> contents;
+    for (const std::string& path : paths) {
+        contents.push_back(ReadBytes(path));
+    }
+    const auto start = Clock::now();
+    if (!WriteFilesAsOkDoes(paths, contents)) {
+        std::fprintf(stderr, "writing failed\n");
+        std::exit(1);
+    }
+    return MsSince(start);
+}
+
+// Runs a process and waits for it; false when it failed.
+bool Run(const std::vector<std::string>& argv, const char* out = nullptr) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (out != nullptr) {
+            const int fd = open(out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(fd, STDOUT_FILENO);
+        }
+        std::vector<char*> args;
+        for (const std::string& a : argv) {
+            args.push_back(const_cast<char*>(a.c_str()));
+        }
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A child's one figure, or exits.
+double Figure(const std::vector<std::string>& argv, const std::string& figures) {
+    if (!Run(argv, figures.c_str())) {
+        std::fprintf(stderr, "%s %s failed\n", argv[0].c_str(), argv[1].c_str());
+        std::exit(1);
+    }
+    double ms = 0;
+    std::ifstream(figures) >> ms;
+    return ms;
+}
+
+long long Instructions(const std::vector<std::string>& argv, const char* function,
+                       const std::string& out) {
+    std::vector<std::string> command = {"valgrind",
+                                        "--tool=callgrind",
+                                        "-q",
+                                        "--collect-atstart=no",
+                                        std::string("--toggle-collect=") + function,
+                                        "--callgrind-out-file=" + out};
+    command.insert(command.end(), argv.begin(), argv.end());
+    Run(command, "/dev/null");
+    return CallgrindInstructions(out);
+}
+
+struct Pair {
+    const char* name;
+    std::vector<double> program{}, yardstick{}, ratio{};
+    void Add(double p, double y) {
+        program.push_back(p);
+        yardstick.push_back(y);
+        ratio.push_back(p / y);
+    }
+    void Print(const char* programName, const char* yardstickName, const char* goal) const {
+        std::printf("%-34s %s %8.1f ms   %s %8.1f ms   ratio %5.2f  (%s)\n", name, programName,
+                    Median(program), yardstickName, Median(yardstick), Median(ratio), goal);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The processes the benchmark starts print their one figure.
+    if (argc == 3 && std::string_view(argv[1]) == "--dialog") {
+        std::printf("%.3f\n", DialogInThisProcess(argc, argv, argv[2]));
+        return 0;
+    }
+    if (argc == 4 && std::string_view(argv[1]) == "--ok") {
+        std::printf("%.3f\n",
+                    OkInThisProcess(argc, argv, argv[2], std::string_view(argv[3]) == "area"));
+        return 0;
+    }
+    if (argc >= 3 && std::string_view(argv[1]) == "--write") {
+        std::printf("%.3f\n", WriteInThisProcess(std::vector<std::string>(argv + 2, argv + argc)));
+        return 0;
+    }
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const double mib = argc > 2 ? std::clamp(std::atof(argv[2]), 0.1, 16.0) : 16.0;
+    const bool withCallgrind = argc > 3 && std::string_view(argv[3]) == "callgrind";
+    const auto templateBytes = static_cast<std::size_t>(mib * 1024 * 1024);
+
+    const fs::path root =
+        fs::temp_directory_path() / ("bench_defaults_" + std::to_string(getpid()));
+    const fs::path big = root / "big";
+    const fs::path empty = root / "empty";
+    PrepareFolder(big, templateBytes);
+    PrepareFolder(empty, 0);
+    const std::string self = argv[0];
+    const std::string figures = (root / "figures.txt").string();
+    const std::string ini = (big / "brevalo.ini").string();
+    const std::string install =
+        brevalo::TemplatePath(FolderAt(big), brevalo::TemplateFile::Install);
+    const std::string installBytes = ReadBytes(install);
+
+    Pair shown{"shown, a key in 作者", {}, {}, {}};
+    Pair okLine{"OK, 作者 changed", {}, {}, {}};
+    Pair okArea{"OK, インストール changed", {}, {}, {}};
+    const auto restore = [&] {
+        WriteBytes(ini, kIni);
+        WriteBytes(install, installBytes);
+    };
+    for (int round = 0; round < rounds; ++round) {
+        const double b = Figure({self, "--dialog", big.string()}, figures);
+        const double e = Figure({self, "--dialog", empty.string()}, figures);
+        shown.Add(b, e);
+        restore();
+        const double ok1 = Figure({self, "--ok", big.string(), "line"}, figures);
+        const double w1 = Figure({self, "--write", ini}, figures);
+        okLine.Add(ok1, w1);
+        restore();
+        const double ok2 = Figure({self, "--ok", big.string(), "area"}, figures);
+        const double w2 = Figure({self, "--write", install}, figures);
+        okArea.Add(ok2, w2);
+        std::printf(
+            "round %d: shown %.1f / %.1f ms; OK 作者 %.1f / write %.1f ms; OK "
+            "インストール %.1f / write %.1f ms\n",
+            round + 1, b, e, ok1, w1, ok2, w2);
+    }
+    std::printf(
+        "\nfive templates of %.1f MiB against empty ones; %d rounds, medians; ratios are "
+        "medians of per-round ratios\n",
+        static_cast<double>(templateBytes) / (1024.0 * 1024.0), rounds);
+    shown.Print("big", "empty", "goal <= 1.2");
+    okLine.Print("OK", "write", "goal <= 1.2");
+    okArea.Print("OK", "write", "goal <= 1.2");
+
+    if (withCallgrind) {
+        const std::string out = (root / "callgrind.out").string();
+        const auto report = [](const char* what, long long a, long long b) {
+            std::printf("instructions, %-26s %9.1fM against %9.1fM, ratio %.2f   (callgrind)\n",
+                        what, static_cast<double>(a) / 1e6, static_cast<double>(b) / 1e6,
+                        b > 0 ? static_cast<double>(a) / static_cast<double>(b) : 0.0);
+        };
+        const char* show = "*ShowAndAnswer*";
+        report("shown, a key in 作者", Instructions({self, "--dialog", big.string()}, show, out),
+               Instructions({self, "--dialog", empty.string()}, show, out));
+        restore();
+        const long long ok1 = Instructions({self, "--ok", big.string(), "line"}, "*PressOk*", out);
+        report("OK, 作者 changed", ok1,
+               Instructions({self, "--write", ini}, "*WriteFilesAsOkDoes*", out));
+        restore();
+        const long long ok2 = Instructions({self, "--ok", big.string(), "area"}, "*PressOk*", out);
+        report("OK, インストール changed", ok2,
+               Instructions({self, "--write", install}, "*WriteFilesAsOkDoes*", out));
+    }
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+    return 0;
+}

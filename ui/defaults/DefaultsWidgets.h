@@ -1,0 +1,38 @@
+#pragma once
+// Stored defaults into a window's controls and back, through kDefaultsFields: the one place
+// where either window puts them in.
+
+#include <array>
+#include <functional>
+
+#include "common/IoError.h"
+#include "settings/DefaultsFields.h"
+#include "settings/TemplateFile.h"
+#include "settings/UserDefaults.h"
+
+class QWidget;
+
+namespace brevalo::ui {
+
+enum class DefaultsWindow { Dialog, Main };
+
+// The window's control of a field (its child of that name), or null where it has none.
+QWidget* DefaultsControl(const QWidget* window, DefaultsWindow which, const DefaultsField& field);
+
+// Puts what Load gave into the controls: each key's text (empty when the file lacks the key),
+// each check state the box can take (any other leaves it as it is), and each template that
+// counts as read as its checked file, which the area reads when it first needs the text; a file
+// it then cannot read leaves the area empty and goes to onTemplateFailure. The areas of the other
+// templates are left as they are.
+void PutDefaults(QWidget* window, DefaultsWindow which, const LoadedDefaults& loaded,
+                 const std::function<void(TemplateFile, const IoError&)>& onTemplateFailure);
+
+// What the dialog's controls show. A template area the user has not edited since PutDefaults
+// gives no text: it still shows its file, which is not made into text to be compared.
+struct ShownDefaults {
+    UserDefaults values;
+    std::array<bool, 5> templateUntouched{};  // by kTemplateOrder
+};
+ShownDefaults TakeDefaults(QWidget* dialog);
+
+}  // namespace brevalo::ui
