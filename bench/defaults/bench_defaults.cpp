@@ -313,15 +313,18 @@ int main(int argc, char** argv) {
     Pair shown{"shown, a key in 作者", {}, {}, {}};
     Pair okLine{"OK, 作者 changed", {}, {}, {}};
     Pair okArea{"OK, インストール changed", {}, {}, {}};
+    // Each step starts from the same files, on disk: a write still in the page cache would
+    // be flushed by the next fsync, inside the timed part.
     const auto restore = [&] {
         WriteBytes(ini, kIni);
         WriteBytes(install, installBytes);
+        ::sync();
     };
     for (int round = 0; round < rounds; ++round) {
+        restore();
         const double b = Figure({self, "--dialog", big.string()}, figures);
         const double e = Figure({self, "--dialog", empty.string()}, figures);
         shown.Add(b, e);
-        restore();
         const double ok1 = Figure({self, "--ok", big.string(), "line"}, figures);
         const double w1 = Figure({self, "--write", ini}, figures);
         okLine.Add(ok1, w1);
@@ -350,6 +353,7 @@ int main(int argc, char** argv) {
                         b > 0 ? static_cast<double>(a) / static_cast<double>(b) : 0.0);
         };
         const char* show = "*ShowAndAnswer*";
+        restore();
         report("shown, a key in 作者", Instructions({self, "--dialog", big.string()}, show, out),
                Instructions({self, "--dialog", empty.string()}, show, out));
         restore();

@@ -260,7 +260,7 @@ void Form2::LoadDefaults() {
         }
     }
     // The templates are only checked now; an area reads its file when its page first shows
-    // it, as the main window's areas do, so big templates keep the dialog from nothing.
+    // it, as the main window's areas do, so big templates cost the opening nothing.
     m_loaded = Load(m_folder, TemplateForm::Checked);
     if (m_loaded.settingsFileExists) {
         PutDefaults(this, DefaultsWindow::Dialog, m_loaded,
