@@ -98,8 +98,11 @@ TEST_F(DialogTemplateFillTest, OkRewritesOnlyTheTemplatesWhoseTextTheUserChanged
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteAll();
+        // Read back: the file system keeps the time at its own resolution.
+        std::vector<fs::file_time_type> stamped;
         for (const AreaCase& a : kCases) {
             fs::last_write_time(Template(a.file), kLongAgo);
+            stamped.push_back(fs::last_write_time(Template(a.file)));
         }
         Open();
         TextArea* area = AreaOf("txtUnInstall");
@@ -120,7 +123,7 @@ TEST_F(DialogTemplateFillTest, OkRewritesOnlyTheTemplatesWhoseTextTheUserChanged
         for (std::size_t i = 0; i < std::size(kCases); ++i) {
             const bool changed = c.rewritten && kCases[i].file == TemplateFile::UnInstall;
             SCOPED_TRACE(kCases[i].name);
-            EXPECT_EQ(fs::last_write_time(Template(kCases[i].file)) == kLongAgo, !changed);
+            EXPECT_EQ(fs::last_write_time(Template(kCases[i].file)) == stamped[i], !changed);
             EXPECT_EQ(ReadBytes(Template(kCases[i].file)),
                       Cp932(std::string(kCases[i].text) + (changed ? "!" : "")));
         }
