@@ -18,15 +18,31 @@ namespace {
 std::string WithCrLf(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-            out.append("\r\n");
-        } else {
-            out.push_back(c);
+    // The runs between line ends go over whole; the next CR and the next LF are each found
+    // with memchr and looked for again only once passed, so every byte is scanned twice at most.
+    const char* const begin = text.data();
+    const std::size_t size = text.size();
+    const auto next = [begin, size](char c, std::size_t from) -> std::size_t {
+        const void* found = from < size ? std::memchr(begin + from, c, size - from) : nullptr;
+        return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - begin)
+                                : size;
+    };
+    std::size_t cr = next('\r', 0);
+    std::size_t lf = next('\n', 0);
+    std::size_t at = 0;
+    while (at < size) {
+        const std::size_t end = std::min(cr, lf);
+        out.append(begin + at, end - at);
+        if (end == size) {
+            break;
+        }
+        out.append("\r\n");
+        at = end + (begin[end] == '\r' && end + 1 < size && begin[end + 1] == '\n' ? 2 : 1);
+        if (cr < at) {
+            cr = next('\r', at);
+        }
+        if (lf < at) {
+            lf = next('\n', at);
         }
     }
     return out;
