@@ -45,13 +45,6 @@ public:
     static constexpr std::uint16_t kSecondByte =
         std::endian::native == std::endian::little ? 0xFF00 : 0x00FF;
 
-    static std::uint16_t Entry(unsigned char first, unsigned char second) {
-        const std::array<unsigned char, 2> bytes{first, second};
-        std::uint16_t entry = 0;
-        std::memcpy(&entry, bytes.data(), sizeof entry);
-        return entry;
-    }
-
     // The bytes of a character, codePoint in the BMP and at least U+0080.
     // Kept small enough to be inlined into the loops; the rare fill stays out of line.
     std::uint16_t WrittenOf(char32_t codePoint) {
@@ -570,6 +563,14 @@ std::size_t DecodeUtf16(std::string_view bytes, char16_t* out) {
         }
     }
     return written;
+}
+
+void AppendUtf8(char32_t codePoint, std::string& out) {
+    if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+        codePoint = 0xFFFD;
+    }
+    char bytes[4];
+    out.append(bytes, detail::PutUtf8(codePoint, bytes));
 }
 
 }  // namespace brevalo::cp932

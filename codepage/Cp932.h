@@ -57,6 +57,9 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+// Appends the UTF-8 of one character; a surrogate or a value past U+10FFFF as U+FFFD.
+void AppendUtf8(char32_t codePoint, std::string& out);
+
 // Decodes whole CP932 bytes to UTF-8. Bytes that are not CP932 become U+FFFD.
 std::string Decode(std::string_view bytes);
 

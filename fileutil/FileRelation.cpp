@@ -12,8 +12,4 @@ Existence IniExists(const ProgramFolder& folder) {
     return IsListedFile(IniPath(folder));
 }
 
-Existence IniExists() {
-    return IniExists(ProgramFolder::OfRunningExecutable());
-}
-
 }  // namespace brevalo

@@ -49,7 +49,6 @@ Existence IsListedFile(const std::string& path);
 
 // The settings file (IniPath, found as IsListedFile does). Unknown when the program's
 // folder is not known.
-Existence IniExists();
 Existence IniExists(const ProgramFolder& folder);
 
 // Which file a path leads to and in what state: the same file unchanged gives the same

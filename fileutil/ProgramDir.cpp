@@ -39,16 +39,4 @@ std::string IniPath(const ProgramFolder& folder) {
     return folder.dir + folder.baseName + ".ini";
 }
 
-std::string IniPath() {
-    return IniPath(ProgramFolder::OfRunningExecutable());
-}
-
-std::string ProgramDir() {
-    return ProgramFolder::OfRunningExecutable().dir;
-}
-
-std::string ProgramBaseName() {
-    return ProgramFolder::OfRunningExecutable().baseName;
-}
-
 }  // namespace brevalo

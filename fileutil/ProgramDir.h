@@ -8,13 +8,6 @@
 
 namespace brevalo {
 
-// The directory of the running executable, always ending in the path separator
-// ("\" on Windows, "/" elsewhere); computed afresh on every call.
-std::string ProgramDir();
-
-// The running executable's file name without its extension.
-std::string ProgramBaseName();
-
 // dir with the platform's separator appended unless it already ends in one.
 std::string WithTrailingSeparator(std::string dir);
 
@@ -51,7 +44,6 @@ struct ProgramFolder {
 // The settings file: the directory + the executable's base name + ".ini". It belongs with
 // mdl_INI (which includes this header) but is computed here, beside the folder, so that the
 // file test IniExists needs nothing above fileutil.
-std::string IniPath();
 std::string IniPath(const ProgramFolder& folder);
 
 }  // namespace brevalo

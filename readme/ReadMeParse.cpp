@@ -172,14 +172,14 @@ private:
         for (std::string_view reference : references) {
             differs = std::max(differs, FirstDifference(line, reference));
         }
-        return Quoted(line, differs) + "と書かれています";
+        return QuotedVisibly(line, differs) + "と書かれています";
     }
     // The same when the difference is known to be at byte `keep` of the line.
     std::string FoundKeeping(std::size_t at, std::size_t keep) const {
         if (at >= Count() || m_lines[at].empty()) {
             return Found(at);
         }
-        return Quoted(m_lines[at], keep) + "と書かれています";
+        return QuotedVisibly(m_lines[at], keep) + "と書かれています";
     }
     std::string Found(std::size_t at, std::string_view reference) const {
         return Found(at, std::span<const std::string_view>(&reference, 1));
@@ -268,7 +268,7 @@ private:
             const auto item = std::find(items.begin(), items.end(), text);
             if (item == items.end()) {
                 return Fail(at, "「" + Visible(heading) + "」の後に" + Listed(items) + "のどれか",
-                            Quoted(text) + "は選べる項目にありません");
+                            QuotedVisibly(text) + "は選べる項目にありません");
             }
             Set(field, Choice{static_cast<int>(item - items.begin()), std::string(text)});
         }

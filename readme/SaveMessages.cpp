@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "codepage/Cp932.h"
 #include "common/FileFailureText.h"
 #include "readme/CutLine.h"
 
@@ -13,27 +14,6 @@ namespace {
 
 constexpr std::string_view kErrorCaption = "ReadMeの保存エラー";
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        c = 0xFFFD;
-    }
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 std::string CodePoint(char32_t c) {
     char text[16];
     std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
@@ -41,7 +21,8 @@ std::string CodePoint(char32_t c) {
 }
 
 // A stored value as the message quotes it: long texts are cut, on a character boundary.
-std::string Quoted(std::string_view value) {
+// Unlike ShownLine's QuotedVisibly it shows the characters as they are.
+std::string QuotedCut(std::string_view value) {
     constexpr std::size_t kMaxCharacters = 20;
     std::size_t characters = 0;
     std::size_t end = 0;
@@ -92,7 +73,7 @@ CutLineWords CutLineWordsFor(const CutLineFailure& failure, std::string_view cou
                 "区切りの数" + example + "を確かめて"};
     }
     if (failure.error == CutLineError::Overflow) {
-        return {"標準設定の" + setting + "の値" + Quoted(countText) +
+        return {"標準設定の" + setting + "の値" + QuotedCut(countText) +
                     "が\r\n扱える範囲を超えているため、ReadMeを保存できませんでした。",
                 "0から999までの数" + example + "を入力して"};
     }
@@ -101,7 +82,7 @@ CutLineWords CutLineWordsFor(const CutLineFailure& failure, std::string_view cou
             "標準設定の" + setting + "が\r\n設定されていないため、ReadMeを保存できませんでした。",
             "区切りの数" + example + "を入力して"};
     }
-    return {"標準設定の" + setting + "の値" + Quoted(countText) +
+    return {"標準設定の" + setting + "の値" + QuotedCut(countText) +
                 "が\r\n数として読めないため、ReadMeを保存できませんでした。",
             "半角数字" + example + "を入力して"};
 }
@@ -177,7 +158,7 @@ std::string UnmappableList(const std::vector<char32_t>& characters) {
             list += k % kPerLine == 0 ? "、\r\n" : "、";
         }
         list += "「";
-        AppendUtf8(list, characters[k]);
+        cp932::AppendUtf8(characters[k], list);
         list += "」" + CodePoint(characters[k]);
     }
     if (characters.size() > shown) {

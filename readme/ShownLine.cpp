@@ -54,7 +54,7 @@ std::size_t FirstDifference(std::string_view line, std::string_view reference) {
     return at;
 }
 
-std::string Quoted(std::string_view text, std::size_t keep) {
+std::string QuotedVisibly(std::string_view text, std::size_t keep) {
     constexpr std::size_t kShortLine = 30;  // characters
     constexpr std::size_t kAfterDifference = 10;
     std::size_t characters = 0;

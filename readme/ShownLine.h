@@ -15,8 +15,9 @@ std::string Visible(std::string_view text);
 // that is not the same (the line's length when the line is the reference or begins with it).
 std::size_t FirstDifference(std::string_view line, std::string_view reference);
 
-// 「…」 around the visible text. A long line is cut, on a character boundary, but never
-// before the few characters after the byte offset `keep`, so the difference stays in view.
-std::string Quoted(std::string_view text, std::size_t keep = 0);
+// 「…」 around the visible text (SaveMessages quotes values as they are). A long line is cut, on a
+// character boundary, but never before the few characters after the byte offset `keep`, so the
+// difference stays in view.
+std::string QuotedVisibly(std::string_view text, std::size_t keep = 0);
 
 }  // namespace brevalo

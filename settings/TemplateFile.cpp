@@ -93,22 +93,6 @@ std::string TemplatePath(const ProgramFolder& folder, TemplateFile file) {
     return folder.dir + std::string(TemplateFileName(file));
 }
 
-std::optional<std::string> LoadTemplate(const ProgramFolder& folder, TemplateFile file) {
-    std::optional<std::string> bytes = LoadTemplateBytes(folder, file);
-    if (!bytes) {
-        return std::nullopt;
-    }
-    return DecodeTemplate(*bytes);
-}
-
-std::optional<std::string> LoadTemplateBytes(const ProgramFolder& folder, TemplateFile file) {
-    auto bytes = ReadTemplateBytes(folder, file);
-    if (!bytes) {
-        return std::nullopt;
-    }
-    return std::move(*bytes);
-}
-
 IoStatus TemplateHandle::Check() {
     m_checked.reset();
     if (IoStatus status = CheckWholeFileReadable(m_path, kMaxTemplateBytes); status.failed()) {
@@ -164,10 +148,6 @@ std::string TemplateGoneReason() {
 
 std::string TemplateChangedReason() {
     return "標準設定を入れた後に、ファイルが置き換えられたか書き換えられました";
-}
-
-Expected<std::string, IoError> ReadTemplateBytes(const ProgramFolder& folder, TemplateFile file) {
-    return TemplateHandle(folder, file).Read();
 }
 
 bool Utf8Scan::Take(std::string_view piece) {

@@ -29,15 +29,9 @@ inline constexpr std::array<TemplateFile, 5> kTemplateOrder = {
 std::string_view TemplateFileName(TemplateFile file);
 std::string TemplatePath(const ProgramFolder& folder, TemplateFile file);
 
-// The whole text (UTF-8, lines separated by "\r\n"; a bare "\n" or a lone "\r" in the file
-// also counts as a line end), or nothing when the file cannot be read.
-std::optional<std::string> LoadTemplate(const ProgramFolder& folder, TemplateFile file);
-
-// LoadTemplate in two steps, for a caller that reads the file now and shows its text later:
-// the file's bytes as they are on disk, or nothing when it cannot be read; and their text,
-// exactly what LoadTemplate gives for a file holding those bytes.
-std::optional<std::string> LoadTemplateBytes(const ProgramFolder& folder, TemplateFile file);
-// A file that is not CP932 but is valid UTF-8 is read as UTF-8.
+// The text of a template file's bytes: UTF-8, lines separated by "\r\n" (a bare "\n" or a
+// lone "\r" in the file also counts as a line end). A file that is not CP932 but is valid
+// UTF-8 is read as UTF-8.
 std::string DecodeTemplate(std::string_view bytes);
 // Whether DecodeTemplate reads the bytes as UTF-8.
 bool ReadsAsUtf8(std::string_view bytes);
@@ -102,9 +96,6 @@ private:
 // Why ReadWhenNeeded refuses a file that is no longer the one checked.
 std::string TemplateGoneReason();
 std::string TemplateChangedReason();
-
-// The template's bytes (at most kMaxTemplateBytes, a regular file only), or why not.
-Expected<std::string, IoError> ReadTemplateBytes(const ProgramFolder& folder, TemplateFile file);
 
 // The bytes SaveTemplate writes for a text, with the characters CP932 cannot hold.
 cp932::EncodeResult EncodeTemplate(std::string_view text);

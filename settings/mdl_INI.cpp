@@ -67,10 +67,6 @@ std::string ReadIni(const ProgramFolder& folder, std::string_view section, std::
     return FindIniValue(*bytes, section, key).value_or(std::string());
 }
 
-std::string ReadIni(std::string_view section, std::string_view key) {
-    return ReadIni(ProgramFolder::OfRunningExecutable(), section, key);
-}
-
 Expected<std::string, IoError> ReadIniBytesForUpdate(const ProgramFolder& folder) {
     const std::string path = IniPath(folder);
     if (!folder.found) {
@@ -99,10 +95,6 @@ IoStatus TryWriteIni(const ProgramFolder& folder, std::string_view section, std:
 bool WriteIni(const ProgramFolder& folder, std::string_view section, std::string_view key,
               std::string_view value) {
     return TryWriteIni(folder, section, key, value).ok();
-}
-
-bool WriteIni(std::string_view section, std::string_view key, std::string_view value) {
-    return WriteIni(ProgramFolder::OfRunningExecutable(), section, key, value);
 }
 
 // Read as a whole number: blanks around it and a sign are accepted, so " 1 ", "+1" and "01"

@@ -24,7 +24,6 @@ inline constexpr std::size_t kMaxIniBytes = 1024u * 1024;
 
 // The value of the key in the section, or empty text for a missing file, section or key
 // or any failure. At most 1023 CP932 bytes of the value, cut on a character boundary.
-std::string ReadIni(std::string_view section, std::string_view key);
 std::string ReadIni(const ProgramFolder& folder, std::string_view section, std::string_view key);
 
 // The value of the key in the section of a settings file's bytes, by ReadIni's rules;
@@ -33,7 +32,6 @@ std::optional<std::string> FindIniValue(std::string_view fileBytes, std::string_
                                         std::string_view key);
 
 // Stores the value under the key; false when the file could not be written.
-bool WriteIni(std::string_view section, std::string_view key, std::string_view value);
 bool WriteIni(const ProgramFolder& folder, std::string_view section, std::string_view key,
               std::string_view value);
 // The same, with the reason of a failure for callers that report it.

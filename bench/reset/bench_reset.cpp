@@ -195,8 +195,10 @@ double YardstickRound(const std::array<QString, 5>& texts) {
 std::array<QString, 5> TemplateTexts(const fs::path& dir) {
     std::array<QString, 5> texts;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        texts[i] = brevalo::ui::MultiLineToQt(
-            *brevalo::LoadTemplate(FolderOf(dir), brevalo::kTemplateOrder[i]));
+        // As Load reads a template: its handle's bytes, decoded.
+        const auto bytes =
+            brevalo::TemplateHandle(FolderOf(dir), brevalo::kTemplateOrder[i]).Read();
+        texts[i] = brevalo::ui::MultiLineToQt(brevalo::DecodeTemplate(bytes ? *bytes : ""));
     }
     return texts;
 }

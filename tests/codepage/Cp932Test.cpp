@@ -581,5 +581,25 @@ TEST(Cp932Threads, ConcurrentCallsGiveTheSameResults) {
     EXPECT_EQ(expected.unmappable, std::vector<char32_t>{U'\u00E9'});
 }
 
+TEST(AppendUtf8, WritesEachLengthAndReplacesWhatIsNoCharacter) {
+    const struct {
+        char32_t codePoint;
+        const char* utf8;
+    } cases[] = {
+        {U'A', "A"},
+        {0xE9, "\xC3\xA9"},
+        {0x3042, "\xE3\x81\x82"},
+        {0x1F600, "\xF0\x9F\x98\x80"},
+        {0xD800, "\xEF\xBF\xBD"},
+        {0x110000, "\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<unsigned>(c.codePoint));
+        std::string out = "x";
+        cp932::AppendUtf8(c.codePoint, out);
+        EXPECT_EQ(out, std::string("x") + c.utf8);
+    }
+}
+
 }  // namespace
 }  // namespace brevalo::cp932

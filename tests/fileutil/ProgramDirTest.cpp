@@ -62,7 +62,9 @@ TEST(PathText, SplitsDirectoryNameAndExtension) {
 
 // The test binary is the running executable; CMake tells where it was built.
 TEST(ProgramDir, IsTheRunningExecutablesDirectoryWithSeparator) {
-    const std::string dir = ProgramDir();
+    const ProgramFolder folder = ProgramFolder::OfRunningExecutable();
+    ASSERT_TRUE(folder.found);
+    const std::string& dir = folder.dir;
     ASSERT_FALSE(dir.empty());
     EXPECT_EQ(dir.back(), kPathSeparator);
     EXPECT_TRUE(
@@ -74,10 +76,6 @@ TEST(ProgramDir, IsTheRunningExecutablesDirectoryWithSeparator) {
                                             std::filesystem::path(BREVALO_TEST_EXE_DIR)))
         << dir << " vs " << BREVALO_TEST_EXE_DIR;
 #endif
-    EXPECT_EQ(ProgramBaseName(), BREVALO_TEST_EXE_BASE);
-
-    const ProgramFolder folder = ProgramFolder::OfRunningExecutable();
-    EXPECT_EQ(folder.dir, dir);
     EXPECT_EQ(folder.baseName, BREVALO_TEST_EXE_BASE);
 }
 

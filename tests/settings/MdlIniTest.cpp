@@ -32,19 +32,19 @@ const std::string kHandWritten =
     "[Tail]\r\n"
     "X=1\r\n";
 
-// The forms without a folder serve the running program: here the test program itself, with
-// a settings file named after it, beside it.
-TEST(SettingsFile, FormsWithoutAFolderUseTheRunningExecutable) {
+// The program's own folder: here the test program itself, with a settings file named after
+// it, beside it.
+TEST(SettingsFile, TheRunningExecutablesFolderHoldsItsSettingsFile) {
     const ProgramFolder running = ProgramFolder::OfRunningExecutable();
+    ASSERT_TRUE(running.found);
     const std::string path = IniPath(running);
-    ASSERT_EQ(IniPath(), path);
+    ASSERT_EQ(path, running.dir + running.baseName + ".ini");
     std::filesystem::remove(path);
 
-    EXPECT_TRUE(IniExists().absent());
-    EXPECT_EQ(ReadIni(kIniSection, "MAKER"), "");
-    EXPECT_TRUE(WriteIni(kIniSection, "MAKER", kYamada));
-    EXPECT_TRUE(IniExists().present());
-    EXPECT_EQ(ReadIni(kIniSection, "MAKER"), kYamada);
+    EXPECT_TRUE(IniExists(running).absent());
+    EXPECT_EQ(ReadIni(running, kIniSection, "MAKER"), "");
+    EXPECT_TRUE(WriteIni(running, kIniSection, "MAKER", kYamada));
+    EXPECT_TRUE(IniExists(running).present());
     EXPECT_EQ(ReadIni(running, kIniSection, "MAKER"), kYamada);
     std::filesystem::remove(path);
 }

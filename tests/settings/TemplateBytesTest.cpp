@@ -1,4 +1,4 @@
-// Reading a template's bytes now and decoding them later gives what LoadTemplate gives;
+// Reading a template's bytes now and decoding them later gives what Load reads;
 // writing them as CP932 gives what encoding that text gives.
 #include <gtest/gtest.h>
 
@@ -12,13 +12,14 @@
 
 #include "fileutil/TempFolder.h"
 #include "settings/TemplateFile.h"
+#include "support/TemplateText.h"
 
 namespace brevalo {
 namespace {
 
 using test::TempFolder;
 
-TEST(TemplateBytes, BytesAsOnDiskAndTheirTextAsLoadTemplateReadsIt) {
+TEST(TemplateBytes, BytesAsOnDiskAndTheirTextAsLoadReadsIt) {
     struct Case {
         const char* what;
         std::string onDisk;
@@ -41,11 +42,11 @@ TEST(TemplateBytes, BytesAsOnDiskAndTheirTextAsLoadTemplateReadsIt) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         folder.Write("strRESPONS.sav", c.onDisk);
-        const auto bytes = LoadTemplateBytes(folder.Folder(), TemplateFile::Responsibility);
+        const auto bytes = test::TemplateBytes(folder.Folder(), TemplateFile::Responsibility);
         ASSERT_TRUE(bytes.has_value());
         EXPECT_EQ(*bytes, c.onDisk);
         EXPECT_EQ(DecodeTemplate(*bytes), c.text);
-        EXPECT_EQ(LoadTemplate(folder.Folder(), TemplateFile::Responsibility), c.text);
+        EXPECT_EQ(test::TemplateText(folder.Folder(), TemplateFile::Responsibility), c.text);
     }
 }
 
@@ -105,10 +106,10 @@ TEST(TemplateBytes, WrittenAsCp932TheyAreTheEncodedTextOfTheTemplate) {
 
 TEST(TemplateBytes, NothingForAFileThatCannotBeRead) {
     TempFolder folder;
-    EXPECT_EQ(LoadTemplateBytes(folder.Folder(), TemplateFile::Install), std::nullopt);
+    EXPECT_EQ(test::TemplateBytes(folder.Folder(), TemplateFile::Install), std::nullopt);
     std::filesystem::create_directory(folder.PathOf("strKakitome.sav"));
-    EXPECT_EQ(LoadTemplateBytes(folder.Folder(), TemplateFile::Letter), std::nullopt);
-    EXPECT_EQ(LoadTemplate(folder.Folder(), TemplateFile::Letter), std::nullopt);
+    EXPECT_EQ(test::TemplateBytes(folder.Folder(), TemplateFile::Letter), std::nullopt);
+    EXPECT_EQ(test::TemplateText(folder.Folder(), TemplateFile::Letter), std::nullopt);
 }
 
 }  // namespace

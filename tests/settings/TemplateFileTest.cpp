@@ -5,6 +5,7 @@
 
 #include "fileutil/TempFolder.h"
 #include "settings/TemplateFile.h"
+#include "support/TemplateText.h"
 
 namespace brevalo {
 namespace {
@@ -36,7 +37,7 @@ TEST(TemplateFile, JapaneseTextRoundTripsWithCrLfOnDisk) {
         SCOPED_TRACE(std::string(TemplateFileName(file)));
         EXPECT_TRUE(SaveTemplate(folder.Folder(), file, text).ok());
         EXPECT_EQ(folder.Read(TemplateFileName(file)), onDisk);
-        EXPECT_EQ(LoadTemplate(folder.Folder(), file), text);
+        EXPECT_EQ(test::TemplateText(folder.Folder(), file), text);
     }
     EXPECT_EQ(folder.Names().size(), kTemplateOrder.size());
 }
@@ -61,7 +62,7 @@ TEST(TemplateFile, EveryLineEndBecomesCrLf) {
 
         // A file written elsewhere with the same line ends loads with CR LF.
         folder.Write("strUNINSTALL.sav", c.text);
-        EXPECT_EQ(LoadTemplate(folder.Folder(), TemplateFile::UnInstall), c.onDisk);
+        EXPECT_EQ(test::TemplateText(folder.Folder(), TemplateFile::UnInstall), c.onDisk);
     }
 }
 
@@ -70,14 +71,14 @@ TEST(TemplateFile, EmptyTextGivesAnEmptyFileThatReplacesTheOld) {
     folder.Write("strRESPONS.sav", "old text that is longer\r\n");
     EXPECT_TRUE(SaveTemplate(folder.Folder(), TemplateFile::Responsibility, "").ok());
     EXPECT_EQ(std::filesystem::file_size(folder.Path() / "strRESPONS.sav"), 0u);
-    EXPECT_EQ(LoadTemplate(folder.Folder(), TemplateFile::Responsibility), std::string());
+    EXPECT_EQ(test::TemplateText(folder.Folder(), TemplateFile::Responsibility), std::string());
 }
 
 TEST(TemplateFile, MissingOrUnreadableFileLoadsNothing) {
     TempFolder folder;
-    EXPECT_EQ(LoadTemplate(folder.Folder(), TemplateFile::Remit), std::nullopt);
+    EXPECT_EQ(test::TemplateText(folder.Folder(), TemplateFile::Remit), std::nullopt);
     std::filesystem::create_directory(folder.Path() / "strKakitome.sav");
-    EXPECT_EQ(LoadTemplate(folder.Folder(), TemplateFile::Letter), std::nullopt);
+    EXPECT_EQ(test::TemplateText(folder.Folder(), TemplateFile::Letter), std::nullopt);
 }
 
 TEST(TemplateFile, SaveThatCannotWriteReportsThePath) {

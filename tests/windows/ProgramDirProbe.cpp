@@ -5,6 +5,7 @@
 #include "fileutil/ProgramDir.h"
 
 int main() {
-    std::printf("%s\n%s\n", brevalo::ProgramDir().c_str(), brevalo::ProgramBaseName().c_str());
+    const brevalo::ProgramFolder folder = brevalo::ProgramFolder::OfRunningExecutable();
+    std::printf("%s\n%s\n", folder.dir.c_str(), folder.baseName.c_str());
     return 0;
 }

@@ -31,7 +31,9 @@ std::wstring FolderFromCommandLine() {
 }
 
 TEST(ProgramDirWin32Test, IsTheFolderOfTheRunningProgramWithABackslash) {
-    const std::string dir = ProgramDir();
+    const ProgramFolder folder = ProgramFolder::OfRunningExecutable();
+    ASSERT_TRUE(folder.found);
+    const std::string& dir = folder.dir;
     ASSERT_FALSE(dir.empty());
     EXPECT_EQ(dir.back(), '\\');
     EXPECT_EQ(dir.find('/'), std::string::npos) << dir;
@@ -39,7 +41,7 @@ TEST(ProgramDirWin32Test, IsTheFolderOfTheRunningProgramWithABackslash) {
     ASSERT_FALSE(expected.empty());
     EXPECT_TRUE(SameTextIgnoringCase(test::Wide(dir), expected))
         << dir << " vs " << test::Utf8(expected);
-    EXPECT_EQ(ProgramBaseName(), "windows_tests");
+    EXPECT_EQ(folder.baseName, "windows_tests");
 }
 
 TEST(ProgramDirWin32Test, SeparatorIsAddedOnlyWhenMissing) {

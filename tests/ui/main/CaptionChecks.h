@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTabBar>
-#include <QTextLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -102,26 +101,13 @@ inline QString CaptionOf(const QWidget* control) {
     return qobject_cast<const QAbstractButton*>(control)->text();
 }
 
-// The room the caption's text needs in the given font, the way the style draws it: each
-// line laid out with the fonts that really draw it (the Japanese glyphs mostly come from a
-// fallback font with other advances and line heights than the desktop font's own).
+// The room the caption's text needs in the given font, as Qt's own metrics measure it for
+// the control (QFontMetrics::size, which lays each line out with the fonts that really draw
+// it), plus what the style puts beside the text. Measured apart from the fitting code, so a
+// fault there shows here.
 inline QSize TextNeeds(const QWidget* control, const QFont& font) {
-    const QFontMetrics metrics(font);
-    const QStringList lines = CaptionOf(control).split(u'\n');
-    int widest = 0;
-    int tall = 0;
-    for (const QString& line : lines) {
-        QTextLayout layout(line, font);
-        layout.beginLayout();
-        QTextLine laid = layout.createLine();
-        laid.setLineWidth(1.0e6);
-        layout.endLayout();
-        widest = std::max({widest, metrics.horizontalAdvance(line),
-                           static_cast<int>(std::ceil(laid.naturalTextWidth()))});
-        tall += static_cast<int>(std::ceil(laid.height()));
-    }
-    tall = std::max(
-        tall, metrics.height() + metrics.lineSpacing() * (static_cast<int>(lines.size()) - 1));
+    const QSize text = QFontMetrics(font, control).size(Qt::TextShowMnemonic, CaptionOf(control));
+    int widest = text.width();
     const QStyle* style = control->style();
     if (qobject_cast<const QCheckBox*>(control) != nullptr) {
         widest += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, control) +
@@ -129,7 +115,7 @@ inline QSize TextNeeds(const QWidget* control, const QFont& font) {
     } else if (qobject_cast<const QPushButton*>(control) != nullptr) {
         widest += 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, control);
     }
-    return {widest, tall};
+    return {widest, text.height()};
 }
 
 // The width a control offers its caption (a label's frame and margins take their share).
