@@ -76,8 +76,10 @@ std::string Text(FuzzedDataProvider& input, std::size_t shortLength) {
     return text;
 }
 
-int CheckState(FuzzedDataProvider& input) {
-    return input.ConsumeIntegralInRange<int>(-1, 3);
+// Numbers outside the three states too: a state read from a damaged file must not upset the
+// composer.
+brevalo::CheckState AnyCheckState(FuzzedDataProvider& input) {
+    return static_cast<brevalo::CheckState>(input.ConsumeIntegralInRange<int>(-1, 3));
 }
 
 }  // namespace
@@ -94,8 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 using Member = decltype(member);
                 if constexpr (std::is_same_v<Member, std::string brevalo::ReadMeSheet::*>) {
                     sheet.*member = Text(input, 24);
-                } else if constexpr (std::is_same_v<Member, int brevalo::ReadMeSheet::*>) {
-                    sheet.*member = CheckState(input);
+                } else if constexpr (std::is_same_v<Member,
+                                                    brevalo::CheckState brevalo::ReadMeSheet::*>) {
+                    sheet.*member = AnyCheckState(input);
                 } else {
                     (sheet.*member).index = input.ConsumeIntegralInRange<int>(-2, 4);
                     (sheet.*member).text = Text(input, 16);
@@ -108,8 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto cut1 = brevalo::MakeCutLine(cut1Text, brevalo::kCutLine1Unit);
     const auto cut2 = brevalo::MakeCutLine(cut2Text, brevalo::kCutLine2Unit);
 
-    const auto on = [](int state) {
-        return state == brevalo::CheckState::Checked ? std::size_t{1} : 0;
+    const auto on = [](brevalo::CheckState state) {
+        return brevalo::IsChecked(state) ? std::size_t{1} : 0;
     };
     // Rows 1 to 17: two cut lines, eleven fixed facts and the four optional ones.
     const std::size_t header =
@@ -196,11 +199,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             {brevalo::wording::kLastUpdateHeading, &sheet.txtLastUpdate},
             {brevalo::wording::kReprintingHeading, &sheet.cmbReprinting.text},
             {brevalo::wording::kDistributeHeading, &sheet.cmbDistribute.text}};
-        const std::pair<int, std::pair<std::string_view, const std::string*>> optional[] = {
-            {sheet.chkRuntime, {brevalo::wording::kRuntimeHeading, &sheet.txtRuntime}},
-            {sheet.chkWWW, {brevalo::wording::kWWWHeading, &sheet.txtWWW}},
-            {sheet.chkSupport, {brevalo::wording::kSupportHeading, &sheet.txtSupport}},
-            {sheet.chkMail, {brevalo::wording::kMailHeading, &sheet.txtMail}}};
+        const std::pair<brevalo::CheckState, std::pair<std::string_view, const std::string*>>
+            optional[] = {
+                {sheet.chkRuntime, {brevalo::wording::kRuntimeHeading, &sheet.txtRuntime}},
+                {sheet.chkWWW, {brevalo::wording::kWWWHeading, &sheet.txtWWW}},
+                {sheet.chkSupport, {brevalo::wording::kSupportHeading, &sheet.txtSupport}},
+                {sheet.chkMail, {brevalo::wording::kMailHeading, &sheet.txtMail}}};
         for (const auto& [state, fact] : optional) {
             if (on(state)) {
                 facts.push_back(fact);
