@@ -29,6 +29,8 @@ public:
     FilePieces& operator=(const FilePieces&) = delete;
     ~FilePieces();
 
+    // The file's size when it was opened (it may change while it is read).
+    std::size_t size() const { return m_size; }
     // The next piece of the file, at most kPieceBytes, or empty at its end; the view lasts
     // until the next call. A file grown past maxBytes meanwhile is refused.
     Expected<std::string_view, IoError> Next();
@@ -36,12 +38,13 @@ public:
     IoStatus Rewind();
 
 private:
-    FilePieces(std::intptr_t file, std::string path, std::size_t maxBytes);
+    FilePieces(std::intptr_t file, std::string path, std::size_t maxBytes, std::size_t size);
     void Close();
 
     std::intptr_t m_file;
     std::string m_path;
     std::size_t m_maxBytes;
+    std::size_t m_size;
     std::size_t m_read = 0;
     std::unique_ptr<char[]> m_buffer;
 };

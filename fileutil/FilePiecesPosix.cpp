@@ -20,16 +20,18 @@ Unexpected<IoError> Failure(const std::string& path, int err) {
 
 }  // namespace
 
-FilePieces::FilePieces(std::intptr_t file, std::string path, std::size_t maxBytes)
+FilePieces::FilePieces(std::intptr_t file, std::string path, std::size_t maxBytes, std::size_t size)
     : m_file(file),
       m_path(std::move(path)),
       m_maxBytes(maxBytes),
+      m_size(size),
       m_buffer(std::make_unique<char[]>(kPieceBytes)) {}
 
 FilePieces::FilePieces(FilePieces&& other) noexcept
     : m_file(std::exchange(other.m_file, -1)),
       m_path(std::move(other.m_path)),
       m_maxBytes(other.m_maxBytes),
+      m_size(other.m_size),
       m_read(other.m_read),
       m_buffer(std::move(other.m_buffer)) {}
 
@@ -39,6 +41,7 @@ FilePieces& FilePieces::operator=(FilePieces&& other) noexcept {
         m_file = std::exchange(other.m_file, -1);
         m_path = std::move(other.m_path);
         m_maxBytes = other.m_maxBytes;
+        m_size = other.m_size;
         m_read = other.m_read;
         m_buffer = std::move(other.m_buffer);
     }
@@ -78,7 +81,8 @@ Expected<FilePieces, IoError> FilePieces::Open(const std::string& path, std::siz
         return MakeUnexpected(IoError{path, TooLargeReason(maxBytes)});
     }
     (void)posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return FilePieces(fd, path, maxBytes);
+    return FilePieces(fd, path, maxBytes,
+                      info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
 }
 
 Expected<std::string_view, IoError> FilePieces::Next() {

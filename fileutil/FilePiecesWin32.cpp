@@ -26,16 +26,18 @@ constexpr std::intptr_t kNoFile = -1;  // INVALID_HANDLE_VALUE
 
 }  // namespace
 
-FilePieces::FilePieces(std::intptr_t file, std::string path, std::size_t maxBytes)
+FilePieces::FilePieces(std::intptr_t file, std::string path, std::size_t maxBytes, std::size_t size)
     : m_file(file),
       m_path(std::move(path)),
       m_maxBytes(maxBytes),
+      m_size(size),
       m_buffer(std::make_unique<char[]>(kPieceBytes)) {}
 
 FilePieces::FilePieces(FilePieces&& other) noexcept
     : m_file(std::exchange(other.m_file, kNoFile)),
       m_path(std::move(other.m_path)),
       m_maxBytes(other.m_maxBytes),
+      m_size(other.m_size),
       m_read(other.m_read),
       m_buffer(std::move(other.m_buffer)) {}
 
@@ -45,6 +47,7 @@ FilePieces& FilePieces::operator=(FilePieces&& other) noexcept {
         m_file = std::exchange(other.m_file, kNoFile);
         m_path = std::move(other.m_path);
         m_maxBytes = other.m_maxBytes;
+        m_size = other.m_size;
         m_read = other.m_read;
         m_buffer = std::move(other.m_buffer);
     }
@@ -83,12 +86,13 @@ Expected<FilePieces, IoError> FilePieces::Open(const std::string& path, std::siz
         return MakeUnexpected(IoError{path, NotRegularFileReason()});
     }
     LARGE_INTEGER size{};
-    if (GetFileSizeEx(file, &size) != FALSE && size.QuadPart > 0 &&
-        static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
+    const bool sized = GetFileSizeEx(file, &size) != FALSE && size.QuadPart > 0;
+    if (sized && static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
         CloseHandle(file);
         return MakeUnexpected(IoError{path, TooLargeReason(maxBytes)});
     }
-    return FilePieces(reinterpret_cast<std::intptr_t>(file), path, maxBytes);
+    return FilePieces(reinterpret_cast<std::intptr_t>(file), path, maxBytes,
+                      sized ? static_cast<std::size_t>(size.QuadPart) : 0);
 }
 
 Expected<std::string_view, IoError> FilePieces::Next() {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "common/FileFailureText.h"
-#include "fileutil/FileIo.h"
+#include "fileutil/FilePieces.h"
 #include "readme/ReadMeFile.h"
 
 namespace brevalo {
@@ -15,14 +15,24 @@ constexpr std::string_view kErrorCaption = "ReadMeを開けません";
 // The file's decoded text, or nothing after telling the user why it cannot be opened.
 std::optional<std::string> ReadText(const std::string& path, UserPrompts& prompts) {
     // Refused before a byte is read when larger than any ReadMe the program writes.
-    Expected<std::string, IoError> bytes = ReadWholeFile(path, kMaxReadMeBytes);
-    if (!bytes) {
-        prompts.Tell(ReadFailureNotice(bytes.error()));
+    Expected<FilePieces, IoError> file = FilePieces::Open(path, kMaxReadMeBytes);
+    if (!file) {
+        prompts.Tell(ReadFailureNotice(file.error()));
         return std::nullopt;
     }
-    ReadMeDecoder decoder(bytes->size());
-    decoder.Append(*bytes);
-    *bytes = std::string();  // the bytes are not held beside the whole text
+    // Decoded as it is read: the file's bytes are never held beside the whole text.
+    ReadMeDecoder decoder(file->size());
+    for (;;) {
+        Expected<std::string_view, IoError> piece = file->Next();
+        if (!piece) {
+            prompts.Tell(ReadFailureNotice(piece.error()));
+            return std::nullopt;
+        }
+        if (piece->empty()) {
+            break;
+        }
+        decoder.Append(*piece);
+    }
     Expected<std::string, ReadMeParseFailure> text = decoder.Finish();
     if (!text) {
         prompts.Tell(ParseFailureNotice(path, text.error()));
