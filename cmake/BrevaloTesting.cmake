@@ -16,6 +16,14 @@ if(NOT TARGET GTest::gtest OR NOT TARGET GTest::gtest_main)
 endif()
 include(GoogleTest)
 
+# Qt's scale factor, for the tests that run again at 120 and 144 dpi: wine keeps the QT_
+# variables of the build machine from Windows programs and hands on their WINE-prefixed forms.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(BREVALO_TEST_SCALE_VARIABLE WINEQT_SCALE_FACTOR)
+else()
+    set(BREVALO_TEST_SCALE_VARIABLE QT_SCALE_FACTOR)
+endif()
+
 # brevalo_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [GUI])
 # GUI tests get a QApplication on the offscreen platform from tests/support/gui_main.cpp.
 # A test program is named after its folder under tests/, "/" as "_", then "_tests", with what

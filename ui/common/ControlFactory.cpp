@@ -46,7 +46,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, Lab
 }
 
 QLineEdit* MakeTextBox(QWidget* parent, const char* name, TwipsPlace place) {
-    auto* box = new QLineEdit(parent);
+    auto* box = new LineField(parent);
     Place(box, name, place);
     MakeOneLine(box);
     SetBackColour(box, ColourRole::WindowBackground);

@@ -4,11 +4,35 @@
 // never cut silently: what would make its text too long is refused, and when the user put in
 // several characters at once (a paste, a drop, the input method) they are told.
 
-#include <functional>
+#include <QFont>
+#include <QLineEdit>
 
-class QLineEdit;
+#include <functional>
+#include <optional>
 
 namespace brevalo::ui {
+
+// Every box of the factory. Its text is placed by its ink, centred in the box inside the
+// frame (LineFieldRoom.h); where the ink is taller than that, the font gets smaller a pixel
+// at a time, as a caption's does, so the design's boxes keep their places and sizes.
+class LineField : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit LineField(QWidget* parent = nullptr);
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void FitText();
+
+    bool m_fitting = false;
+    bool m_overFrame = false;         // the text's clip reaches over the frame
+    std::optional<QFont> m_unfitted;  // the font before it was made smaller
+};
 
 // Every box of the factory is one-line (MakeTextBox).
 void MakeOneLine(QLineEdit* box);

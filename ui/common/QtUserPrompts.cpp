@@ -7,11 +7,13 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStyle>
 
 #include <algorithm>
 #include <memory>
 #include <utility>
 
+#include "ui/common/PhraseBreaks.h"
 #include "ui/common/TextConversion.h"
 #include "ui/common/ToolkitState.h"
 
@@ -36,28 +38,59 @@ QStringList NameFilters(const std::string& filter) {
     return filters;
 }
 
-// The message's lines are broken between phrases in its text; the box must not break them
-// again (it would break Japanese between any two characters). Qt wraps a label that is
-// wider than its soft limit unless the label insists on its width, so it insists, up to
-// the screen's width.
-void KeepLinesWhole(QMessageBox& box) {
-    box.setTextFormat(Qt::PlainText);
-    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    if (label == nullptr) {
-        return;
+// A message box at most half the screen wide: its lines are broken between phrases to that
+// width, and the box must not break them again (it would break Japanese between any two
+// characters). Qt wraps a label that is wider than its soft limit unless the label insists
+// on its width, so it insists.
+class MessageBox : public QMessageBox {
+public:
+    MessageBox(Icon icon, const QString& caption, const QString& text, StandardButtons buttons,
+               QWidget* owner)
+        : QMessageBox(icon, caption, QString(), buttons, owner), m_text(text) {
+        setTextFormat(Qt::PlainText);
+        const QScreen* shownOn = screen();
+        m_half = shownOn != nullptr ? shownOn->availableGeometry().width() / 2 : 1 << 20;
+        // The icon and the margins take their share, known for certain once it is shown.
+        m_limit = m_half - 2 * style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+        ShowLines();
     }
-    const QFontMetrics metrics(label->font());
-    int widest = 0;
-    for (const QString& line : box.text().split(u'\n')) {
-        widest = std::max(widest, metrics.horizontalAdvance(line));
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        // Qt has given the box its size from the lines; what is still too wide is taken off
+        // the lines (setText sizes a shown box again).
+        for (int tries = 0; tries < 4 && width() > m_half && m_limit > 1; ++tries) {
+            m_limit = std::max(1, m_limit - (width() - m_half));
+            ShowLines();
+        }
     }
-    int limit = widest;
-    if (const QScreen* screen = box.screen()) {
-        limit = std::min(widest, screen->availableGeometry().width() * 9 / 10);
+
+private:
+    void ShowLines() {
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (label == nullptr) {
+            setText(m_text);
+            return;
+        }
+        const QFontMetrics metrics(label->font());
+        const auto width = [&metrics](const QString& line) {
+            return metrics.horizontalAdvance(line);
+        };
+        const QString shown = BreakBetweenPhrases(m_text, m_limit, width);
+        int widest = 0;
+        for (const QString& line : shown.split(u'\n')) {
+            widest = std::max(widest, width(line));
+        }
+        const QMargins margins = label->contentsMargins();
+        label->setMinimumWidth(widest + margins.left() + margins.right() + 2 * label->margin());
+        setText(shown);
     }
-    label->setMinimumWidth(limit + label->contentsMargins().left() +
-                           label->contentsMargins().right() + 2 * label->margin());
-}
+
+    QString m_text;
+    int m_half = 0;
+    int m_limit = 0;
+};
 
 // A file dialog that keeps no state of its own: it reads its state (and so creates its
 // registry keys on Windows) as it is made, and writes it as it is destroyed in ChosenFile.
@@ -92,11 +125,10 @@ QWidget* QtUserPrompts::Owner() {
 }
 
 Answer QtUserPrompts::Ask(const Question& question) {
-    QMessageBox box(QMessageBox::Question, ToQt(question.caption), MultiLineToQt(question.text),
-                    QMessageBox::Yes | QMessageBox::No, Owner());
+    MessageBox box(QMessageBox::Question, ToQt(question.caption), MultiLineToQt(question.text),
+                   QMessageBox::Yes | QMessageBox::No, Owner());
     box.setDefaultButton(question.defaultButton == Answer::Yes ? QMessageBox::Yes
                                                                : QMessageBox::No);
-    KeepLinesWhole(box);
     return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
@@ -138,9 +170,8 @@ void QtUserPrompts::Tell(const Notice& notice) {
             icon = QMessageBox::Information;
             break;
     }
-    QMessageBox box(icon, ToQt(notice.caption), MultiLineToQt(notice.text), QMessageBox::Ok,
-                    Owner());
-    KeepLinesWhole(box);
+    MessageBox box(icon, ToQt(notice.caption), MultiLineToQt(notice.text), QMessageBox::Ok,
+                   Owner());
     box.exec();
 }
 

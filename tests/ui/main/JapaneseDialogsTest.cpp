@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "common/FailureReason.h"
+#include "readme/DraftFolder.h"
 #include "readme/OpenReadMe.h"
 #include "readme/SaveMessages.h"
 
@@ -136,6 +138,17 @@ std::vector<Message> EveryMessage() {
         {"open, unreadable", tell(ReadFailureNotice(error))},
         {"open, no ReadMe",
          tell(ParseFailureNotice(error.path, {123, "「【 ｲﾝｽﾄｰﾙ方法 】」の行", "空の行です"}))},
+        {"existence unknown", tell(ExistenceUnknownNotice(error))},
+        {"template changed", tell(TemplateUnreadableAtSaveNotice(error))},
+        {"settings unchecked", tell(SettingsUncheckedNotice(error))},
+        {"too long", tell(TooLongNotice("区切り（ ＿/ ）の数", 3))},
+        {"recovery", ask(RecoveryQuestion({DraftState::Unsaved, "2026/12/20 21:05:33", {}}))},
+        {"drafts unreadable",
+         tell(UnreadableDraftsNotice({error.path + " （3行目: 値がありません）"}))},
+        {"command line",
+         tell(*app::ReadCommandLine({"--unknown", "a.txt"},
+                                    {"1.0.0", "Copyright (C) 2026 The Brevalo authors"})
+                   .refusal)},
     };
 }
 
@@ -175,6 +188,61 @@ INSTANTIATE_TEST_SUITE_P(FontSize, MessageLines, ::testing::Values(12, 14, 16),
                          [](const ::testing::TestParamInfo<int>& size) {
                              return "Px" + std::to_string(size.param);
                          });
+
+// Phrases no line may end inside: each is in some message, and a box that breaks a line
+// in its middle (「来る／はずですが」) reads wrongly.
+constexpr const char* kWholePhrases[] = {
+    "来るはずですが", "読めませんでした", "書き込めません", "よろしいですか", "できませんでした",
+    "残っています",   "標準設定",         "ReadMe",         "上書き",         "ドキュメント",
+    "フォルダー",     "確かめて",         "復元しますか",   "下書き",         "入力",
+    "ファイル",       "保存先",           "理由",           "アクセス",       "拒否",
+};
+
+qsizetype Occurrences(const QString& text, const char* phrase) {
+    return text.count(QString::fromUtf8(phrase));
+}
+
+QString WithoutBreaksOrSpaces(QString text) {
+    text.remove(u'\r');
+    text.remove(u'\n');
+    text.remove(u' ');
+    text.remove(u'\u3000');
+    return text;
+}
+
+// At 96 dpi and, in a run of its own, at 150 % (a screen of 533 logical pixels): every box
+// is at most half the screen wide, and its lines end only between phrases.
+TEST(MessageWidth, EveryBoxIsAtMostHalfTheScreenAndEndsLinesBetweenPhrases) {
+    QtUserPrompts prompts;
+    for (const Message& message : EveryMessage()) {
+        SCOPED_TRACE(message.name);
+        const QString text = MultiLineToQt(message.shown.text);
+        bool seen = false;
+        WhenOpen<QMessageBox>([&](QMessageBox* box) {
+            seen = true;
+            const int half = box->screen()->availableGeometry().width() / 2;
+            EXPECT_LE(box->frameGeometry().width(), half);
+            const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            const QString shown = label->text();
+            EXPECT_EQ(WithoutBreaksOrSpaces(shown), WithoutBreaksOrSpaces(text));
+            for (const char* phrase : kWholePhrases) {
+                EXPECT_EQ(Occurrences(shown, phrase),
+                          Occurrences(WithoutBreaksOrSpaces(text), phrase))
+                    << phrase << " in\n"
+                    << shown.toStdString();
+            }
+            const QFontMetrics metrics(label->font());
+            for (const QString& line : shown.split(u'\n')) {
+                EXPECT_LE(metrics.horizontalAdvance(line), label->contentsRect().width())
+                    << line.toStdString();
+            }
+            box->reject();
+        });
+        message.shown.show(prompts);
+        EXPECT_TRUE(seen);
+    }
+}
 
 }  // namespace
 }  // namespace brevalo::ui
