@@ -20,9 +20,9 @@ constexpr char16_t kNoLineStart[] =
     u"、。，．・：；？！ー」』）】］〕〉》｝)]}’”ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ"
     u"ゝゞヽヾ々､｡｣ｰｧｨｩｪｫｬｭｮｯ,.:;?!%";
 constexpr char16_t kNoLineEnd[] = u"「『（【［〔〈《｛([{‘“";
-constexpr char16_t kPhraseEnds[] = u"、。，．？！」』）】］〕〉》｝)]} 　/\\";
+// A closing bracket is none: what follows it belongs to it (「…」の行, 「😀」U+1F600).
+constexpr char16_t kPhraseEnds[] = u"、。，．？！ 　/\\";
 constexpr char16_t kOpening[] = u"「『（【［〔〈《｛([{";
-constexpr char16_t kClosing[] = u"」』）】］〕〉》｝)]}";
 // Particles, the conjunctive て and ば and the past た: a single kana after a word that is one
 // of them ends a phrase before the next word (文章の|ファイル).
 constexpr char16_t kParticles[] = u"はがをにでともへやかてばた";
@@ -35,10 +35,18 @@ bool StartsWord(QChar c) {
            (u >= 0xFF10 && u <= 0xFF5A);
 }
 
+bool IsSpace(QChar c) {
+    return c == u' ' || c == u'\u3000';
+}
+
+// The spaces at a break are dropped, so what ends the line is the character before them.
 bool MayBreak(const QString& line, qsizetype at) {
-    const QChar before = line[at - 1];
     const QChar after = line[at];
-    return !after.isLowSurrogate() && !IsIn(after, kNoLineStart) && !IsIn(before, kNoLineEnd);
+    qsizetype last = at - 1;
+    while (last > 0 && IsSpace(line[last])) {
+        --last;
+    }
+    return !after.isLowSurrogate() && !IsIn(after, kNoLineStart) && !IsIn(line[last], kNoLineEnd);
 }
 
 bool IsHiragana(QChar c) {
@@ -51,9 +59,8 @@ bool EndsPhrase(const QString& line, qsizetype at) {
     if (IsIn(after, kOpening)) {
         return true;
     }
-    // A particle after a closing bracket belongs to it (「…」の行).
     if (IsIn(before, kPhraseEnds)) {
-        return !(IsIn(before, kClosing) && IsHiragana(after));
+        return true;
     }
     if (!IsHiragana(before)) {
         return false;
@@ -75,7 +82,7 @@ bool EndsPhrase(const QString& line, qsizetype at) {
 }
 
 QString TrimmedEnd(QString line) {
-    while (!line.isEmpty() && (line.back() == u' ' || line.back() == u'\u3000')) {
+    while (!line.isEmpty() && IsSpace(line.back())) {
         line.chop(1);
     }
     return line;

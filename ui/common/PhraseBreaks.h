@@ -1,9 +1,10 @@
 #pragma once
 // Breaks the lines of a message so that each fits a width, between Japanese phrases: after
-// punctuation, closing brackets and spaces, before opening brackets, after a path's
-// separator, and where a particle (は, が, を, に, の ...) ends a run of kana before a kanji,
-// katakana or Latin word. A run with no such point is broken between two characters, never
-// before a small kana, a long vowel mark or closing punctuation, nor after an opening bracket.
+// punctuation and spaces, before opening brackets, after a path's separator, after は and を
+// that follow a word, and where a run of kana ends before a kanji, katakana or Latin word (a
+// single kana only when it is a particle, so 書き込め stays whole). A run with no such point
+// is broken between two characters, never before a small kana, a long vowel mark or closing
+// punctuation, nor after an opening bracket.
 
 #include <QString>
 

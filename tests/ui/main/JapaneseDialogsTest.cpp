@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 
@@ -212,7 +213,10 @@ QString WithoutBreaksOrSpaces(QString text) {
 
 // At 96 dpi and, in a run of its own, at 150 % (a screen of 533 logical pixels): every box
 // is at most half the screen wide, and its lines end only between phrases.
+// With BREVALO_MESSAGE_SHOTS naming a folder, each box is also saved there as a picture
+// (scripts/screenshots, for the README).
 TEST(MessageWidth, EveryBoxIsAtMostHalfTheScreenAndEndsLinesBetweenPhrases) {
+    const QString shots = qEnvironmentVariable("BREVALO_MESSAGE_SHOTS");
     QtUserPrompts prompts;
     for (const Message& message : EveryMessage()) {
         SCOPED_TRACE(message.name);
@@ -236,6 +240,13 @@ TEST(MessageWidth, EveryBoxIsAtMostHalfTheScreenAndEndsLinesBetweenPhrases) {
             for (const QString& line : shown.split(u'\n')) {
                 EXPECT_LE(metrics.horizontalAdvance(line), label->contentsRect().width())
                     << line.toStdString();
+            }
+            if (!shots.isEmpty()) {
+                QString file = QString::fromUtf8(message.name);
+                file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")),
+                             QStringLiteral("-"));
+                EXPECT_TRUE(box->grab().save(shots + QStringLiteral("/message-") + file +
+                                             QStringLiteral(".png")));
             }
             box->reject();
         });
