@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QScreen>
 #include <QStyle>
 
@@ -58,15 +59,34 @@ public:
 protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
-        // Qt has given the box its size from the lines; what is still too wide is taken off
-        // the lines (setText sizes a shown box again).
-        for (int tries = 0; tries < 4 && width() > m_half && m_limit > 1; ++tries) {
-            m_limit = std::max(1, m_limit - (width() - m_half));
-            ShowLines();
+        Narrow();
+        // The frame is known once the window is on screen.
+        QMetaObject::invokeMethod(
+            this, [this] { Narrow(); }, Qt::QueuedConnection);
+    }
+    // Qt sizes the box again once its buttons are polished (under Windows a few pixels wider).
+    void resizeEvent(QResizeEvent* event) override {
+        QMessageBox::resizeEvent(event);
+        if (isVisible()) {
+            Narrow();
         }
     }
 
 private:
+    // What is still too wide is taken off the lines (setText sizes a shown box again).
+    void Narrow() {
+        if (m_narrowing) {
+            return;
+        }
+        m_narrowing = true;
+        // The frame counts.
+        for (int tries = 0; tries < 4 && frameGeometry().width() > m_half && m_limit > 1; ++tries) {
+            m_limit = std::max(1, m_widest - (frameGeometry().width() - m_half));
+            ShowLines();
+        }
+        m_narrowing = false;
+    }
+
     void ShowLines() {
         auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         if (label == nullptr) {
@@ -82,6 +102,7 @@ private:
         for (const QString& line : shown.split(u'\n')) {
             widest = std::max(widest, width(line));
         }
+        m_widest = widest;
         const QMargins margins = label->contentsMargins();
         label->setMinimumWidth(widest + margins.left() + margins.right() + 2 * label->margin());
         setText(shown);
@@ -90,6 +111,8 @@ private:
     QString m_text;
     int m_half = 0;
     int m_limit = 0;
+    int m_widest = 0;  // the widest line shown
+    bool m_narrowing = false;
 };
 
 // A file dialog that keeps no state of its own: it reads its state (and so creates its

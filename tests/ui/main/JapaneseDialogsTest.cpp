@@ -225,7 +225,7 @@ TEST(MessageWidth, EveryBoxIsAtMostHalfTheScreenAndEndsLinesBetweenPhrases) {
         WhenOpen<QMessageBox>([&](QMessageBox* box) {
             seen = true;
             const int half = box->screen()->availableGeometry().width() / 2;
-            EXPECT_LE(box->frameGeometry().width(), half);
+            EXPECT_LE(box->frameGeometry().width(), half) << "inside the frame " << box->width();
             const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
             ASSERT_NE(label, nullptr);
             const QString shown = label->text();
