@@ -8,6 +8,7 @@
 #include "fileutil/FileIo.h"
 #include "fileutil/FileRelation.h"
 #include "settings/IniText.h"
+#include "settings/StoreJournal.h"
 #include "settings/mdl_INI.h"
 
 namespace brevalo {
@@ -177,7 +178,14 @@ std::vector<TemplateFile> UnreadableTemplatesToReplace(const UserDefaults& value
 }
 
 IoStatus Store(const ProgramFolder& folder, const UserDefaults& values,
-               const LoadedDefaults* before) {
+               const LoadedDefaults* before, std::vector<std::string>* leftChanged) {
+    if (leftChanged != nullptr) {
+        leftChanged->clear();
+    }
+    // A store a crash cut off is settled first: its journal would otherwise be overwritten.
+    if (IoStatus settled = RecoverInterruptedStore(folder); settled.failed()) {
+        return settled;
+    }
     // A settings file that may or may not be there is neither created nor updated.
     const Existence ini = IniExists(folder);
     if (ini.unknown()) {
@@ -185,11 +193,18 @@ IoStatus Store(const ProgramFolder& folder, const UserDefaults& values,
     }
 
     // Every new content first, so that nothing is written when one of them cannot be made.
-    std::vector<std::pair<std::string, std::string>> files;  // path, bytes
+    struct NewFile {
+        std::string name;
+        std::string bytes;
+        bool unreadable = false;
+    };
+    std::vector<NewFile> files;
     for (std::size_t i = 0; i < kTemplateOrder.size(); ++i) {
         if (TemplateToWrite(values, before, i)) {
-            files.emplace_back(TemplatePath(folder, kTemplateOrder[i]),
-                               EncodeTemplate(values.templates[i]).bytes);
+            files.push_back(
+                {std::string(TemplateFileName(kTemplateOrder[i])),
+                 EncodeTemplate(values.templates[i]).bytes,
+                 before != nullptr && before->templates[i].state == FileRead::State::Failed});
         }
     }
     std::vector<std::size_t> keys;
@@ -210,32 +225,33 @@ IoStatus Store(const ProgramFolder& folder, const UserDefaults& values,
                                     cp932::Encode(SettingText(values, kSettingKeys[k])).bytes);
         }
         if (updated != *old || ini.absent()) {
-            files.emplace_back(IniPath(folder), std::move(updated));
+            files.push_back({folder.baseName + ".ini", std::move(updated), false});
         }
     }
 
-    // Each file to its temporary, flushed; then all of them into place, the settings last.
-    std::vector<AtomicFileWriter> writers;
-    writers.reserve(files.size());
-    for (const auto& [path, bytes] : files) {
-        auto writer = AtomicFileWriter::Create(path);
+    // Each file to its temporary, flushed; then all of them into place as one change, the
+    // settings last.
+    std::vector<StoredFile> stored;
+    stored.reserve(files.size());
+    for (const NewFile& file : files) {
+        auto writer = AtomicFileWriter::Create(folder.dir + file.name);
         if (!writer) {
             return writer.error();
         }
-        if (IoStatus error = writer->Append(bytes); error.failed()) {
+        if (IoStatus error = writer->Append(file.bytes); error.failed()) {
             return error;
         }
         if (IoStatus error = writer->Seal(); error.failed()) {
             return error;
         }
-        writers.push_back(std::move(*writer));
+        stored.push_back({file.name, std::move(*writer), file.unreadable});
     }
-    for (AtomicFileWriter& writer : writers) {
-        if (IoStatus error = writer.Commit(); error.failed()) {
-            return error;
-        }
+    std::vector<std::string> changed;
+    IoStatus status = CommitAsOne(folder, stored, changed);
+    if (leftChanged != nullptr) {
+        *leftChanged = std::move(changed);
     }
-    return IoStatus::Success();
+    return status;
 }
 
 void RemoveStaleTemporaries(const ProgramFolder& folder) {
@@ -246,6 +262,9 @@ void RemoveStaleTemporaries(const ProgramFolder& folder) {
     names.push_back(folder.baseName + ".ini");
     for (TemplateFile file : kTemplateOrder) {
         names.emplace_back(TemplateFileName(file));
+    }
+    for (std::string& name : StoreJournalFileNames(folder)) {
+        names.push_back(std::move(name));
     }
     RemoveStaleTemporaries(folder.dir, names, std::chrono::minutes(1));
 }

@@ -110,11 +110,13 @@ struct LoadedDefaults {
 LoadedDefaults Load(const ProgramFolder& folder, TemplateForm form = TemplateForm::Text);
 
 // Fails without writing anything when it cannot be told whether the settings file exists.
-// Writes values as one change of the settings file and the templates: every file to be
-// written goes to its temporary first; only when all were written are they put in place,
-// the templates in table order and the settings file last. On a failure before that the
-// temporaries are removed and no file has changed. A failure while the files are put in
-// place (the disk vanishing between two renames) leaves the earlier ones replaced.
+// Writes values as one change of the settings file and the templates, all or nothing, also
+// across a crash (StoreJournal): every file to be written goes to its temporary first; only
+// when all were written are they put in place, the templates in table order and the
+// settings file last. A failure at any step leaves every file as it was, except those named
+// in leftChanged: a replaced file that could not be put back (the next start tries again) or
+// one replaced although it could not be read, as the user agreed. A store a crash cut off is
+// settled first.
 //
 // With before (what was loaded when editing began) only what changed is written: a key
 // whose value is as loaded keeps its line, and so does a key before marks as held, a template whose
@@ -122,7 +124,8 @@ LoadedDefaults Load(const ProgramFolder& folder, TemplateForm form = TemplateFor
 // text changed. Templates that do not exist are created. Without before everything is written.
 // Characters CP932 cannot hold become "?": ask before, with Unmappable.
 IoStatus Store(const ProgramFolder& folder, const UserDefaults& values,
-               const LoadedDefaults* before = nullptr);
+               const LoadedDefaults* before = nullptr,
+               std::vector<std::string>* leftChanged = nullptr);
 
 // The characters CP932 cannot hold in what Store would write, each once.
 std::vector<char32_t> Unmappable(const UserDefaults& values, const LoadedDefaults* before);
@@ -131,8 +134,8 @@ std::vector<char32_t> Unmappable(const UserDefaults& values, const LoadedDefault
 std::vector<TemplateFile> UnreadableTemplatesToReplace(const UserDefaults& values,
                                                        const LoadedDefaults& before);
 
-// Removes what killed writes left of the settings file and the templates: their hidden
-// temporaries in the program's folder, when older than a minute.
+// Removes what killed writes left of the settings file, the templates and the store's
+// journal: their hidden temporaries in the program's folder, when older than a minute.
 void RemoveStaleTemporaries(const ProgramFolder& folder);
 
 }  // namespace brevalo

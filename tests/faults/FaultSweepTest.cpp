@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -35,6 +36,7 @@
 #include "readme/ReadMeFile.h"
 #include "readme/ReadMeSheet.h"
 #include "readme/SaveReadMe.h"
+#include "settings/StoreJournal.h"
 #include "settings/TemplateFile.h"
 #include "settings/TemplateSource.h"
 #include "settings/UserDefaults.h"
@@ -510,6 +512,8 @@ void NextStart(const std::string& dir, bool savesReadMe) {
     }
     const pid_t pid = fork();
     if (pid == 0) {
+        // As Form1's start-up: a store cut off is settled before anything is read.
+        (void)RecoverInterruptedStore(FolderAt(dir));
         RemoveStaleTemporaries(FolderAt(dir));
         if (savesReadMe) {
             (void)RunSave(dir, false);
@@ -534,12 +538,7 @@ struct AwaitedFix {
     const char* kind;
     const char* cause;
 };
-constexpr AwaitedFix kAwaitedFixes[] = {
-    {"ok_first_start", "mixed", "OK is not one change across a failed rename"},
-    {"ok_first_start", "failed-but-changed", "OK is not one change across a failed rename"},
-    {"ok_all_six_changed", "mixed", "OK is not one change across a failed rename"},
-    {"ok_all_six_changed", "failed-but-changed", "OK is not one change across a failed rename"},
-};
+constexpr std::array<AwaitedFix, 0> kAwaitedFixes{};
 
 const AwaitedFix* Awaited(const std::string& path, const std::string& kind) {
     for (const AwaitedFix& fix : kAwaitedFixes) {
@@ -616,42 +615,61 @@ TEST_P(FaultSweep, EveryCallFailedInTurnLosesNothingAndSaysSoInJapanese) {
             NextStart(dir, path.savesReadMe);
             const FolderState settled = Snapshot(dir);
 
-            // Every file old or new, bytes and mode.
-            bool allOld = true, allNew = true, damaged = false;
-            std::set<std::string> names;
-            for (const auto* state : {&before, &after, &result}) {
-                for (const auto& entry : *state) {
-                    names.insert(entry.first);
-                }
-            }
-            for (const std::string& name : names) {
-                const auto now = result.find(name);
-                const auto old = before.find(name);
-                const auto fresh = after.find(name);
-                const bool known = old != before.end() || fresh != after.end();
-                if (!known) {
-                    continue;  // a temporary; counted after the next start
-                }
-                const bool isOld = (now == result.end()) == (old == before.end()) &&
-                                   (now == result.end() || now->second == old->second);
-                const bool isNew = (now == result.end()) == (fresh == after.end()) &&
-                                   (now == result.end() || now->second == fresh->second);
-                allOld = allOld && isOld;
-                allNew = allNew && isNew;
-                if (!isOld && !isNew) {
-                    damaged = true;
-                    const bool sameBytes =
-                        now != result.end() &&
-                        ((old != before.end() && now->second.bytes == old->second.bytes) ||
-                         (fresh != after.end() && now->second.bytes == fresh->second.bytes));
-                    note(sameBytes ? totals.damagedIdentity : totals.damaged,
-                         "damaged " + name + " after " + trial);
-                }
+            // A store cut off is settled by the next start, so OK's kills are judged by what
+            // that start leaves; its failures and successes both right after the run and after
+            // the next start (a journal left behind must not undo a reported success). A
+            // killed Save is judged as it left the folder: the next start saves anew.
+            const bool killed = !run.outcome;
+            std::vector<const FolderState*> judged;
+            if (!killed || !path.changesDefaults) {
+                judged.push_back(&result);
             }
             if (path.changesDefaults) {
+                judged.push_back(&settled);
+            }
+            // Every file old or new, bytes and mode.
+            bool allOld = true, allNew = true, damaged = false, mixed = false;
+            std::set<std::string> damagedNames;
+            for (const FolderState* state : judged) {
+                std::set<std::string> names;
+                for (const auto* known : {&before, &after, state}) {
+                    for (const auto& entry : *known) {
+                        names.insert(entry.first);
+                    }
+                }
+                for (const std::string& name : names) {
+                    const auto now = state->find(name);
+                    const auto old = before.find(name);
+                    const auto fresh = after.find(name);
+                    const bool known = old != before.end() || fresh != after.end();
+                    if (!known) {
+                        continue;  // a temporary; counted after the next start
+                    }
+                    const bool isOld = (now == state->end()) == (old == before.end()) &&
+                                       (now == state->end() || now->second == old->second);
+                    const bool isNew = (now == state->end()) == (fresh == after.end()) &&
+                                       (now == state->end() || now->second == fresh->second);
+                    allOld = allOld && isOld;
+                    allNew = allNew && isNew;
+                    if (!isOld && !isNew) {
+                        damaged = true;
+                        if (!damagedNames.insert(name).second) {
+                            continue;
+                        }
+                        const bool sameBytes =
+                            now != state->end() &&
+                            ((old != before.end() && now->second.bytes == old->second.bytes) ||
+                             (fresh != after.end() && now->second.bytes == fresh->second.bytes));
+                        note(sameBytes ? totals.damagedIdentity : totals.damaged,
+                             "damaged " + name + " after " + trial);
+                    }
+                }
+                if (!path.changesDefaults) {
+                    continue;
+                }
                 std::size_t oldCount = 0, newCount = 0;
                 for (const std::string& name : defaults) {
-                    const auto now = result.find(name);
+                    const auto now = state->find(name);
                     const auto old = before.find(name);
                     const auto fresh = after.find(name);
                     const bool same = (old == before.end()) == (fresh == after.end()) &&
@@ -659,18 +677,19 @@ TEST_P(FaultSweep, EveryCallFailedInTurnLosesNothingAndSaysSoInJapanese) {
                     if (same) {
                         continue;  // unchanged by the command either way
                     }
-                    if (now != result.end() && old != before.end() && now->second == old->second) {
+                    if (now != state->end() && old != before.end() && now->second == old->second) {
                         ++oldCount;
-                    } else if (now == result.end() && old == before.end()) {
+                    } else if (now == state->end() && old == before.end()) {
                         ++oldCount;
-                    } else if (now != result.end() && fresh != after.end() &&
+                    } else if (now != state->end() && fresh != after.end() &&
                                now->second == fresh->second) {
                         ++newCount;
                     }
                 }
-                if (oldCount > 0 && newCount > 0) {
-                    note(totals.mixed, "mixed defaults after " + trial);
-                }
+                mixed = mixed || (oldCount > 0 && newCount > 0);
+            }
+            if (mixed) {
+                note(totals.mixed, "mixed defaults after " + trial);
             }
             for (const auto& entry : settled) {
                 if (before.count(entry.first) == 0 && after.count(entry.first) == 0) {
@@ -678,7 +697,7 @@ TEST_P(FaultSweep, EveryCallFailedInTurnLosesNothingAndSaysSoInJapanese) {
                 }
             }
 
-            if (!run.outcome) {
+            if (killed) {
                 ++totals.kills;
                 continue;
             }

@@ -29,6 +29,7 @@
 #include "readme/DraftFolder.h"
 #include "readme/ReadMeSheet.h"
 #include "readme/SaveReadMe.h"
+#include "settings/StoreJournal.h"
 #include "settings/TemplateFile.h"
 #include "settings/UserDefaults.h"
 #include "settings/mdl_INI.h"
@@ -343,11 +344,10 @@ TEST(DraftTemporaries, AStartRemovesTheStaleOnesOnly) {
     EXPECT_TRUE(std::ifstream(young).good());
 }
 
-// The defaults dialog's OK as one transaction over six files: the five templates are put in
-// place in table order and the settings file last, so after a kill the files in that order
-// are some new ones followed by old ones only: all old, all new, or a kill between two
-// renames. Never a file with part of its content, never a new settings file with an old
-// template.
+// The defaults dialog's OK as one transaction over six files: killed at any moment, the
+// next start (which settles a store cut off before it reads anything) finds the six files
+// all old or all new. Never a file with part of its content, never a new settings file with
+// an old template, and nothing of the store left behind.
 class StoreFaults : public testing::Test {
 protected:
     void SetUp() override {
@@ -408,7 +408,17 @@ protected:
     UserDefaults newValues;
 };
 
-TEST_F(StoreFaults, KilledOkLeavesAllOldOrAllNewInTheOrderOfTheRenames) {
+// The next start, a minute or more after the kill: what the kill left is that old by then.
+void NextStart(const std::string& dir) {
+    const timespec longAgo[2] = {{std::time(nullptr) - 120, 0}, {std::time(nullptr) - 120, 0}};
+    for (const std::string& name : DirectoryEntries(dir)) {
+        (void)utimensat(AT_FDCWD, (dir + "/" + name).c_str(), longAgo, AT_SYMLINK_NOFOLLOW);
+    }
+    EXPECT_TRUE(RecoverInterruptedStore(FolderAt(dir)).ok());
+    RemoveStaleTemporaries(FolderAt(dir));
+}
+
+TEST_F(StoreFaults, KilledOkLeavesAllOldOrAllNewAfterTheNextStart) {
     long long took = 0;
     for (int run = 0; run < 3; ++run) {
         WriteOld();
@@ -464,29 +474,44 @@ TEST_F(StoreFaults, KilledOkLeavesAllOldOrAllNewInTheOrderOfTheRenames) {
             EXPECT_EQ(WEXITSTATUS(status), 0) << "Store reported a failure, trial " << trial;
         }
 
-        // How many files, in rename order, are new before the first old one; every file
-        // after that must be old.
+        // How many files, in rename order, are new before the first old one, before the next
+        // start settles the store; after it every file must be old or every file new.
         std::size_t newCount = 0;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (ReadBytes(dir.path() + "/" + names[i]) == newBytes[i] && newCount == i) {
+                ++newCount;
+            }
+        }
+        if (newCount > 0 && newCount < names.size()) {
+            ++betweenRenames;
+        }
+        NextStart(dir.path());
+        std::size_t oldAfter = 0, newAfter = 0;
         bool valid = true;
         for (std::size_t i = 0; i < names.size(); ++i) {
             const std::string now = ReadBytes(dir.path() + "/" + names[i]);
-            if (now == newBytes[i] && newCount == i) {
-                ++newCount;
-            } else if (now != oldBytes[i]) {
+            if (now == newBytes[i]) {
+                ++newAfter;
+            } else if (now == oldBytes[i]) {
+                ++oldAfter;
+            } else {
                 valid = false;
-                ADD_FAILURE() << names[i] << " holds neither its old content nor, in rename "
-                              << "order, its new one (" << now.size() << " bytes) after a kill at "
-                              << waitUs << " us, trial " << trial << ", seed " << seed;
+                ADD_FAILURE() << names[i] << " holds neither its old content nor its new one ("
+                              << now.size() << " bytes) after a kill at " << waitUs
+                              << " us and the next start, trial " << trial << ", seed " << seed;
             }
+        }
+        if (valid && oldAfter > 0 && newAfter > 0) {
+            valid = false;
+            ADD_FAILURE() << "old and new files mixed after a kill at " << waitUs
+                          << " us and the next start, trial " << trial << ", seed " << seed;
         }
         if (!valid) {
             ++broken;
-        } else if (newCount == 0) {
+        } else if (newAfter == 0) {
             ++allOld;
-        } else if (newCount == names.size()) {
-            ++allNew;
         } else {
-            ++betweenRenames;
+            ++allNew;
         }
         temps += RemoveLeftovers();
     }
@@ -495,6 +520,7 @@ TEST_F(StoreFaults, KilledOkLeavesAllOldOrAllNewInTheOrderOfTheRenames) {
         "between-renames=%zu broken=%zu leftover-temps=%zu\n",
         seed, took, kTrials, allOld, allNew, betweenRenames, broken, temps);
     EXPECT_EQ(broken, 0u);
+    EXPECT_EQ(temps, 0u) << "the next start left what the killed store wrote";
 }
 
 TEST_F(StoreFaults, AWriteRefusedHalfWayChangesNoFileAndLeavesNoTemporary) {

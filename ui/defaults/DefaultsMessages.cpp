@@ -65,14 +65,34 @@ Notice TooLongNotice(std::string_view field, int limit) {
     return Notice{Notice::Kind::Warning, std::string(kCaption), std::move(text)};
 }
 
-Notice StoreFailureNotice(const IoError& error) {
+Notice StoreFailureNotice(const IoError& error, const std::vector<std::string>& leftChanged) {
     // The shape of Save's message: which file, why, what was kept, what to do.
-    std::string text = ComposeFileFailure({"標準設定を保存できませんでした。", error,
-                                           "標準設定のファイルは変更されていません。\r\n"
-                                           "入力した内容は、この画面に残っています。",
+    std::string kept;
+    if (leftChanged.empty()) {
+        kept = "標準設定のファイルは変更されていません。\r\n";
+    } else {
+        kept = "次のファイルは書き換わったまま、元の内容に戻せませんでした。\r\n";
+        for (const std::string& path : leftChanged) {
+            kept += path + "\r\n";
+        }
+        kept += "ほかの標準設定のファイルは変更されていません。\r\n";
+    }
+    kept += "入力した内容は、この画面に残っています。";
+    std::string text = ComposeFileFailure({"標準設定を保存できませんでした。", error, kept,
                                            "保存先のフォルダーに書き込めるかを確かめてから、\r\n"
                                            "もう一度［OK］を押してください。"});
     return Notice{Notice::Kind::Error, std::string(kCaption), std::move(text)};
+}
+
+Notice InterruptedStoreNotice(const IoError& error) {
+    std::string text =
+        "前回、標準設定の保存が途中で止まっていました。\r\n"
+        "保存の前の内容に戻せなかったファイルがあります。\r\n" +
+        PlaceAndReason(error) +
+        "標準設定のファイルには、古い内容と新しい内容が\r\n"
+        "混じっているかもしれません。\r\n"
+        "標準設定の画面で、内容を確かめてください。";
+    return Notice{Notice::Kind::Warning, std::string(kCaption), std::move(text)};
 }
 
 Notice CountRefusedNotice(std::string_view field, std::string_view typed) {

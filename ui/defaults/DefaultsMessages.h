@@ -2,6 +2,7 @@
 // The questions and notices about the stored defaults (the settings file and the templates),
 // in one place, so their wording is tested on its own and changes in one spot.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,9 +30,12 @@ Question DefaultsUnmappableQuestion(const std::vector<char32_t>& characters);
 // caption of its box, typed what the box holds.
 Notice CountRefusedNotice(std::string_view field, std::string_view typed);
 
-// OK could not store the defaults; no file was changed (or, failing while the files were
-// put in place, the earlier ones were).
-Notice StoreFailureNotice(const IoError& error);
+// OK could not store the defaults. No file was changed, except those of leftChanged: each
+// replaced and not put back (Store's leftChanged).
+Notice StoreFailureNotice(const IoError& error, const std::vector<std::string>& leftChanged = {});
+
+// The start found a store of the defaults cut off by a crash and could not settle it.
+Notice InterruptedStoreNotice(const IoError& error);
 
 // More characters than the field holds were pasted into it; nothing of them went in.
 Notice TooLongNotice(std::string_view field, int limit);

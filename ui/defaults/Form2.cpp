@@ -374,8 +374,9 @@ void Form2::StoreAndClose() {
         m_prompts.Ask(DefaultsUnmappableQuestion(unmappable)) != Answer::Yes) {
         return;
     }
-    if (IoStatus stored = Store(m_folder, values, &baseline); stored.failed()) {
-        m_prompts.Tell(StoreFailureNotice(stored.error()));
+    std::vector<std::string> leftChanged;
+    if (IoStatus stored = Store(m_folder, values, &baseline, &leftChanged); stored.failed()) {
+        m_prompts.Tell(StoreFailureNotice(stored.error(), leftChanged));
         return;
     }
     accept();

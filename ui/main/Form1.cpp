@@ -14,6 +14,7 @@
 
 #include "fileutil/FileRelation.h"
 #include "readme/SaveReadMe.h"
+#include "settings/StoreJournal.h"
 #include "settings/UserDefaults.h"
 #include "ui/common/CaptionFit.h"
 #include "ui/common/CheckBox.h"
@@ -22,6 +23,7 @@
 #include "ui/common/Pages.h"
 #include "ui/common/Twips.h"
 #include "ui/common/WindowKeys.h"
+#include "ui/defaults/DefaultsMessages.h"
 #include "ui/defaults/Form2.h"
 #include "ui/main/DraftKeeper.h"
 
@@ -234,6 +236,8 @@ void Form1::OpenDefaults() {
 }
 
 void Form1::Startup() {
+    // A store of the defaults a crash cut off is undone before any of its files is read.
+    const IoStatus settled = RecoverInterruptedStore(m_folder);
     // What killed writes left behind is never read; a younger one may be a write under way.
     RemoveStaleTemporaries(m_folder);
     // Without the program's folder nothing could be stored, so there is no first-start
@@ -245,6 +249,9 @@ void Form1::Startup() {
     // Shown first, so that what the reset or the draft has to tell has its window on screen.
     show();
     activateWindow();
+    if (settled.failed()) {
+        m_prompts.Tell(InterruptedStoreNotice(settled.error()));
+    }
     ResetSheet();
     OfferDraft();
     m_txtSoftName->setFocus();

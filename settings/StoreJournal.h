@@ -1,0 +1,48 @@
+#pragma once
+// OK's store as one change, also across a crash, as a rollback journal does it: before the
+// first file is put in place, a sealed copy of every file about to be replaced stands beside
+// it and a journal names them. A failure at any step puts every replaced file back; a start
+// after a crash finds the journal and undoes the store before anything is read. Removing the
+// journal is the moment the store counts as done.
+
+#include <string>
+#include <vector>
+
+#include "common/IoStatus.h"
+#include "fileutil/FileIo.h"
+#include "fileutil/ProgramDir.h"
+
+namespace brevalo {
+
+// One file of the store: its name in the program's folder and its sealed new content.
+struct StoredFile {
+    std::string name;
+    AtomicFileWriter writer;
+    // The old file could not be read when editing began and the user agreed to replace it:
+    // where no copy can be kept now either, it is put in place after all the others.
+    bool unreadable = false;
+};
+
+// The journal of the program's store: ".<base>.ini-journal" in its folder.
+std::string StoreJournalPath(const ProgramFolder& folder);
+// The sealed copy of name's old content while a store runs: ".<name>.<base>-keep".
+std::string KeptCopyPath(const ProgramFolder& folder, const std::string& name);
+// The names of the journal and of every kept copy, whose temporaries a killed store leaves.
+std::vector<std::string> StoreJournalFileNames(const ProgramFolder& folder);
+
+// Puts every file in place, all or none. On failure, leftChanged gets the paths that could
+// not be put back (empty when no file changed); the journal then stays for the next start.
+IoStatus CommitAsOne(const ProgramFolder& folder, std::vector<StoredFile>& files,
+                     std::vector<std::string>& leftChanged);
+
+// At start-up, before anything is read: undoes a store that a crash interrupted (or lets it
+// stand when nothing but the journal's removal was left), and removes the copies of one that
+// ended. A failure leaves the journal for the next start.
+IoStatus RecoverInterruptedStore(const ProgramFolder& folder);
+
+// Why the recovery refuses a journal that is none of the program's.
+std::string StoreJournalUnknownReason();
+// Why a file replaced by an interrupted store stays as it is: no copy of it could be kept.
+std::string StoreNotUndoneReason();
+
+}  // namespace brevalo

@@ -1,0 +1,210 @@
+// OK's store of all six defaults files as one change: every rename it makes failed in turn
+// leaves all six as they were and says that nothing changed; killed at any of them, the next
+// start finds all six old or all six new.
+#include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "faults/FaultInjector.h"
+#include "settings/StoreJournal.h"
+#include "settings/TemplateFile.h"
+#include "settings/UserDefaults.h"
+
+namespace brevalo {
+namespace {
+
+using faults::Fault;
+using faults::Op;
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> Entries(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (const dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..") {
+                names.push_back(name);
+            }
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class StoreJournal : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = testing::TempDir() + "brevalo-journal-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        ASSERT_NE(mkdtemp(buffer.data()), nullptr);
+        dir = buffer.data();
+        folder = ProgramFolder{dir + "/", "brevalo"};
+        names.emplace_back("brevalo.ini");
+        for (TemplateFile file : kTemplateOrder) {
+            names.emplace_back(TemplateFileName(file));
+            values.Template(file) = "新しい " + std::string(TemplateFileName(file)) + "\r\n";
+        }
+        values.maker = "新しい作者";
+        values.cutLine1 = "40";
+        values.cutLine2 = "80";
+    }
+    void TearDown() override {
+        for (const std::string& name : Entries(dir)) {
+            std::remove((dir + "/" + name).c_str());
+        }
+        rmdir(dir.c_str());
+    }
+
+    void WriteOld() const {
+        for (const std::string& name : Entries(dir)) {
+            std::remove((dir + "/" + name).c_str());
+        }
+        WriteBytes(dir + "/brevalo.ini",
+                   "[DEFAULT]\r\nMAKER=old\r\nCUTLINE1=40\r\nCUTLINE2=80\r\n");
+        for (TemplateFile file : kTemplateOrder) {
+            WriteBytes(TemplatePath(folder, file), "old " + std::string(TemplateFileName(file)));
+        }
+    }
+
+    std::vector<std::string> Contents() const {
+        std::vector<std::string> contents;
+        for (const std::string& name : names) {
+            contents.push_back(ReadBytes(dir + "/" + name));
+        }
+        return contents;
+    }
+
+    // Stores in a child with the nth call on the folder failing (0: none); the child's exit
+    // status: 0 stored, 1 failed with no file left changed, 2 failed with some, or killed. The
+    // calls the child made come back through `calls`.
+    int StoreInChild(std::size_t n, Fault fault, std::vector<Op>* calls = nullptr) const {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            return -1;
+        }
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            faults::Watch(dir);
+            faults::FailAt(n, fault);
+            std::vector<std::string> leftChanged;
+            const IoStatus status = Store(folder, values, nullptr, &leftChanged);
+            const std::vector<Op> seen = faults::Seen();
+            faults::StopWatching();
+            (void)!write(fds[1], seen.data(), seen.size());
+            close(fds[1]);
+            _exit(status.ok() ? 0 : leftChanged.empty() ? 1 : 2);
+        }
+        close(fds[1]);
+        std::vector<Op> seen;
+        Op op{};
+        while (read(fds[0], &op, 1) == 1) {
+            seen.push_back(op);
+        }
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (calls != nullptr) {
+            *calls = seen;
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // As the program's start-up, before it reads anything.
+    void NextStart() const {
+        ASSERT_TRUE(RecoverInterruptedStore(folder).ok());
+        RemoveStaleTemporaries(folder);
+    }
+
+    std::string dir;
+    ProgramFolder folder;
+    std::vector<std::string> names;
+    UserDefaults values;
+};
+
+TEST_F(StoreJournal, EveryRenameFailedOrKilledLeavesAllSixOldOrAllSixNew) {
+    WriteOld();
+    const std::vector<std::string> oldContents = Contents();
+    std::vector<Op> calls;
+    ASSERT_EQ(StoreInChild(0, Fault::Eio, &calls), 0);
+    const std::vector<std::string> newContents = Contents();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        ASSERT_NE(newContents[i], oldContents[i]) << names[i];
+    }
+    std::vector<std::size_t> renames;
+    for (std::size_t n = 1; n <= calls.size(); ++n) {
+        if (calls[n - 1] == Op::Rename) {
+            renames.push_back(n);
+        }
+    }
+    ASSERT_GE(renames.size(), names.size()) << "one rename a file at least";
+
+    for (std::size_t rename : renames) {
+        const std::string at = "rename at call " + std::to_string(rename);
+        WriteOld();
+        EXPECT_EQ(StoreInChild(rename, Fault::Eio), 1)
+            << "not a failure that changed nothing, " << at;
+        EXPECT_EQ(Contents(), oldContents) << "a failed " << at;
+        NextStart();
+        EXPECT_EQ(Contents(), oldContents) << "the start after a failed " << at;
+
+        WriteOld();
+        EXPECT_EQ(StoreInChild(rename, Fault::Kill), -1) << "not killed at " << at;
+        NextStart();
+        const std::vector<std::string> settled = Contents();
+        EXPECT_TRUE(settled == oldContents || settled == newContents)
+            << "neither all old nor all new after a kill at " << at;
+    }
+}
+
+TEST_F(StoreJournal, AStartAfterAKillBetweenTwoRenamesPutsTheReplacedFilesBack) {
+    WriteOld();
+    const std::vector<std::string> oldContents = Contents();
+    std::vector<Op> calls;
+    ASSERT_EQ(StoreInChild(0, Fault::Eio, &calls), 0);
+    // Killed at the last rename: every file but the one it would put in place is new.
+    const auto last = std::find(calls.rbegin(), calls.rend(), Op::Rename);
+    ASSERT_NE(last, calls.rend());
+    WriteOld();
+    ASSERT_EQ(StoreInChild(static_cast<std::size_t>(calls.rend() - last), Fault::Kill), -1);
+    const std::vector<std::string> killed = Contents();
+    ASSERT_NE(killed, oldContents) << "the kill came before any file was put in place";
+
+    // Whatever the start reads next is the old defaults, and nothing of the store is left.
+    NextStart();
+    EXPECT_EQ(Contents(), oldContents);
+    EXPECT_EQ(Load(folder).values.maker, "old");
+    std::vector<std::string> left = Entries(dir);
+    std::erase_if(left, [&](const std::string& entry) {
+        return std::find(names.begin(), names.end(), entry) != names.end();
+    });
+    // Only the killed store's temporaries, too young yet for the cleaning to take.
+    for (const std::string& entry : left) {
+        EXPECT_EQ(entry.rfind("-keep"), std::string::npos) << entry;
+        EXPECT_EQ(entry.find("journal"), std::string::npos) << entry;
+    }
+}
+
+}  // namespace
+}  // namespace brevalo
