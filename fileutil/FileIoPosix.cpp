@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <random>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,6 +44,31 @@ constexpr std::size_t kTempExtraBytes = 8;
 
 std::string TempStem(std::string_view name) {
     return "." + std::string(CutOnUtf8Boundary(name, kMaxNameBytes - kTempExtraBytes)) + ".";
+}
+
+// Creates a new file named stem + six random letters or digits (the form TempTargetName
+// reads), open for writing, as open() with that mode makes it; its descriptor and path, or
+// -1 with errno.
+int CreateUniqueFile(const std::string& stem, mode_t mode, std::string& path) {
+    constexpr std::string_view kLetters =
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::random_device source;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::uint64_t bits = (static_cast<std::uint64_t>(source()) << 32) ^ source();
+        path = stem;
+        for (int i = 0; i < 6; ++i) {
+            path += kLetters[bits % kLetters.size()];
+            bits /= kLetters.size();
+        }
+        const int fd = Retrying([&] {
+            return open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        });
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 // Follows symbolic links to the file they finally name, which need not exist yet. A loop
@@ -367,27 +394,21 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
         mode = st.st_mode & 0777;
     } else if (errno != ENOENT) {
         return Failure(target, errno);
-    } else {
-        // mkstemp makes the file 0600; a fresh file gets what open() would give it.
-        // Reading the mask means setting it, which is fine on the one thread that writes.
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
     }
 
     // A leading dot keeps the half-written file out of listings and out of "*.ini" globs.
-    std::string pattern(DirectoryPart(destination));
-    pattern += TempStem(name);
-    pattern += "XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const int fd = Retrying([&] { return mkstemp(buffer.data()); });
+    // A fresh file is made as open() makes one, so the system applies the mask (and the
+    // folder's default ACL) itself: reading the mask would mean setting it, under the feet
+    // of another thread creating a file. A replacement starts private and gets the old
+    // file's bits below.
+    std::string path;
+    const int fd = CreateUniqueFile(std::string(DirectoryPart(destination)) + TempStem(name),
+                                    exists ? 0600 : 0666, path);
     if (fd < 0) {
         // The new file's name is free, so only its folder can be missing.
         const int err = errno;
         return Failure(target, err == ENOENT ? ENOTDIR : err);
     }
-    (void)fcntl(fd, F_SETFD, FD_CLOEXEC);
     // A replacement is a new file: it must carry the old one's owner, group and extended
     // attributes (ACLs among them), and cannot carry its other hard links. Where it cannot,
     // the new content goes into the old file itself (ReplaceTarget).
@@ -404,16 +425,16 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
     // The replacement must not be readable by more people than the file it replaces: a
     // mode that cannot be set fails the write, unless the file has it anyway (a file
     // system without Unix modes refuses fchmod but gives every file the same bits).
-    if (Retrying([&] { return fchmod(fd, mode); }) != 0) {
+    if (exists && Retrying([&] { return fchmod(fd, mode); }) != 0) {
         const int err = errno;
         struct stat made {};
         if (fstat(fd, &made) != 0 || (made.st_mode & 0777) != mode) {
             close(fd);
-            unlink(buffer.data());
+            unlink(path.c_str());
             return Failure(target, err);
         }
     }
-    TempFile temp{fd, std::string(buffer.data()), target, destination};
+    TempFile temp{fd, std::move(path), target, destination};
     temp.inPlace = inPlace;
     return temp;
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "fileutil/FileIo.h"
 #include "fileutil/ProgramDir.h"
 #include "readme/DraftFolder.h"
 #include "readme/ReadMeSheet.h"
@@ -327,6 +329,49 @@ TEST_P(WriterFaults, ReadOnlyDirectoryFailsTheWriteAndKeepsTheOldFile) {
 
 // What a killed draft write leaves is cleared at the next start once it is a minute old; a
 // younger one may be another copy's write under way.
+// Drafts are written from a second thread: a writer making a fresh file must leave the
+// process's file mask alone, or a file another thread creates meanwhile gets the bits the
+// mask was to take away.
+TEST(WriterMask, AFreshFileWrittenMeanwhileNeverWidensAnotherThreadsFile) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const mode_t previous = umask(027);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 20000; ++i) {
+            // Made and abandoned: its temporary is created as a fresh file would be.
+            (void)AtomicFileWriter::Create(dir.path() + "/fresh.txt");
+        }
+        done = true;
+    });
+    std::size_t widened = 0, made = 0;
+    const std::string other = dir.path() + "/other.txt";
+    while (!done) {
+        const int fd = open(other.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            struct stat st {};
+            ++made;
+            if (fstat(fd, &st) == 0 && (st.st_mode & 0777) != 0640) {
+                ++widened;
+            }
+            close(fd);
+            unlink(other.c_str());
+        }
+    }
+    writer.join();
+    umask(previous);
+    EXPECT_GT(made, 0u);
+    EXPECT_EQ(widened, 0u) << "of " << made << " files made beside the writer";
+    // And the writer's own fresh file follows the mask.
+    umask(027);
+    const IoStatus written = WriteFileAtomically(dir.path() + "/fresh.txt", "x");
+    umask(previous);
+    ASSERT_TRUE(written.ok());
+    struct stat st {};
+    ASSERT_EQ(stat((dir.path() + "/fresh.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
 TEST(DraftTemporaries, AStartRemovesTheStaleOnesOnly) {
     TempDir dir;
     const ProgramFolder folder = FolderAt(dir.path());
