@@ -1,7 +1,7 @@
 // The defaults' writer on Windows under faults: a child process storing all six files is
 // ended at a random moment, and a file that refuses to be replaced stops the whole store.
-// After a kill the files, taken in the order they are put in place (the five templates,
-// then the settings file), are some new ones followed by old ones only.
+// After a kill and the next start, which settles a store cut off, the six files are all old
+// or all new.
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -22,6 +22,7 @@
 
 #include "StoreChildValues.h"
 #include "WinTempFolder.h"
+#include "settings/StoreJournal.h"
 #include "settings/UserDefaults.h"
 
 namespace brevalo {
@@ -108,7 +109,7 @@ protected:
     std::vector<std::string> oldBytes;
 };
 
-TEST_F(WriterFaultsWin32Test, KilledStoreLeavesAllOldOrAllNewInTheOrderOfTheRenames) {
+TEST_F(WriterFaultsWin32Test, KilledStoreLeavesAllOldOrAllNewAfterTheNextStart) {
     // The new content, and how long an undisturbed child takes.
     long long tookMs = 0;
     for (int run = 0; run < 2; ++run) {
@@ -147,27 +148,46 @@ TEST_F(WriterFaultsWin32Test, KilledStoreLeavesAllOldOrAllNewInTheOrderOfTheRena
         ASSERT_EQ(WaitForSingleObject(child, 60000), WAIT_OBJECT_0);
         CloseHandle(child);
 
+        // New files before the first old one, in the order they are put in place, as the kill
+        // left them; the next start settles the store.
         std::size_t newCount = 0;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (ReadBytes(PathOf(names[i])) == newBytes[i] && newCount == i) {
+                ++newCount;
+            }
+        }
+        if (newCount > 0 && newCount < names.size()) {
+            ++between;
+        }
+        const ProgramFolder programFolder{folder.Dir(), "brevalo"};
+        EXPECT_TRUE(RecoverInterruptedStore(programFolder).ok()) << "trial " << trial;
+        RemoveStaleTemporaries(programFolder);
+        std::size_t oldAfter = 0, newAfter = 0;
         bool valid = true;
         for (std::size_t i = 0; i < names.size(); ++i) {
             const std::string now = ReadBytes(PathOf(names[i]));
-            if (now == newBytes[i] && newCount == i) {
-                ++newCount;
-            } else if (now != oldBytes[i]) {
+            if (now == newBytes[i]) {
+                ++newAfter;
+            } else if (now == oldBytes[i]) {
+                ++oldAfter;
+            } else {
                 valid = false;
-                ADD_FAILURE() << names[i] << " holds neither its old content nor, in rename "
-                              << "order, its new one (" << now.size() << " bytes) after " << waitMs
-                              << " ms, trial " << trial;
+                ADD_FAILURE() << names[i] << " holds neither its old content nor its new one ("
+                              << now.size() << " bytes) after " << waitMs
+                              << " ms and the next start, trial " << trial;
             }
+        }
+        if (valid && oldAfter > 0 && newAfter > 0) {
+            valid = false;
+            ADD_FAILURE() << "old and new files mixed after " << waitMs
+                          << " ms and the next start, trial " << trial;
         }
         if (!valid) {
             ++broken;
-        } else if (newCount == 0) {
+        } else if (newAfter == 0) {
             ++allOld;
-        } else if (newCount == names.size()) {
-            ++allNew;
         } else {
-            ++between;
+            ++allNew;
         }
         temps += RemoveLeftovers();
     }

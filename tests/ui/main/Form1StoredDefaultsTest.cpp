@@ -7,9 +7,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "Form1Fixture.h"
 #include "fileutil/IoReasons.h"
+#include "settings/UserDefaults.h"
 
 namespace brevalo::ui {
 
@@ -79,6 +81,52 @@ TEST_F(StoredDefaultsTest, StartupRemovesWhatKilledWritesOfTheDefaultsLeftBehind
     window->Startup();
     EXPECT_FALSE(std::filesystem::exists(stale));
     EXPECT_TRUE(std::filesystem::exists(fresh));
+}
+
+// What a store of the defaults leaves when the program dies between its two renames: the
+// template replaced, the settings file not yet, the old template's copy and the journal
+// naming both beside them.
+void LeaveStoreCutOff(const std::string& dir, const std::string& oldTemplate) {
+    std::ofstream(dir + ".strINSTALL.sav.Brevalo-keep", std::ios::binary) << oldTemplate;
+    std::ofstream(dir + ".Brevalo.ini.Brevalo-keep", std::ios::binary)
+        << std::ifstream(dir + "Brevalo.ini", std::ios::binary).rdbuf();
+    std::ofstream(dir + "strINSTALL.sav", std::ios::binary | std::ios::trunc) << "new install";
+    std::ofstream(dir + ".Brevalo.ini-journal", std::ios::binary)
+        << "brevalo store journal 1\nK14:strINSTALL.sav\nK11:Brevalo.ini\n";
+}
+
+TEST_F(StoredDefaultsTest, StartupUndoesAStoreCutOffBeforeItReadsTheDefaults) {
+    WriteIniLines({"MAKER=old maker"});
+    WriteTemplateText(TemplateFile::Install, "old install");
+    const auto before = FolderBytes();
+    LeaveStoreCutOff(folder.dir, "old install");
+    window = std::make_unique<Form1>(folder, prompts, [] { return kToday; });
+    window->Startup();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_EQ(window->TakeSheet().txtInstall, "old install");
+    EXPECT_EQ(window->TakeSheet().txtMaker, "old maker");
+    EXPECT_EQ(FolderBytes(), before);  // the journal and the copies gone too
+}
+
+TEST_F(StoredDefaultsTest, AStoreCutOffThatCannotBeUndoneIsToldAtStartup) {
+    WriteIniLines({"MAKER=old maker"});
+    WriteTemplateText(TemplateFile::Install, "old install");
+    LeaveStoreCutOff(folder.dir, "old install");
+    std::filesystem::remove(PathInFolder(".strINSTALL.sav.Brevalo-keep"));  // the copy lost
+    prompts.AllowNotices();
+    window = std::make_unique<Form1>(folder, prompts, [] { return kToday; });
+    window->Startup();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_EQ(prompts.notices.size(), 1u);
+    const std::string& text = prompts.notices[0].text;
+    EXPECT_EQ(text.rfind("前回、標準設定の保存が途中で止まっていました。\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find(PathInFolder(".strINSTALL.sav.Brevalo-keep")), std::string::npos) << text;
+    // The journal stays for the next start, and OK stores nothing until it is settled.
+    EXPECT_TRUE(std::filesystem::exists(PathInFolder(".Brevalo.ini-journal")));
+    UserDefaults values;
+    values.maker = "typed";
+    EXPECT_TRUE(Store(folder, values).failed());
+    EXPECT_EQ(ReadBytes(PathInFolder("strINSTALL.sav")), "new install");
 }
 
 TEST_F(StoredDefaultsTest, WithoutTheProgramFolderStartupReadsAndWritesNothing) {

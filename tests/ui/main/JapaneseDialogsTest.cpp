@@ -131,6 +131,8 @@ std::vector<Message> EveryMessage() {
         {"not a number, offered", ask(CutLineQuestion(notANumber, "四十", true))},
         {"count refused", tell(CountRefusedNotice("区切り（ ＿/ ）の数", "abc"))},
         {"defaults not stored", tell(StoreFailureNotice(error))},
+        {"defaults left changed", tell(StoreFailureNotice(error, {error.path, error.path}))},
+        {"store cut off", tell(InterruptedStoreNotice(error))},
         {"defaults unreadable", tell(UnreadableDefaultsNotice({error, error}))},
         {"replace unreadable", ask(ReplaceUnreadableQuestion({error.path, error.path}))},
         {"defaults unmappable", ask(DefaultsUnmappableQuestion(unmappable))},
