@@ -96,8 +96,9 @@ protected:
     }
 
     // Stores in a child with the nth call on the folder failing (0: none); the child's exit
-    // status: 0 stored, 1 failed with no file left changed, 2 failed with some, or killed. The
-    // calls the child made come back through `calls`.
+    // status: 0 stored, 1 failed with no file left changed, 2 failed with only the response
+    // template left changed, 3 with others, -1 killed. The calls the child made come back
+    // through `calls`.
     int StoreInChild(std::size_t n, Fault fault, std::vector<Op>* calls = nullptr) const {
         int fds[2];
         if (pipe(fds) != 0) {
@@ -109,12 +110,14 @@ protected:
             faults::Watch(dir);
             faults::FailAt(n, fault);
             std::vector<std::string> leftChanged;
-            const IoStatus status = Store(folder, values, nullptr, &leftChanged);
+            const IoStatus status = Store(folder, values, before, &leftChanged);
             const std::vector<Op> seen = faults::Seen();
             faults::StopWatching();
             (void)!write(fds[1], seen.data(), seen.size());
             close(fds[1]);
-            _exit(status.ok() ? 0 : leftChanged.empty() ? 1 : 2);
+            const bool onlyResponsLeft = leftChanged == std::vector<std::string>{TemplatePath(
+                                                            folder, TemplateFile::Respons)};
+            _exit(status.ok() ? 0 : leftChanged.empty() ? 1 : onlyResponsLeft ? 2 : 3);
         }
         close(fds[1]);
         std::vector<Op> seen;
@@ -141,6 +144,7 @@ protected:
     ProgramFolder folder;
     std::vector<std::string> names;
     UserDefaults values;
+    const LoadedDefaults* before = nullptr;
 };
 
 TEST_F(StoreJournal, EveryRenameFailedOrKilledLeavesAllSixOldOrAllSixNew) {
@@ -204,6 +208,53 @@ TEST_F(StoreJournal, AStartAfterAKillBetweenTwoRenamesPutsTheReplacedFilesBack) 
         EXPECT_EQ(entry.rfind("-keep"), std::string::npos) << entry;
         EXPECT_EQ(entry.find("journal"), std::string::npos) << entry;
     }
+}
+
+// A template that could not be read when the dialog opened (here: too large to read) and
+// that the user agreed to replace has no copy: it is put in place last, so that a failure
+// before it changes nothing, and a kill after it lets the store stand.
+TEST_F(StoreJournal, AFileReplacedWithoutACopyIsPutInPlaceLastAndToldWhenLeftChanged) {
+    const std::string tooLarge(kMaxTemplateBytes + 1, 'x');
+    const auto writeOld = [&] {
+        WriteOld();
+        WriteBytes(TemplatePath(folder, TemplateFile::Respons), tooLarge);
+    };
+    writeOld();
+    const LoadedDefaults loaded = Load(folder);
+    ASSERT_EQ(loaded.templates[2].state, FileRead::State::Failed);
+    before = &loaded;
+    const std::vector<std::string> oldContents = Contents();
+    std::vector<Op> calls;
+    ASSERT_EQ(StoreInChild(0, Fault::Eio, &calls), 0);
+    const std::vector<std::string> newContents = Contents();
+    const auto lastRename = std::find(calls.rbegin(), calls.rend(), Op::Rename);
+    ASSERT_NE(lastRename, calls.rend());
+    const std::size_t rename = static_cast<std::size_t>(calls.rend() - lastRename);
+    const auto journalRemoval =
+        std::find(calls.begin() + static_cast<std::ptrdiff_t>(rename), calls.end(), Op::Unlink);
+    ASSERT_NE(journalRemoval, calls.end());
+    const std::size_t removal = static_cast<std::size_t>(journalRemoval - calls.begin()) + 1;
+    std::vector<std::string> onlyResponsNew = oldContents;
+    onlyResponsNew[3] = newContents[3];  // names: the settings file, then the templates
+
+    // The last rename is the template's: failed or killed there, all six stay old.
+    writeOld();
+    EXPECT_EQ(StoreInChild(rename, Fault::Eio), 1);
+    EXPECT_EQ(Contents(), oldContents);
+    writeOld();
+    EXPECT_EQ(StoreInChild(rename, Fault::Kill), -1);
+    NextStart();
+    EXPECT_EQ(Contents(), oldContents);
+
+    // After it only the journal's removal is left. Failing, the others are put back and the
+    // message names the one that cannot be; killed, the next start lets the store stand.
+    writeOld();
+    EXPECT_EQ(StoreInChild(removal, Fault::Eio), 2);
+    EXPECT_EQ(Contents(), onlyResponsNew);
+    writeOld();
+    EXPECT_EQ(StoreInChild(removal, Fault::Kill), -1);
+    NextStart();
+    EXPECT_EQ(Contents(), newContents);
 }
 
 }  // namespace
