@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -95,11 +96,11 @@ protected:
         return contents;
     }
 
-    // Stores in a child with the nth call on the folder failing (0: none); the child's exit
-    // status: 0 stored, 1 failed with no file left changed, 2 failed with only the response
-    // template left changed, 3 with others, -1 killed. The calls the child made come back
-    // through `calls`.
-    int StoreInChild(std::size_t n, Fault fault, std::vector<Op>* calls = nullptr) const {
+    // Runs the command in a child with the nth call on the folder failing (0: none); the
+    // command's exit status, -1 when killed. The calls the child made come back through
+    // `calls`.
+    int InChild(const std::function<int()>& command, std::size_t n, Fault fault,
+                std::vector<Op>* calls) const {
         int fds[2];
         if (pipe(fds) != 0) {
             return -1;
@@ -109,15 +110,12 @@ protected:
             close(fds[0]);
             faults::Watch(dir);
             faults::FailAt(n, fault);
-            std::vector<std::string> leftChanged;
-            const IoStatus status = Store(folder, values, before, &leftChanged);
+            const int result = command();
             const std::vector<Op> seen = faults::Seen();
             faults::StopWatching();
             (void)!write(fds[1], seen.data(), seen.size());
             close(fds[1]);
-            const bool onlyResponsLeft = leftChanged == std::vector<std::string>{TemplatePath(
-                                                            folder, TemplateFile::Respons)};
-            _exit(status.ok() ? 0 : leftChanged.empty() ? 1 : onlyResponsLeft ? 2 : 3);
+            _exit(result);
         }
         close(fds[1]);
         std::vector<Op> seen;
@@ -132,6 +130,20 @@ protected:
             *calls = seen;
         }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Stores as InChild runs a command; 0 stored, 1 failed with no file left changed, 2
+    // failed with only the response template left changed, 3 with others.
+    int StoreInChild(std::size_t n, Fault fault, std::vector<Op>* calls = nullptr) const {
+        return InChild(
+            [&] {
+                std::vector<std::string> leftChanged;
+                const IoStatus status = Store(folder, values, before, &leftChanged);
+                const bool onlyResponsLeft = leftChanged == std::vector<std::string>{TemplatePath(
+                                                                folder, TemplateFile::Respons)};
+                return status.ok() ? 0 : leftChanged.empty() ? 1 : onlyResponsLeft ? 2 : 3;
+            },
+            n, fault, calls);
     }
 
     // As the program's start-up, before it reads anything.
@@ -207,6 +219,51 @@ TEST_F(StoreJournal, AStartAfterAKillBetweenTwoRenamesPutsTheReplacedFilesBack) 
     for (const std::string& entry : left) {
         EXPECT_EQ(entry.rfind("-keep"), std::string::npos) << entry;
         EXPECT_EQ(entry.find("journal"), std::string::npos) << entry;
+    }
+}
+
+// The start's undoing of a store killed between two renames, with each of its own calls
+// failed or killed in turn: a start that says it settled the store leaves all six old, and
+// one that failed or died leaves what the start after it settles.
+TEST_F(StoreJournal, EveryCallOfTheStartsUndoingFailedInTurnStillEndsAllOld) {
+    WriteOld();
+    const std::vector<std::string> oldContents = Contents();
+    std::vector<Op> storeCalls;
+    ASSERT_EQ(StoreInChild(0, Fault::Eio, &storeCalls), 0);
+    const auto lastRename = std::find(storeCalls.rbegin(), storeCalls.rend(), Op::Rename);
+    ASSERT_NE(lastRename, storeCalls.rend());
+    const std::size_t killAt = static_cast<std::size_t>(storeCalls.rend() - lastRename);
+    const auto cutOff = [&] {
+        WriteOld();
+        return StoreInChild(killAt, Fault::Kill) == -1;
+    };
+    const auto recover = [&] { return RecoverInterruptedStore(folder).ok() ? 0 : 1; };
+    ASSERT_TRUE(cutOff());
+    std::vector<Op> calls;
+    ASSERT_EQ(InChild(recover, 0, Fault::Eio, &calls), 0);
+    ASSERT_EQ(Contents(), oldContents);
+
+    for (std::size_t n = 1; n <= calls.size(); ++n) {
+        for (Fault fault : {Fault::Eio, Fault::Enospc, Fault::Short, Fault::Kill}) {
+            if (!faults::Applies(fault, calls[n - 1])) {
+                continue;
+            }
+            const std::string trial = std::string(faults::FaultName(fault)) + " at call " +
+                                      std::to_string(n) + " (" +
+                                      std::string(faults::OpName(calls[n - 1])) + ")";
+            ASSERT_TRUE(cutOff()) << trial;
+            const int result = InChild(recover, n, fault, nullptr);
+            if (result == 0) {
+                EXPECT_EQ(Contents(), oldContents) << "settled, it said, after " << trial;
+            }
+            NextStart();
+            EXPECT_EQ(Contents(), oldContents) << "the start after " << trial;
+            for (const std::string& entry : Entries(dir)) {
+                EXPECT_TRUE(entry.find("-keep") == std::string::npos &&
+                            entry.find("journal") == std::string::npos)
+                    << entry << " left after " << trial;
+            }
+        }
     }
 }
 
