@@ -60,7 +60,7 @@ protected:
         buffer.push_back('\0');
         ASSERT_NE(mkdtemp(buffer.data()), nullptr);
         dir = buffer.data();
-        folder = ProgramFolder{dir + "/", "brevalo"};
+        folder = ProgramFolder::At(dir + "/", "brevalo");
         names.emplace_back("brevalo.ini");
         for (TemplateFile file : kTemplateOrder) {
             names.emplace_back(TemplateFileName(file));
@@ -139,8 +139,9 @@ protected:
             [&] {
                 std::vector<std::string> leftChanged;
                 const IoStatus status = Store(folder, values, before, &leftChanged);
-                const bool onlyResponsLeft = leftChanged == std::vector<std::string>{TemplatePath(
-                                                                folder, TemplateFile::Respons)};
+                const bool onlyResponsLeft =
+                    leftChanged ==
+                    std::vector<std::string>{TemplatePath(folder, TemplateFile::Responsibility)};
                 return status.ok() ? 0 : leftChanged.empty() ? 1 : onlyResponsLeft ? 2 : 3;
             },
             n, fault, calls);
@@ -274,7 +275,7 @@ TEST_F(StoreJournal, AFileReplacedWithoutACopyIsPutInPlaceLastAndToldWhenLeftCha
     const std::string tooLarge(kMaxTemplateBytes + 1, 'x');
     const auto writeOld = [&] {
         WriteOld();
-        WriteBytes(TemplatePath(folder, TemplateFile::Respons), tooLarge);
+        WriteBytes(TemplatePath(folder, TemplateFile::Responsibility), tooLarge);
     };
     writeOld();
     const LoadedDefaults loaded = Load(folder);

@@ -159,7 +159,7 @@ TEST_F(WriterFaultsWin32Test, KilledStoreLeavesAllOldOrAllNewAfterTheNextStart) 
         if (newCount > 0 && newCount < names.size()) {
             ++between;
         }
-        const ProgramFolder programFolder{folder.Dir(), "brevalo"};
+        const ProgramFolder programFolder = ProgramFolder::At(folder.Dir(), "brevalo");
         EXPECT_TRUE(RecoverInterruptedStore(programFolder).ok()) << "trial " << trial;
         RemoveStaleTemporaries(programFolder);
         std::size_t oldAfter = 0, newAfter = 0;
