@@ -1,15 +1,11 @@
-// The file tests on Windows.
-
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+// The file tests on Windows, through the file calls of FileCallsWin32.h.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/FailureReason.h"
+#include "fileutil/FileCallsWin32.h"
 #include "fileutil/FileRelation.h"
 #include "fileutil/PathText.h"
 #include "fileutil/WideTextWin32.h"
@@ -43,7 +39,7 @@ Attributes AttributesOf(const std::string& path) {
     if (wide.empty()) {
         return {INVALID_FILE_ATTRIBUTES, Existence::Absent()};
     }
-    const DWORD bits = GetFileAttributesW(wide.c_str());
+    const DWORD bits = win32::Calls().getFileAttributes(wide.c_str());
     if (bits == INVALID_FILE_ATTRIBUTES) {
         return {bits, FromFailure(path, GetLastError())};
     }
@@ -82,11 +78,11 @@ Existence IsListedFile(const std::string& path) {
         return Existence::Absent();
     }
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW(wide.c_str(), &found);
+    HANDLE search = win32::Calls().findFirstFile(wide.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         return FromFailure(path, GetLastError());
     }
-    FindClose(search);
+    (void)win32::Calls().findClose(search);
     constexpr DWORD kNotListed =
         FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     if ((found.dwFileAttributes & kNotListed) != 0) {
@@ -103,16 +99,16 @@ Expected<FileIdentity, IoError> IdentityOf(const std::string& path) {
         return MakeUnexpected(IoError{path, ReasonForWindowsError(ERROR_INVALID_NAME)});
     }
     // Opened for its attributes only, sharing everything, so no writer is held up.
-    HANDLE file = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE file = win32::Calls().createFile(
+        wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return MakeUnexpected(IoError{path, ReasonForWindowsError(GetLastError())});
     }
     BY_HANDLE_FILE_INFORMATION info{};
-    const BOOL got = GetFileInformationByHandle(file, &info);
+    const BOOL got = win32::Calls().getFileInformation(file, &info);
     const DWORD code = GetLastError();
-    CloseHandle(file);
+    (void)win32::Calls().closeHandle(file);
     if (!got) {
         return MakeUnexpected(IoError{path, ReasonForWindowsError(code)});
     }

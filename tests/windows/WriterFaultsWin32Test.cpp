@@ -86,6 +86,25 @@ protected:
         return process.hProcess;
     }
 
+    // What the killed store left is a minute old or more by the next start.
+    void AgeEverything() const {
+        FILETIME now{};
+        GetSystemTimeAsFileTime(&now);
+        ULARGE_INTEGER ticks{};
+        ticks.LowPart = now.dwLowDateTime;
+        ticks.HighPart = now.dwHighDateTime;
+        ticks.QuadPart -= 120ull * 10000000ull;  // 100-nanosecond steps
+        const FILETIME longAgo{ticks.LowPart, ticks.HighPart};
+        for (const auto& entry : fs::directory_iterator(fs::path(folder.WideDir()))) {
+            HANDLE file = CreateFileW(entry.path().c_str(), FILE_WRITE_ATTRIBUTES, 7, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+            if (file != INVALID_HANDLE_VALUE) {
+                SetFileTime(file, nullptr, nullptr, &longAgo);
+                CloseHandle(file);
+            }
+        }
+    }
+
     // Temporaries ("~<name>.<digits>.tmp") are counted and removed; anything else fails.
     std::size_t RemoveLeftovers() const {
         std::size_t temps = 0;
@@ -159,6 +178,7 @@ TEST_F(WriterFaultsWin32Test, KilledStoreLeavesAllOldOrAllNewAfterTheNextStart) 
         if (newCount > 0 && newCount < names.size()) {
             ++between;
         }
+        AgeEverything();
         const ProgramFolder programFolder = ProgramFolder::At(folder.Dir(), "brevalo");
         EXPECT_TRUE(RecoverInterruptedStore(programFolder).ok()) << "trial " << trial;
         RemoveStaleTemporaries(programFolder);
