@@ -2,7 +2,7 @@
 // The drafts in the program's folder: one file per running copy of the program,
 // "<base>.<session>.draft" beside the settings file, so two copies never write the same
 // draft; a start offers the newest that holds unsaved work and no running copy holds (each
-// copy holds the lock "<draft>.lock" of its own draft while it runs).
+// copy holds the lock "<draft>.lock" of its own draft from its first write while it runs).
 
 #include <optional>
 #include <string>
