@@ -1,6 +1,6 @@
 // What keeping typed work costs, on the real main window (Qt's offscreen platform).
 //
-//   bench_draft [rounds, default 3 [megabytes, default 10]]
+//   bench_draft [rounds, default 3 [megabytes, default 10 [callgrind]]]
 //
 // - Keys: a typist's keys into an area that holds a text of that size, in bursts of
 //   kBurst keys kKeyMs apart with a pause of kPauseMs after each burst (so the preview
@@ -12,7 +12,9 @@
 // - First preview: five templates of that size, the preview opened until it shows its
 //   text, beside composing the same ReadMe (the sheet taken as Save takes it, then
 //   EncodeReadMe), interleaved.
-// Ratios are medians of the per-round ratios.
+// Ratios are medians of the per-round ratios. With "callgrind", the first preview and the
+// composing also run once each in a process of their own under valgrind's callgrind, which
+// counts the instructions inside them (the preview's background composing included).
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,6 +32,7 @@
 #include <fstream>
 #include <numeric>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -160,11 +163,45 @@ void PrintEveryTemplate(brevalo::ui::Form1& window) {
     QCoreApplication::processEvents();
 }
 
+void WriteTemplates(const brevalo::ProgramFolder& folder, const fs::path& dir, std::size_t size) {
+    const char* topics[] = {"インストール", "アンインストール", "著作権", "振込先", "現金書留"};
+    for (std::size_t i = 0; i < brevalo::kTemplateOrder.size(); ++i) {
+        WriteBytes(brevalo::TemplatePath(folder, brevalo::kTemplateOrder[i]),
+                   brevalo::cp932::Encode(JapaneseText(topics[i], size)).bytes);
+    }
+    WriteBytes(dir / "brevalo.ini",
+               "[DEFAULT]\r\nMAKER=yamada\r\nchkRESPONS=0\r\nCUTLINE1=40\r\nCUTLINE2=80\r\n");
+}
+
+// What Save does before writing: the sheet taken, the ReadMe composed in CP932.
+[[gnu::noinline]] std::size_t ComposeAsSave(const brevalo::ui::Form1& window) {
+    const auto sheet = window.TakeSheetForSave();
+    const auto encoded = brevalo::EncodeReadMe(sheet, "40", "80");
+    return encoded ? encoded->bytes.size() : 0;
+}
+
+// One of the two in a process of its own, for callgrind: "compose" or "preview".
+int RunPart(const std::string& part, const fs::path& dir, std::size_t size) {
+    const brevalo::ProgramFolder folder{dir.string() + "/", "brevalo"};
+    WriteTemplates(folder, dir, size);
+    Silent prompts;
+    brevalo::ui::Form1 window(folder, prompts, [] { return brevalo::LocalDate{2004, 11, 30}; });
+    PrintEveryTemplate(window);
+    if (part == "compose") {
+        return ComposeAsSave(window) >= 3 * size ? 0 : 1;
+    }
+    window.ShowPreview();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 5 && std::string_view(argv[1]) == "--part") {
+        return RunPart(argv[2], argv[3], static_cast<std::size_t>(std::atof(argv[4]) * 1e6));
+    }
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const double megabytes = argc > 2 ? std::max(0.001, std::atof(argv[2])) : 10.0;
     const auto size = static_cast<std::size_t>(megabytes * 1e6);
@@ -198,13 +235,7 @@ int main(int argc, char** argv) {
     }
 
     // The first preview of a sheet with five big templates.
-    const char* topics[] = {"インストール", "アンインストール", "著作権", "振込先", "現金書留"};
-    for (std::size_t i = 0; i < brevalo::kTemplateOrder.size(); ++i) {
-        WriteBytes(brevalo::TemplatePath(folder, brevalo::kTemplateOrder[i]),
-                   brevalo::cp932::Encode(JapaneseText(topics[i], size)).bytes);
-    }
-    WriteBytes(dir / "brevalo.ini",
-               "[DEFAULT]\r\nMAKER=yamada\r\nchkRESPONS=0\r\nCUTLINE1=40\r\nCUTLINE2=80\r\n");
+    WriteTemplates(folder, dir, size);
     std::vector<double> previewRatios;
     std::vector<double> previewMs;
     std::vector<double> composeMs;
@@ -217,13 +248,14 @@ int main(int argc, char** argv) {
             });
             PrintEveryTemplate(window);
             const auto start = Clock::now();
-            const auto sheet = window.TakeSheetForSave();
-            const auto encoded = brevalo::EncodeReadMe(sheet, "40", "80");
+            const std::size_t composed = ComposeAsSave(window);
             compose = MsSince(start);
-            if (!encoded || encoded->bytes.size() < 3 * size) {
+            if (composed < 3 * size) {
                 std::fprintf(stderr, "the ReadMe was not composed whole\n");
                 return 1;
             }
+            const auto sheet = window.TakeSheetForSave();
+            const auto encoded = brevalo::EncodeReadMe(sheet, "40", "80");
             // Where the preview's time beyond composing goes: the view's line index.
             std::string bytes = encoded->bytes;
             const auto phase = Clock::now();
@@ -260,6 +292,35 @@ int main(int argc, char** argv) {
         megabytes, Median(keyWith), Median(keyWithout), Median(keyRatios), Median(worstWith));
     std::printf("first preview, five %.0f MB templates: %.1f ms, composing %.1f ms; ratio %.3f\n",
                 megabytes, Median(previewMs), Median(composeMs), Median(previewRatios));
+    if (argc > 3 && std::string_view(argv[3]) == "callgrind") {
+        const std::string self = fs::canonical("/proc/self/exe").string();
+        const std::string mb = std::to_string(megabytes);
+        long long counts[2] = {};
+        const char* parts[] = {"compose", "preview"};
+        for (int i = 0; i < 2; ++i) {
+            const fs::path partDir = dir / parts[i];
+            fs::create_directories(partDir);
+            const std::string out = (dir / (std::string("callgrind.") + parts[i])).string();
+            std::string command =
+                "valgrind --tool=callgrind -q --collect-atstart=no "
+                "--callgrind-out-file=" +
+                out;
+            command += i == 0 ? " '--toggle-collect=*ComposeAsSave*'"
+                              : " '--toggle-collect=brevalo::ui::Form1::ShowPreview()'"
+                                " '--toggle-collect=*PreviewWindow::Start()::{lambda()#1}> > "
+                                ">::_M_run()'";
+            command += " " + self + " --part " + parts[i] + " " + partDir.string() + " " + mb +
+                       " >/dev/null 2>&1";
+            if (std::system(command.c_str()) != 0) {
+                std::fprintf(stderr, "callgrind of the %s failed\n", parts[i]);
+                return 1;
+            }
+            counts[i] = brevalo::bench::CallgrindInstructions(out);
+        }
+        std::printf("instructions (callgrind): first preview %.1fM, composing %.1fM; ratio %.3f\n",
+                    static_cast<double>(counts[1]) / 1e6, static_cast<double>(counts[0]) / 1e6,
+                    static_cast<double>(counts[1]) / static_cast<double>(counts[0]));
+    }
     fs::remove_all(dir);
     return 0;
 }

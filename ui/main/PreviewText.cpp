@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 #include "codepage/Cp932.h"
 #include "readme/ReadMePreview.h"
@@ -42,24 +43,75 @@ QString Decoded(std::string_view bytes) {
 
 }  // namespace
 
-PreviewText::Content PreviewText::MakeContent(std::string bytes, std::vector<std::size_t> marks) {
-    Content content;
-    const std::string_view all(bytes);
+namespace {
+
+// Below this a second thread costs more than it saves.
+constexpr std::size_t kPieceBytes = 1u << 20;
+
+struct LineIndex {
+    std::vector<std::size_t> starts;
     std::size_t widest = 0;
-    for (std::size_t from = 0;;) {
-        content.lineStarts.push_back(from);
+};
+
+// The lines that start in [from, to) of all, where `to` is the end of all or just after an LF
+// (so no line end is cut in two).
+LineIndex IndexLines(std::string_view all, std::size_t from, std::size_t to) {
+    LineIndex index;
+    index.starts.reserve((to - from) / 64 + 1);
+    for (;;) {
+        index.starts.push_back(from);
         const auto [end, next] = LineEnd(all, from);
         // A CP932 character of one byte is half-width, one of two bytes full-width: the
         // columns of a line are its bytes.
-        widest = std::max(widest, end - from);
-        if (next >= all.size()) {
-            if (next > end && next == all.size()) {
+        index.widest = std::max(index.widest, end - from);
+        if (next >= to) {
+            if (to == all.size() && next > end) {
                 // The text ends with a line end: one more, empty line, as an editor shows it.
-                content.lineStarts.push_back(next);
+                index.starts.push_back(next);
             }
-            break;
+            return index;
         }
         from = next;
+    }
+}
+
+}  // namespace
+
+PreviewText::Content PreviewText::MakeContent(std::string bytes, std::vector<std::size_t> marks,
+                                              unsigned threads) {
+    const std::string_view all(bytes);
+    // Pieces that end just after an LF, indexed side by side.
+    const std::size_t pieces =
+        std::clamp<std::size_t>(std::min<std::size_t>(threads, all.size() / kPieceBytes), 1, 64);
+    std::vector<std::size_t> bounds{0};
+    for (std::size_t i = 1; i < pieces; ++i) {
+        const std::size_t lf = all.find('\n', std::max(bounds.back(), all.size() / pieces * i));
+        if (lf == std::string_view::npos || lf + 1 >= all.size()) {
+            break;
+        }
+        bounds.push_back(lf + 1);
+    }
+    bounds.push_back(all.size());
+    std::vector<LineIndex> indexes(bounds.size() - 1);
+    std::vector<std::thread> workers;
+    for (std::size_t i = 1; i < indexes.size(); ++i) {
+        workers.emplace_back([&, i] { indexes[i] = IndexLines(all, bounds[i], bounds[i + 1]); });
+    }
+    indexes[0] = IndexLines(all, bounds[0], bounds[1]);
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    Content content;
+    std::size_t lines = 0;
+    std::size_t widest = 0;
+    for (const LineIndex& index : indexes) {
+        lines += index.starts.size();
+        widest = std::max(widest, index.widest);
+    }
+    content.lineStarts.reserve(lines);
+    for (const LineIndex& index : indexes) {
+        content.lineStarts.insert(content.lineStarts.end(), index.starts.begin(),
+                                  index.starts.end());
     }
     content.widestColumns = static_cast<int>(std::min<std::size_t>(widest, 1u << 30));
     content.bytes = std::move(bytes);

@@ -22,9 +22,11 @@ public:
         std::vector<std::size_t> marks;       // offsets of the "?" to show marked
         int widestColumns = 0;                // the widest line, half-width characters as 1
     };
-    // Made on any thread: the bytes are kept, not copied. A line ends at CR LF, LF or CR;
-    // marks are ascending offsets of characters' first bytes.
-    static Content MakeContent(std::string bytes, std::vector<std::size_t> marks);
+    // Made on any thread, the line ends found on up to `threads` side by side: the bytes are
+    // kept, not copied. A line ends at CR LF, LF or CR; marks are ascending offsets of
+    // characters' first bytes.
+    static Content MakeContent(std::string bytes, std::vector<std::size_t> marks,
+                               unsigned threads = 1);
 
     // One line as shown: its text and the positions in it of the marked characters.
     struct ShownLine {

@@ -123,7 +123,8 @@ void PreviewWindow::Start() {
             }
             // Save's very bytes go to the view, which decodes only the lines it shows.
             result->content =
-                PreviewText::MakeContent(std::move(preview->bytes), std::move(preview->marks));
+                PreviewText::MakeContent(std::move(preview->bytes), std::move(preview->marks),
+                                         std::max(1u, std::thread::hardware_concurrency()));
         }
         m_done = std::move(result);
         QMetaObject::invokeMethod(

@@ -210,20 +210,24 @@ int ColumnsOf(const QString& line) {
 }
 
 TEST(PreviewText, EachLineShownIsItsLineOfTheDecodedBytesWithItsMarks) {
-    // Line ends of every kind, two-byte characters right before them, and "?" to mark.
-    const std::string text = cp932::Encode("漢字ｶﾅ\\~ 表").bytes;
+    // Line ends of every kind, two-byte characters right before them, "?" to mark, lines of
+    // many lengths, and enough of them for the line ends to be found in pieces side by side.
+    const std::string pieces[] = {cp932::Encode("漢字").bytes, cp932::Encode("ｶﾅ").bytes, "\\~ ",
+                                  cp932::Encode("表").bytes};
     std::string big;
     std::vector<std::size_t> questions;
-    for (int line = 0; line < 3000; ++line) {
-        big += text.substr(0, static_cast<std::size_t>(line) % (text.size() + 1));
+    for (int line = 0; big.size() < 3 * 1024 * 1024; ++line) {
+        for (int i = 0; i < line % 97; ++i) {
+            big += pieces[static_cast<std::size_t>(i + line) % 4];
+        }
         if (line % 100 == 0) {
             questions.push_back(big.size());
             big += '?';
-            big += text;
+            big += pieces[3];
         }
         big += line % 7 == 0 ? "\n" : line % 11 == 0 ? "\r" : "\r\n";
     }
-    big += cp932::Encode("ｶﾅ").bytes;  // a last line without its end
+    big += pieces[1];  // a last line without its end
     const struct {
         const char* name;
         std::string bytes;
@@ -240,6 +244,11 @@ TEST(PreviewText, EachLineShownIsItsLineOfTheDecodedBytesWithItsMarks) {
         const QStringList lines = MultiLineToQt(cp932::Decode(c.bytes)).split(u'\n');
         const PreviewText::Content content = PreviewText::MakeContent(c.bytes, c.marks);
         ASSERT_EQ(content.lineStarts.size(), static_cast<std::size_t>(lines.size()));
+        for (unsigned threads : {2u, 3u, 8u}) {
+            const PreviewText::Content side = PreviewText::MakeContent(c.bytes, c.marks, threads);
+            EXPECT_EQ(side.lineStarts, content.lineStarts) << threads;
+            EXPECT_EQ(side.widestColumns, content.widestColumns) << threads;
+        }
         int widest = 0;
         std::size_t marks = 0;
         for (qsizetype i = 0; i < lines.size(); ++i) {
