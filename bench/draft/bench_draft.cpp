@@ -182,7 +182,7 @@ void WriteTemplates(const brevalo::ProgramFolder& folder, const fs::path& dir, s
 
 // One of the two in a process of its own, for callgrind: "compose" or "preview".
 int RunPart(const std::string& part, const fs::path& dir, std::size_t size) {
-    const brevalo::ProgramFolder folder{dir.string() + "/", "brevalo"};
+    const brevalo::ProgramFolder folder = brevalo::ProgramFolder::At(dir.string() + "/", "brevalo");
     WriteTemplates(folder, dir, size);
     Silent prompts;
     brevalo::ui::Form1 window(folder, prompts, [] { return brevalo::LocalDate{2004, 11, 30}; });

@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AnsweringPrompts prompts(mode == "yes" ? Answer::Yes : Answer::No);
-    brevalo::ui::Form1 window(brevalo::ProgramFolder{dir, "brevalo"}, prompts, [] {
+    brevalo::ui::Form1 window(brevalo::ProgramFolder::At(dir, "brevalo"), prompts, [] {
         return brevalo::LocalDate{2004, 11, 30};
     });
     window.Startup();

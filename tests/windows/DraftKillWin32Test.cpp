@@ -164,7 +164,7 @@ TEST_F(DraftKillWin32Test, TerminatedTypingComesBackOnYesAndNoLeavesTheDefaults)
     EXPECT_EQ(after->time, "0");
     EXPECT_EQ(after->sheet, fresh->sheet);
     // Never a broken draft: every one left reads.
-    EXPECT_TRUE(ScanDrafts(ProgramFolder{folder.Dir(), "brevalo"}, "").unreadable.empty());
+    EXPECT_TRUE(ScanDrafts(ProgramFolder::At(folder.Dir(), "brevalo"), "").unreadable.empty());
 }
 
 }  // namespace
