@@ -13,6 +13,7 @@ const FileCalls& Calls() {
                                    ::GetFileInformationByHandle,
                                    ::GetFinalPathNameByHandleW,
                                    ::ReadFile,
+                                   ::SetFilePointerEx,
                                    ::WriteFile,
                                    ::SetEndOfFile,
                                    ::FlushFileBuffers,

@@ -1,8 +1,8 @@
 #pragma once
-// The Win32 file calls the Windows file layer makes (FileIoWin32.cpp, FileRelationWin32.cpp),
-// reached through one table. FileCallsWin32.cpp, alone in its object, gives the system's
-// calls; a test program that defines Calls() itself is linked with its own instead and can
-// fail any call, as the POSIX fault sweep does in front of the C library.
+// The Win32 file calls the Windows file layer makes (FileIoWin32.cpp, FileRelationWin32.cpp,
+// FilePiecesWin32.cpp), reached through one table. FileCallsWin32.cpp, alone in its object,
+// gives the system's calls; a test program that defines Calls() itself is linked with its own
+// instead and can fail any call, as the POSIX fault sweep does in front of the C library.
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -19,6 +19,7 @@ struct FileCalls {
     decltype(&::GetFileInformationByHandle) getFileInformation;
     decltype(&::GetFinalPathNameByHandleW) getFinalPathName;
     decltype(&::ReadFile) readFile;
+    decltype(&::SetFilePointerEx) setFilePointer;
     decltype(&::WriteFile) writeFile;
     decltype(&::SetEndOfFile) setEndOfFile;
     decltype(&::FlushFileBuffers) flushFileBuffers;

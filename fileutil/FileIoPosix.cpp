@@ -481,25 +481,30 @@ void CloseQuietly(const TempFile& temp) {
 namespace {
 
 IoStatus ReplaceInPlace(const TempFile& temp) {
-    // The old content, sealed beside the file before a byte of it changes.
+    // The old content, sealed beside the file before a byte of it changes. It is copied
+    // into a temporary of its own and takes its kept name only when whole: a copy cut off
+    // half-way is a stray temporary, never put back into the file.
     std::string pattern(DirectoryPart(temp.destination));
     pattern += TempStem(FileNamePart(temp.destination));
     pattern += "XXXXXX";
-    pattern += kKeptTail;
-    std::vector<char> kept(pattern.begin(), pattern.end());
-    kept.push_back('\0');
-    const int keptFd =
-        Retrying([&] { return mkstemps(kept.data(), static_cast<int>(kKeptTail.size())); });
-    if (keptFd < 0) {
+    std::vector<char> copy(pattern.begin(), pattern.end());
+    copy.push_back('\0');
+    const int copyFd = Retrying([&] { return mkstemp(copy.data()); });
+    if (copyFd < 0) {
         return FailureStatus(temp.target, errno);
     }
-    const std::string keptPath(kept.data());
-    int result = CopyContent(temp.destination, keptFd);
-    if (close(keptFd) != 0 && errno != EINTR && result == 0) {
+    const std::string copyPath(copy.data());
+    int result = CopyContent(temp.destination, copyFd);
+    if (close(copyFd) != 0 && errno != EINTR && result == 0) {
+        result = errno;
+    }
+    const std::string keptPath = copyPath + std::string(kKeptTail);
+    if (result == 0 &&
+        Retrying([&] { return std::rename(copyPath.c_str(), keptPath.c_str()); }) != 0) {
         result = errno;
     }
     if (result != 0) {
-        (void)unlink(keptPath.c_str());
+        (void)unlink(copyPath.c_str());
         return StatusOf(temp.target, result);
     }
     SyncDirectoryOf(keptPath);

@@ -73,6 +73,33 @@ std::string Sibling(const std::string& tempPath, std::string_view tail) {
     return tempPath.substr(0, tempPath.size() - kTempTail.size()) + std::string(tail);
 }
 
+// A new file "<base><up to 6 digits>.tmp", open for writing, or the error code.
+struct Scratch {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    std::string path;
+    DWORD failure = ERROR_SUCCESS;
+};
+
+Scratch CreateScratch(const std::string& base, DWORD attributes) {
+    const auto seed = static_cast<unsigned>(GetCurrentProcessId() * 2654435761u) ^
+                      static_cast<unsigned>(GetTickCount64());
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        Scratch scratch;
+        scratch.path =
+            base + std::to_string((seed + attempt * 7919u) % 1000000u) + std::string(kTempTail);
+        scratch.file = Calls().createFile(WidenUtf8(scratch.path).c_str(), GENERIC_WRITE, 0,
+                                          nullptr, CREATE_NEW, attributes, nullptr);
+        if (scratch.file != INVALID_HANDLE_VALUE) {
+            return scratch;
+        }
+        const DWORD code = GetLastError();
+        if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
+            return Scratch{INVALID_HANDLE_VALUE, {}, code};
+        }
+    }
+    return Scratch{INVALID_HANDLE_VALUE, {}, ERROR_FILE_EXISTS};
+}
+
 // Writes all of the bytes to an open file.
 DWORD WriteFully(HANDLE file, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -140,10 +167,12 @@ DWORD CopyInto(const std::wstring& from, const std::wstring& into) {
 
 // The file an existing path finally names, symbolic links and junctions followed (a
 // symbolic link of the Unix side under wine too, which shows as a plain file), and how many
-// names the file has. No path when the system cannot tell where it leads.
+// names the file has. No path when the system cannot tell where it leads; a failure when
+// the file cannot even be asked.
 struct FinalFile {
     std::optional<std::string> path;
     DWORD links = 1;
+    DWORD failure = ERROR_SUCCESS;  // the file could not be opened or asked about
 };
 
 FinalFile FinalFileOf(const std::wstring& wide) {
@@ -152,10 +181,12 @@ FinalFile FinalFileOf(const std::wstring& wide) {
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
+        result.failure = GetLastError();
         return result;
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (Calls().getFileInformation(file, &info) == FALSE) {
+        result.failure = GetLastError();
         (void)Calls().closeHandle(file);
         return result;
     }
@@ -296,6 +327,10 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
         }
     } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         const FinalFile final = FinalFileOf(wideTarget);
+        // Without its number of names, replacing could break a link unseen.
+        if (final.failure != ERROR_SUCCESS) {
+            return Failure(target, final.failure);
+        }
         const bool reparse = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         if (!final.path && reparse) {
             return Failure(target, kCannotResolve);
@@ -333,29 +368,16 @@ Expected<TempFile, IoError> CreateTempBeside(const std::string& target) {
 
     // "~" and ".tmp" mark it as scratch for people and tools alike, and no "*.ini" or
     // "*.sav" pattern takes it. It is not made hidden: the move carries its marks along.
-    const std::string base =
-        std::string(DirectoryPart(destination)) + TempStem(FileNamePart(destination));
-    const auto seed = static_cast<unsigned>(GetCurrentProcessId() * 2654435761u) ^
-                      static_cast<unsigned>(GetTickCount64());
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        const std::string path =
-            base + std::to_string((seed + attempt * 7919u) % 1000000u) + std::string(kTempTail);
-        const std::wstring widePath = WidenUtf8(path);
-        HANDLE file = Calls().createFile(widePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                         carried, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            TempFile temp{reinterpret_cast<NativeFile>(file), path, target, destination};
-            // A replacement is a new file and cannot carry the old one's other names: a file
-            // with several is written in place, behind a sealed copy.
-            temp.inPlace = links > 1;
-            return temp;
-        }
-        const DWORD code = GetLastError();
-        if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
-            return Failure(target, code);
-        }
+    const Scratch scratch = CreateScratch(
+        std::string(DirectoryPart(destination)) + TempStem(FileNamePart(destination)), carried);
+    if (scratch.file == INVALID_HANDLE_VALUE) {
+        return Failure(target, scratch.failure);
     }
-    return Failure(target, ERROR_FILE_EXISTS);
+    TempFile temp{reinterpret_cast<NativeFile>(scratch.file), scratch.path, target, destination};
+    // A replacement is a new file and cannot carry the old one's other names: a file with
+    // several is written in place, behind a sealed copy.
+    temp.inPlace = links > 1;
+    return temp;
 }
 
 IoStatus WriteAll(TempFile& temp, std::string_view bytes) {
@@ -416,19 +438,27 @@ void SettleMovedAside(const std::wstring& target, const std::wstring& aside) {
 IoStatus ReplaceInPlace(const TempFile& temp) {
     const std::wstring file = WidenUtf8(temp.destination);
     const std::wstring fresh = WidenUtf8(temp.path);
-    // The old content, sealed beside the file before a byte of it changes.
-    const std::wstring kept = WidenUtf8(Sibling(temp.path, kKeptTail));
-    HANDLE keptFile = Calls().createFile(kept.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (keptFile == INVALID_HANDLE_VALUE) {
-        return ErrorFor(temp.target, GetLastError());
+    // The old content, sealed beside the file before a byte of it changes. It is copied
+    // into a temporary of its own and takes its kept name only when whole: a copy cut off
+    // half-way is a stray temporary, never put back into the file.
+    const Scratch copy = CreateScratch(
+        std::string(DirectoryPart(temp.destination)) + TempStem(FileNamePart(temp.destination)),
+        FILE_ATTRIBUTE_NORMAL);
+    if (copy.file == INVALID_HANDLE_VALUE) {
+        return ErrorFor(temp.target, copy.failure);
     }
-    DWORD result = CopyContent(file, keptFile);
-    if (Calls().closeHandle(keptFile) == FALSE && result == ERROR_SUCCESS) {
+    const std::wstring copyPath = WidenUtf8(copy.path);
+    DWORD result = CopyContent(file, copy.file);
+    if (Calls().closeHandle(copy.file) == FALSE && result == ERROR_SUCCESS) {
+        result = GetLastError();
+    }
+    const std::wstring kept = WidenUtf8(Sibling(temp.path, kKeptTail));
+    if (result == ERROR_SUCCESS &&
+        Calls().moveFile(copyPath.c_str(), kept.c_str(), MOVEFILE_WRITE_THROUGH) == FALSE) {
         result = GetLastError();
     }
     if (result != ERROR_SUCCESS) {
-        (void)Calls().deleteFile(kept.c_str());
+        (void)Calls().deleteFile(copyPath.c_str());
         return ErrorFor(temp.target, result);
     }
     result = CopyInto(fresh, file);

@@ -1,11 +1,9 @@
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+// Reading a file in pieces on Windows, through the file calls of FileCallsWin32.h.
 
 #include <utility>
 
 #include "common/FailureReason.h"
+#include "fileutil/FileCallsWin32.h"
 #include "fileutil/FilePieces.h"
 #include "fileutil/IoReasons.h"
 #include "fileutil/WideTextWin32.h"
@@ -60,7 +58,7 @@ FilePieces::~FilePieces() {
 
 void FilePieces::Close() {
     if (m_file != kNoFile) {
-        CloseHandle(AsHandle(m_file));
+        (void)win32::Calls().closeHandle(AsHandle(m_file));
         m_file = kNoFile;
     }
 }
@@ -71,24 +69,25 @@ Expected<FilePieces, IoError> FilePieces::Open(const std::string& path, std::siz
         return Failure(path, ERROR_INVALID_NAME);
     }
     // A folder would only give "access denied"; say what stands there instead.
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    const DWORD attributes = win32::Calls().getFileAttributes(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return MakeUnexpected(IoError{path, NotRegularFileReason()});
     }
-    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    HANDLE file =
+        win32::Calls().createFile(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return Failure(path, GetLastError());
     }
     // A device or a pipe opened by name would be read until it ends, perhaps never.
-    if (GetFileType(file) != FILE_TYPE_DISK) {
-        CloseHandle(file);
+    if (win32::Calls().getFileType(file) != FILE_TYPE_DISK) {
+        (void)win32::Calls().closeHandle(file);
         return MakeUnexpected(IoError{path, NotRegularFileReason()});
     }
     LARGE_INTEGER size{};
-    const bool sized = GetFileSizeEx(file, &size) != FALSE && size.QuadPart > 0;
+    const bool sized = win32::Calls().getFileSize(file, &size) != FALSE && size.QuadPart > 0;
     if (sized && static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
-        CloseHandle(file);
+        (void)win32::Calls().closeHandle(file);
         return MakeUnexpected(IoError{path, TooLargeReason(maxBytes)});
     }
     return FilePieces(reinterpret_cast<std::intptr_t>(file), path, maxBytes,
@@ -97,8 +96,8 @@ Expected<FilePieces, IoError> FilePieces::Open(const std::string& path, std::siz
 
 Expected<std::string_view, IoError> FilePieces::Next() {
     DWORD got = 0;
-    if (ReadFile(AsHandle(m_file), m_buffer.get(), static_cast<DWORD>(kPieceBytes), &got,
-                 nullptr) == FALSE) {
+    if (win32::Calls().readFile(AsHandle(m_file), m_buffer.get(), static_cast<DWORD>(kPieceBytes),
+                                &got, nullptr) == FALSE) {
         return Failure(m_path, GetLastError());
     }
     if (got > m_maxBytes - m_read) {
@@ -110,7 +109,7 @@ Expected<std::string_view, IoError> FilePieces::Next() {
 
 IoStatus FilePieces::Rewind() {
     LARGE_INTEGER start{};
-    if (SetFilePointerEx(AsHandle(m_file), start, nullptr, FILE_BEGIN) == FALSE) {
+    if (win32::Calls().setFilePointer(AsHandle(m_file), start, nullptr, FILE_BEGIN) == FALSE) {
         return IoError{m_path, ReasonForWindowsError(GetLastError())};
     }
     m_read = 0;
