@@ -179,7 +179,7 @@ bool HasEnglish(const std::string& reason) {
 }
 
 ProgramFolder FolderAt(const std::wstring& dir) {
-    return ProgramFolder{test::Utf8(dir), "brevalo"};
+    return ProgramFolder::At(test::Utf8(dir), "brevalo");
 }
 
 const std::string kIni =
