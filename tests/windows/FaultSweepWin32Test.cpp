@@ -198,7 +198,7 @@ void WriteDefaults(const std::wstring& dir) {
                    "old " + std::string(TemplateFileName(file)) + "\r\n\x8c\xc3\x82\xa2\r\n");
     }
     // A mark on the one template every OK changes, which its replacement must carry.
-    SetFileAttributesW((dir + Name(TemplateFileName(TemplateFile::Furikomi))).c_str(),
+    SetFileAttributesW((dir + Name(TemplateFileName(TemplateFile::Remit))).c_str(),
                        FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
 }
 
@@ -215,7 +215,7 @@ ReadMeSheet SheetToSave() {
     ReadMeSheet sheet = BlankSheet(LocalDate{2004, 1, 5});
     sheet.txtSoftName = "ブレバロ";
     sheet.txtVersion = "1.02";
-    sheet.chkIntro = Checked;
+    sheet.chkIntro = CheckState::Checked;
     sheet.txtIntro = "新しい紹介文\r\n二行目\r\n";
     return sheet;
 }
@@ -264,11 +264,11 @@ Outcome RunSave(const std::wstring& dir, bool unreadTemplate) {
 }
 
 UserDefaults Changed(UserDefaults values, bool all) {
-    values.Template(TemplateFile::Furikomi) = "新しい送金の案内\r\n";
+    values.Template(TemplateFile::Remit) = "新しい送金の案内\r\n";
     if (all) {
         values.maker = "新しい作者";
         values.deve = "Windows 11";
-        values.chkWWW = 0;
+        values.chkWWW = CheckState::Unchecked;
         values.www = "http://new.example/";
         values.cutLine1 = "50";
         for (std::size_t i = 0; i < values.templates.size(); ++i) {
