@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include "readme/ReadMeFile.h"
 #include "readme/ReadMeSheet.h"
 #include "readme/SaveReadMe.h"
+#include "settings/StoreJournal.h"
 #include "settings/TemplateFile.h"
 #include "settings/TemplateSource.h"
 #include "settings/UserDefaults.h"
@@ -430,6 +432,7 @@ std::vector<SweepPath> Paths() {
 // The next start, a minute or more after the run: what the run left is that old by then.
 void NextStart(const std::wstring& dir) {
     AgeEverything(dir);
+    (void)RecoverInterruptedStore(FolderAt(dir));
     RemoveStaleTemporaries(FolderAt(dir));
 }
 
@@ -479,12 +482,7 @@ struct AwaitedFix {
     const char* kind;
     const char* cause;
 };
-constexpr AwaitedFix kAwaitedFixes[] = {
-    {"ok_first_start", "mixed", "OK is not one change across a failed rename"},
-    {"ok_first_start", "failed-but-changed", "OK is not one change across a failed rename"},
-    {"ok_all_six_changed", "mixed", "OK is not one change across a failed rename"},
-    {"ok_all_six_changed", "failed-but-changed", "OK is not one change across a failed rename"},
-};
+constexpr std::array<AwaitedFix, 0> kAwaitedFixes{};
 
 const AwaitedFix* Awaited(const std::string& path, const std::string& kind) {
     for (const AwaitedFix& fix : kAwaitedFixes) {
