@@ -525,9 +525,36 @@ IoStatus ReplaceInPlace(const TempFile& temp) {
 
 }  // namespace
 
+namespace {
+
+// A sealed copy left by an earlier write in place of this file that was cut off holds
+// content older than what now stands; left there, a later start would put it back.
+void RemoveEarlierKeptCopies(const std::string& destination) {
+    const std::string dir(DirectoryPart(destination));
+    const std::string name(FileNamePart(destination));
+    for (const auto& [entry, age] : RegularFilesWithAge(dir)) {
+        (void)age;
+        if (entry.size() <= kKeptTail.size() ||
+            entry.compare(entry.size() - kKeptTail.size(), kKeptTail.size(), kKeptTail) != 0) {
+            continue;
+        }
+        const std::string_view stem =
+            std::string_view(entry).substr(0, entry.size() - kKeptTail.size());
+        if (IsTempNameOf(stem, name)) {
+            (void)Retrying([&] { return unlink((dir + entry).c_str()); });
+        }
+    }
+}
+
+}  // namespace
+
 IoStatus ReplaceTarget(const TempFile& temp) {
     if (temp.inPlace) {
-        return ReplaceInPlace(temp);
+        IoStatus status = ReplaceInPlace(temp);
+        if (status.ok()) {
+            RemoveEarlierKeptCopies(temp.destination);
+        }
+        return status;
     }
     if (Retrying([&] { return std::rename(temp.path.c_str(), temp.destination.c_str()); }) != 0) {
         return FailureStatus(temp.target, errno);
@@ -536,6 +563,7 @@ IoStatus ReplaceTarget(const TempFile& temp) {
     // The new content is in place already, so a directory that cannot be synced (some file
     // systems refuse) is not reported as a failed write.
     SyncDirectoryOf(temp.destination);
+    RemoveEarlierKeptCopies(temp.destination);
     return IoStatus::Success();
 }
 

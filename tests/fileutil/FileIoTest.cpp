@@ -368,6 +368,35 @@ TEST(AtomicFileWriter, RemovesOnlyItsOwnFormsStaleTemporariesBesideTheFile) {
     EXPECT_EQ(folder.Read("Other.txt"), "other");
 }
 
+#ifndef _WIN32
+TEST(WriteFileAtomically, ACopyLeftByACutOffWriteInPlaceNeverComesBackOverALaterWrite) {
+    // A write in place killed within the last minute leaves its sealed copy of the old
+    // content; the next write of the same file goes through. A start after that minute must
+    // not put the old content back over it.
+    for (const bool severalLinks : {true, false}) {
+        SCOPED_TRACE(severalLinks ? "written in place" : "replaced by renaming");
+        TempFolder folder;
+        folder.Write("out.txt", "first");
+        std::vector<std::string> names{"out.txt"};
+        if (severalLinks) {
+            ASSERT_EQ(link(folder.PathOf("out.txt").c_str(), folder.PathOf("link.txt").c_str()), 0);
+            names.insert(names.begin(), "link.txt");
+        }
+        folder.Write(TemporaryName("out.txt", 1) + ".old", "first");
+
+        ASSERT_TRUE(WriteFileAtomically(folder.PathOf("out.txt"), "second").ok());
+        const auto earlier = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+        for (const auto& entry : fs::directory_iterator(folder.Path())) {
+            fs::last_write_time(entry.path(), earlier);
+        }
+        RemoveStaleTemporaries(folder.Dir(), {"out.txt"}, std::chrono::minutes(1));
+
+        EXPECT_EQ(folder.Read("out.txt"), "second");
+        EXPECT_EQ(folder.Names(), names);
+    }
+}
+#endif
+
 TEST(AtomicFileWriter, CannotBeCreatedForADirectory) {
     TempFolder folder;
     fs::create_directory(folder.Path() / "dir");
