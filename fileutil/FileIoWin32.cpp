@@ -476,7 +476,27 @@ IoStatus ReplaceInPlace(const TempFile& temp) {
 
 }  // namespace
 
-IoStatus ReplaceTarget(const TempFile& temp) {
+namespace {
+
+// A sealed copy left by an earlier write in place of this file that was cut off holds
+// content older than what now stands; left there, a later start would copy it back.
+void RemoveEarlierKeptCopies(const std::string& destination) {
+    const std::string dir(DirectoryPart(destination));
+    const std::string name(FileNamePart(destination));
+    for (const auto& [entry, age] : RegularFilesWithAge(dir)) {
+        (void)age;
+        if (entry.size() <= kKeptTail.size() ||
+            std::string_view(entry).substr(entry.size() - kKeptTail.size()) != kKeptTail) {
+            continue;
+        }
+        if (IsTempNameOf(entry.substr(0, entry.size() - kKeptTail.size()) + std::string(kTempTail),
+                         name)) {
+            RemoveQuietly(dir + entry);
+        }
+    }
+}
+
+IoStatus Replace(const TempFile& temp) {
     if (temp.inPlace) {
         return ReplaceInPlace(temp);
     }
@@ -514,6 +534,16 @@ IoStatus ReplaceTarget(const TempFile& temp) {
     }
     (void)Calls().deleteFile(aside.c_str());
     return IoStatus::Success();
+}
+
+}  // namespace
+
+IoStatus ReplaceTarget(const TempFile& temp) {
+    IoStatus status = Replace(temp);
+    if (status.ok()) {
+        RemoveEarlierKeptCopies(temp.destination);
+    }
+    return status;
 }
 
 void RemoveQuietly(const std::string& path) {

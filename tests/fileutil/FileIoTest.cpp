@@ -368,21 +368,36 @@ TEST(AtomicFileWriter, RemovesOnlyItsOwnFormsStaleTemporariesBesideTheFile) {
     EXPECT_EQ(folder.Read("Other.txt"), "other");
 }
 
-#ifndef _WIN32
+// The sealed copy of the old content that a write in place keeps until it is done.
+std::string KeptCopyName(const std::string& name) {
+#ifdef _WIN32
+    return "~" + name + ".100001.old";
+#else
+    return TemporaryName(name, 1) + ".old";
+#endif
+}
+
 TEST(WriteFileAtomically, ACopyLeftByACutOffWriteInPlaceNeverComesBackOverALaterWrite) {
     // A write in place killed within the last minute leaves its sealed copy of the old
     // content; the next write of the same file goes through. A start after that minute must
     // not put the old content back over it.
-    for (const bool severalLinks : {true, false}) {
-        SCOPED_TRACE(severalLinks ? "written in place" : "replaced by renaming");
+#ifdef _WIN32
+    const bool kLinked[] = {false};
+#else
+    const bool kLinked[] = {true, false};
+#endif
+    for (const bool severalLinks : kLinked) {
+        SCOPED_TRACE(severalLinks ? "written in place" : "replaced whole");
         TempFolder folder;
         folder.Write("out.txt", "first");
         std::vector<std::string> names{"out.txt"};
+#ifndef _WIN32
         if (severalLinks) {
             ASSERT_EQ(link(folder.PathOf("out.txt").c_str(), folder.PathOf("link.txt").c_str()), 0);
             names.insert(names.begin(), "link.txt");
         }
-        folder.Write(TemporaryName("out.txt", 1) + ".old", "first");
+#endif
+        folder.Write(KeptCopyName("out.txt"), "first");
 
         ASSERT_TRUE(WriteFileAtomically(folder.PathOf("out.txt"), "second").ok());
         const auto earlier = fs::file_time_type::clock::now() - std::chrono::minutes(2);
@@ -395,7 +410,6 @@ TEST(WriteFileAtomically, ACopyLeftByACutOffWriteInPlaceNeverComesBackOverALater
         EXPECT_EQ(folder.Names(), names);
     }
 }
-#endif
 
 TEST(AtomicFileWriter, CannotBeCreatedForADirectory) {
     TempFolder folder;
