@@ -24,12 +24,15 @@ else()
     set(BREVALO_TEST_SCALE_VARIABLE QT_SCALE_FACTOR)
 endif()
 
-# brevalo_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [GUI])
+# brevalo_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [GUI] [TIMEOUT <s>])
 # GUI tests get a QApplication on the offscreen platform from tests/support/gui_main.cpp.
 # A test program is named after its folder under tests/, "/" as "_", then "_tests", with what
 # it tests between when the folder has more than one: tests/ui/main -> ui_main_form1_tests.
 function(brevalo_add_test)
-    cmake_parse_arguments(ARG "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
     file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
     string(REPLACE "/" "_" prefix "${folder}")
     if(NOT ARG_NAME MATCHES "^${prefix}(_[a-z0-9_]+)?_tests$")
@@ -53,5 +56,5 @@ function(brevalo_add_test)
         NO_PRETTY_VALUES
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+        PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT})
 endfunction()

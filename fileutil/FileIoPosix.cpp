@@ -532,8 +532,8 @@ namespace {
 void RemoveEarlierKeptCopies(const std::string& destination) {
     const std::string dir(DirectoryPart(destination));
     const std::string name(FileNamePart(destination));
-    for (const auto& [entry, age] : RegularFilesWithAge(dir)) {
-        (void)age;
+    for (const auto& file : RegularFilesWithAge(dir)) {
+        const std::string& entry = file.first;
         if (entry.size() <= kKeptTail.size() ||
             entry.compare(entry.size() - kKeptTail.size(), kKeptTail.size(), kKeptTail) != 0) {
             continue;

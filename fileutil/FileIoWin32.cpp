@@ -483,8 +483,8 @@ namespace {
 void RemoveEarlierKeptCopies(const std::string& destination) {
     const std::string dir(DirectoryPart(destination));
     const std::string name(FileNamePart(destination));
-    for (const auto& [entry, age] : RegularFilesWithAge(dir)) {
-        (void)age;
+    for (const auto& file : RegularFilesWithAge(dir)) {
+        const std::string& entry = file.first;
         if (entry.size() <= kKeptTail.size() ||
             std::string_view(entry).substr(entry.size() - kKeptTail.size()) != kKeptTail) {
             continue;
