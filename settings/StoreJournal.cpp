@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <utility>
 
+#include "fileutil/FileLock.h"
 #include "fileutil/FileRelation.h"
 #include "fileutil/FileRemoval.h"
 #include "fileutil/SealedCopy.h"
@@ -21,6 +24,9 @@ constexpr std::string_view kJournalHead = "brevalo store journal 1\n";
 constexpr std::size_t kMaxJournalBytes = 64 * 1024;
 // A kept copy is of a file the dialog could read, so never larger than these.
 constexpr std::size_t kMaxKeptBytes = std::max(kMaxTemplateBytes, kMaxIniBytes);
+// Long enough for another copy's store of six large files to end, short enough for a start.
+constexpr auto kStoreLockWait = std::chrono::seconds(2);
+constexpr auto kStoreLockPoll = std::chrono::milliseconds(20);
 
 // How a file stood before the store: its old content kept beside it, not there at all, or
 // there but unreadable, so that no copy could be kept (its identity then tells whether the
@@ -226,7 +232,44 @@ Expected<std::vector<Entry>, IoError> KeepOldContent(const ProgramFolder& folder
     return entries;
 }
 
+// The store lock, waited for while another copy of the program holds it; no value when it
+// still does after the wait.
+Expected<std::optional<FileLock>, IoError> TakeStoreLock(const ProgramFolder& folder) {
+    const std::string path = StoreLockPath(folder);
+    const auto until = std::chrono::steady_clock::now() + kStoreLockWait;
+    for (;;) {
+        auto lock = FileLock::TryTake(path);
+        if (!lock || *lock || std::chrono::steady_clock::now() >= until) {
+            return lock;
+        }
+        std::this_thread::sleep_for(kStoreLockPoll);
+    }
+}
+
+// Whether anything of a store stands in the folder: the journal, a kept copy, or the lock
+// file a killed store leaves.
+Expected<bool, IoError> AnythingOfAStore(const ProgramFolder& folder) {
+    std::vector<std::string> paths{StoreJournalPath(folder), StoreLockPath(folder)};
+    for (const std::string& name : StoreNames(folder)) {
+        paths.push_back(KeptCopyPath(folder, name));
+    }
+    for (const std::string& path : paths) {
+        const Existence there = AnythingAt(path);
+        if (there.unknown()) {
+            return MakeUnexpected(there.error());
+        }
+        if (there.present()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+std::string StoreLockPath(const ProgramFolder& folder) {
+    return folder.dir + "." + folder.baseName + ".ini-lock";
+}
 
 std::string StoreJournalPath(const ProgramFolder& folder) {
     return folder.dir + "." + folder.baseName + ".ini-journal";
@@ -249,6 +292,13 @@ IoStatus CommitAsOne(const ProgramFolder& folder, std::vector<StoredFile>& files
     leftChanged.clear();
     if (files.empty()) {
         return IoStatus::Success();
+    }
+    auto lock = TakeStoreLock(folder);
+    if (!lock) {
+        return lock.error();
+    }
+    if (!*lock) {
+        return IoError{StoreLockPath(folder), StoreBusyReason()};
     }
     if (files.size() == 1) {
         return files.front().writer.Commit();  // one rename is one change already
@@ -280,6 +330,24 @@ IoStatus CommitAsOne(const ProgramFolder& folder, std::vector<StoredFile>& files
 
 IoStatus RecoverInterruptedStore(const ProgramFolder& folder) {
     if (!folder.found) {
+        return IoStatus::Success();
+    }
+    // Most starts find nothing of a store, and take no lock: a folder the user may not write
+    // into stays untouched.
+    const auto anything = AnythingOfAStore(folder);
+    if (!anything) {
+        return anything.error();
+    }
+    if (!*anything) {
+        return IoStatus::Success();
+    }
+    // A store another running copy holds the lock of is under way: that copy ends it or
+    // undoes it itself, and its copies are still needed.
+    auto lock = TakeStoreLock(folder);
+    if (!lock) {
+        return lock.error();
+    }
+    if (!*lock) {
         return IoStatus::Success();
     }
     const std::string journal = StoreJournalPath(folder);
@@ -320,6 +388,10 @@ IoStatus RecoverInterruptedStore(const ProgramFolder& folder) {
 
 std::string StoreJournalUnknownReason() {
     return "中断した保存の記録が読み取れない形です";
+}
+
+std::string StoreBusyReason() {
+    return "このプログラムがもう一つ起動していて、標準設定を保存している最中です";
 }
 
 std::string StoreNotUndoneReason() {

@@ -23,6 +23,9 @@ struct StoredFile {
     bool unreadable = false;
 };
 
+// The lock a copy of the program holds while it stores, or undoes a store at its start:
+// ".<base>.ini-lock" in its folder. Another copy's start never undoes a store under way.
+std::string StoreLockPath(const ProgramFolder& folder);
 // The journal of the program's store: ".<base>.ini-journal" in its folder.
 std::string StoreJournalPath(const ProgramFolder& folder);
 // The sealed copy of name's old content while a store runs: ".<name>.<base>-keep".
@@ -40,6 +43,8 @@ IoStatus CommitAsOne(const ProgramFolder& folder, std::vector<StoredFile>& files
 // ended. A failure leaves the journal for the next start.
 IoStatus RecoverInterruptedStore(const ProgramFolder& folder);
 
+// Why a store waited for another copy of the program's store in vain.
+std::string StoreBusyReason();
 // Why the recovery refuses a journal that is none of the program's.
 std::string StoreJournalUnknownReason();
 // Why a file replaced by an interrupted store stays as it is: no copy of it could be kept.

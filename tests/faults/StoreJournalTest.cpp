@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "faults/FaultInjector.h"
+#include "fileutil/FileLock.h"
 #include "settings/StoreJournal.h"
 #include "settings/TemplateFile.h"
 #include "settings/UserDefaults.h"
@@ -313,6 +314,42 @@ TEST_F(StoreJournal, AFileReplacedWithoutACopyIsPutInPlaceLastAndToldWhenLeftCha
     EXPECT_EQ(StoreInChild(removal, Fault::Kill), -1);
     NextStart();
     EXPECT_EQ(Contents(), newContents);
+}
+
+// A second copy of the program that starts while the first one's OK is under way finds its
+// journal and copies. It must leave them to the copy that holds the store's lock; and a store
+// must not run beside another copy's.
+TEST_F(StoreJournal, AStartOrAStoreWhileAnotherCopyStoresLeavesThatStoreAlone) {
+    WriteOld();
+    const std::vector<std::string> oldContents = Contents();
+    std::vector<Op> calls;
+    ASSERT_EQ(StoreInChild(0, Fault::Eio, &calls), 0);
+    const auto lastRename = std::find(calls.rbegin(), calls.rend(), Op::Rename);
+    ASSERT_NE(lastRename, calls.rend());
+    WriteOld();
+    // Stopped between two renames, as another copy's store is for a moment.
+    ASSERT_EQ(StoreInChild(static_cast<std::size_t>(calls.rend() - lastRename), Fault::Kill), -1);
+    const std::vector<std::string> underWay = Contents();
+    ASSERT_NE(underWay, oldContents);
+
+    {
+        auto held = FileLock::TryTake(StoreLockPath(folder));
+        ASSERT_TRUE(held && *held) << "the lock of a killed store is free";
+        EXPECT_TRUE(RecoverInterruptedStore(folder).ok());
+        EXPECT_EQ(Contents(), underWay) << "a store under way was undone by another start";
+        std::vector<std::string> leftChanged;
+        const IoStatus stored = Store(folder, values, before, &leftChanged);
+        ASSERT_TRUE(stored.failed()) << "stored beside another copy's store";
+        EXPECT_EQ(stored.error().reason, StoreBusyReason());
+        EXPECT_TRUE(leftChanged.empty());
+        EXPECT_EQ(Contents(), underWay);
+    }
+    // Once that copy is gone, the next start undoes its store, lock file included.
+    NextStart();
+    EXPECT_EQ(Contents(), oldContents);
+    for (const std::string& entry : Entries(dir)) {
+        EXPECT_EQ(entry.find(".ini-lock"), std::string::npos) << entry;
+    }
 }
 
 }  // namespace
