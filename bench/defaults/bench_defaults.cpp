@@ -40,7 +40,7 @@
 #include <vector>
 
 #include "bench/common/BenchFigures.h"
-#include "codepage/Cp932.h"
+#include "bench/common/BenchFolder.h"
 #include "fileutil/FileIo.h"
 #include "settings/TemplateFile.h"
 #include "ui/common/TextArea.h"
@@ -48,8 +48,10 @@
 
 namespace {
 
+using brevalo::bench::BenchProgramFolder;
 using brevalo::bench::CallgrindInstructions;
 using brevalo::bench::Median;
+using brevalo::bench::WriteBytes;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -73,11 +75,6 @@ public:
     }
 };
 
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -87,36 +84,6 @@ const char kIni[] =
     "[DEFAULT]\r\nMAKER=\r\nDEVE=Debian\r\nchkWWW=1\r\nWWW=http://\r\n"
     "chkSUPPORT=1\r\nSUPPORT=http://\r\nchkMAIL=1\r\nMAIL=\r\nchkRESPONS=0\r\n"
     "CUTLINE1=40\r\nCUTLINE2=80\r\n";
-
-// CP932 Japanese lines ending in CR LF, at most `size` bytes.
-std::string JapaneseTemplate(const char* topic, std::size_t size) {
-    const std::string line =
-        brevalo::cp932::Encode(std::string(topic) +
-                               "：解凍してできたフォルダをお好きな場所に置いてください。"
-                               "ｾｯﾄｱｯﾌﾟ不要です。\r\n")
-            .bytes;
-    std::string bytes;
-    bytes.reserve(size);
-    while (bytes.size() + line.size() <= size) {
-        bytes += line;
-    }
-    return bytes;
-}
-
-brevalo::ProgramFolder FolderAt(const fs::path& dir) {
-    return brevalo::ProgramFolder::At(dir.string() + "/", "brevalo");
-}
-
-// The folder's files as the round starts: the settings file and the five templates.
-void PrepareFolder(const fs::path& dir, std::size_t templateBytes) {
-    fs::create_directories(dir);
-    WriteBytes(dir / "brevalo.ini", kIni);
-    const char* topics[] = {"インストール", "アンインストール", "著作権", "振込先", "現金書留"};
-    for (std::size_t i = 0; i < brevalo::kTemplateOrder.size(); ++i) {
-        WriteBytes(brevalo::TemplatePath(FolderAt(dir), brevalo::kTemplateOrder[i]),
-                   templateBytes == 0 ? std::string() : JapaneseTemplate(topics[i], templateBytes));
-    }
-}
 
 void TypeInto(QWidget* field, Qt::Key key, const QString& text,
               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -152,7 +119,7 @@ double DialogInThisProcess(int argc, char** argv, const fs::path& dir) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Answering prompts;
-    const brevalo::ProgramFolder folder = FolderAt(dir);
+    const brevalo::ProgramFolder folder = BenchProgramFolder(dir);
     const auto start = Clock::now();
     const auto dialog = ShowAndAnswer(folder, prompts);
     return MsSince(start);
@@ -168,7 +135,7 @@ double OkInThisProcess(int argc, char** argv, const fs::path& dir, bool area) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Answering prompts;
-    const brevalo::ProgramFolder folder = FolderAt(dir);
+    const brevalo::ProgramFolder folder = BenchProgramFolder(dir);
     auto dialog = ShowAndAnswer(folder, prompts);
     if (area) {
         dialog->findChild<QTabWidget*>(QStringLiteral("TabStrip1"))->setCurrentIndex(1);
@@ -301,13 +268,13 @@ int main(int argc, char** argv) {
         fs::temp_directory_path() / ("bench_defaults_" + std::to_string(getpid()));
     const fs::path big = root / "big";
     const fs::path empty = root / "empty";
-    PrepareFolder(big, templateBytes);
-    PrepareFolder(empty, 0);
+    brevalo::bench::PrepareProgramFolder(big, kIni, templateBytes);
+    brevalo::bench::PrepareProgramFolder(empty, kIni, 0);
     const std::string self = argv[0];
     const std::string figures = (root / "figures.txt").string();
     const std::string ini = (big / "brevalo.ini").string();
     const std::string install =
-        brevalo::TemplatePath(FolderAt(big), brevalo::TemplateFile::Install);
+        brevalo::TemplatePath(BenchProgramFolder(big), brevalo::TemplateFile::Install);
     const std::string installBytes = ReadBytes(install);
 
     Pair shown{"shown, a key in 作者", {}, {}, {}};

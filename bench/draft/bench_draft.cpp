@@ -37,7 +37,7 @@
 #include <vector>
 
 #include "bench/common/BenchFigures.h"
-#include "codepage/Cp932.h"
+#include "bench/common/BenchFolder.h"
 #include "readme/ReadMeFile.h"
 #include "settings/TemplateFile.h"
 #include "ui/main/DraftKeeper.h"
@@ -47,7 +47,9 @@
 
 namespace {
 
+using brevalo::bench::JapaneseText;
 using brevalo::bench::Median;
+using brevalo::bench::WriteBytes;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -73,20 +75,6 @@ public:
         std::fprintf(stderr, "notice: %s\n", notice.text.c_str());
     }
 };
-
-std::string JapaneseText(const char* topic, std::size_t size) {
-    std::string text;
-    for (int line = 1; text.size() < size; ++line) {
-        text += std::string(topic) + "　第" + std::to_string(line) +
-                "行：解凍してできたフォルダをお好きな場所に置いてください。ｾｯﾄｱｯﾌﾟ不要です。\r\n";
-    }
-    return text;
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 // Lets the window's thread run until the moment comes.
 void RunUntil(Clock::time_point when) {
@@ -163,14 +151,10 @@ void PrintEveryTemplate(brevalo::ui::Form1& window) {
     QCoreApplication::processEvents();
 }
 
-void WriteTemplates(const brevalo::ProgramFolder& folder, const fs::path& dir, std::size_t size) {
-    const char* topics[] = {"インストール", "アンインストール", "著作権", "振込先", "現金書留"};
-    for (std::size_t i = 0; i < brevalo::kTemplateOrder.size(); ++i) {
-        WriteBytes(brevalo::TemplatePath(folder, brevalo::kTemplateOrder[i]),
-                   brevalo::cp932::Encode(JapaneseText(topics[i], size)).bytes);
-    }
-    WriteBytes(dir / "brevalo.ini",
-               "[DEFAULT]\r\nMAKER=yamada\r\nchkRESPONS=0\r\nCUTLINE1=40\r\nCUTLINE2=80\r\n");
+// Templates of the lines typed into the big area, each of `size` bytes had it been UTF-8: in
+// CP932 they are about 0.64 of that.
+void WriteTemplates(const fs::path& dir, std::size_t size) {
+    brevalo::bench::PrepareProgramFolder(dir, brevalo::bench::kPlainIni, size * 16 / 25);
 }
 
 // What Save does before writing: the sheet taken, the ReadMe composed in CP932.
@@ -182,8 +166,8 @@ void WriteTemplates(const brevalo::ProgramFolder& folder, const fs::path& dir, s
 
 // One of the two in a process of its own, for callgrind: "compose" or "preview".
 int RunPart(const std::string& part, const fs::path& dir, std::size_t size) {
-    const brevalo::ProgramFolder folder = brevalo::ProgramFolder::At(dir.string() + "/", "brevalo");
-    WriteTemplates(folder, dir, size);
+    const brevalo::ProgramFolder folder = brevalo::bench::BenchProgramFolder(dir);
+    WriteTemplates(dir, size);
     Silent prompts;
     brevalo::ui::Form1 window(folder, prompts, [] { return brevalo::LocalDate{2004, 11, 30}; });
     PrintEveryTemplate(window);
@@ -208,7 +192,7 @@ int main(int argc, char** argv) {
 
     const fs::path dir = fs::temp_directory_path() / ("bench_draft_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    const brevalo::ProgramFolder folder = brevalo::ProgramFolder::At(dir.string() + "/", "brevalo");
+    const brevalo::ProgramFolder folder = brevalo::bench::BenchProgramFolder(dir);
     brevalo::ProgramFolder unknown = folder;
     unknown.found = false;
     WriteBytes(dir / "brevalo.ini", "[DEFAULT]\r\nMAKER=yamada\r\nCUTLINE1=40\r\nCUTLINE2=80\r\n");
@@ -235,7 +219,7 @@ int main(int argc, char** argv) {
     }
 
     // The first preview of a sheet with five big templates.
-    WriteTemplates(folder, dir, size);
+    WriteTemplates(dir, size);
     std::vector<double> previewRatios;
     std::vector<double> previewMs;
     std::vector<double> composeMs;

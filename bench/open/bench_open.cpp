@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "bench/common/BenchFigures.h"
-#include "codepage/Cp932.h"
+#include "bench/common/BenchFolder.h"
 #include "readme/ReadMeFile.h"
 #include "readme/ReadMeSheet.h"
 #include "settings/TemplateFile.h"
@@ -66,31 +66,16 @@ public:
     }
 };
 
-// About `size` bytes of UTF-8 Japanese lines ending in CR LF.
+// About `size` bytes of UTF-8 Japanese lines ending in CR LF, with no line break after the
+// last line.
 std::string JapaneseText(const char* topic, std::size_t size) {
-    std::string text;
-    for (int line = 1; text.size() < size; ++line) {
-        text += std::string(topic) + "　第" + std::to_string(line) +
-                "行：解凍してできたフォルダをお好きな場所に置いてください。ｾｯﾄｱｯﾌﾟ不要です。\r\n";
-    }
-    text.resize(text.size() - 2);  // no line break after the last line
+    std::string text = brevalo::bench::JapaneseText(topic, size);
+    text.resize(text.size() - 2);
     return text;
 }
 
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
 void PrepareFolder(const fs::path& dir, std::size_t readmeBytes) {
-    WriteBytes(dir / "brevalo.ini",
-               "[DEFAULT]\r\nMAKER=yamada\r\nchkRESPONS=0\r\nCUTLINE1=40\r\nCUTLINE2=80\r\n");
-    const char* topics[] = {"インストール", "アンインストール", "著作権", "振込先", "現金書留"};
-    const brevalo::ProgramFolder folder = brevalo::ProgramFolder::At(dir.string() + "/", "brevalo");
-    for (std::size_t i = 0; i < brevalo::kTemplateOrder.size(); ++i) {
-        WriteBytes(brevalo::TemplatePath(folder, brevalo::kTemplateOrder[i]),
-                   brevalo::cp932::Encode(JapaneseText(topics[i], 9'000'000)).bytes);
-    }
+    brevalo::bench::PrepareProgramFolder(dir, brevalo::bench::kPlainIni, 5'750'000);
     // A shareware ReadMe with all six big texts: the introduction and the five areas, the
     // CP932 file about `readmeBytes` long (two bytes a character, three in UTF-8).
     brevalo::ReadMeSheet sheet;
@@ -132,7 +117,7 @@ Opened OpenInThisProcess(int argc, char** argv, const fs::path& dir) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Answering prompts;
-    const brevalo::ProgramFolder folder = brevalo::ProgramFolder::At(dir.string() + "/", "brevalo");
+    const brevalo::ProgramFolder folder = brevalo::bench::BenchProgramFolder(dir);
     brevalo::ui::Form1 window(folder, prompts, [] { return brevalo::LocalDate{2004, 11, 30}; });
     window.Startup();
     QApplication::processEvents();

@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "bench/common/BenchFigures.h"
-#include "codepage/Cp932.h"
+#include "bench/common/BenchFolder.h"
 #include "settings/TemplateFile.h"
 #include "ui/common/TextArea.h"
 #include "ui/common/TextConversion.h"
@@ -44,6 +44,7 @@
 
 namespace {
 
+using brevalo::bench::BenchProgramFolder;
 using brevalo::bench::CallgrindInstructions;
 using brevalo::bench::Median;
 namespace fs = std::filesystem;
@@ -68,42 +69,6 @@ public:
     }
 };
 
-// At most `size` bytes of CP932 text, whole lines of kanji, kana and half-width katakana
-// with CR LF.
-std::string JapaneseTemplate(const char* topic, std::size_t size) {
-    std::string bytes;
-    for (int line = 1;; ++line) {
-        const std::string next =
-            brevalo::cp932::Encode(std::string(topic) + "　第" + std::to_string(line) +
-                                   "行：解凍してできたフォルダをお好きな場所に置いてください。"
-                                   "ｾｯﾄｱｯﾌﾟ不要です。\r\n")
-                .bytes;
-        if (bytes.size() + next.size() > size) {
-            return bytes;
-        }
-        bytes += next;
-    }
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-brevalo::ProgramFolder FolderOf(const fs::path& dir) {
-    return brevalo::ProgramFolder::At(dir.string() + "/", "brevalo");
-}
-
-void PrepareFolder(const fs::path& dir, std::size_t templateBytes) {
-    WriteBytes(dir / "brevalo.ini",
-               "[DEFAULT]\r\nMAKER=yamada\r\nchkRESPONS=0\r\nCUTLINE1=40\r\nCUTLINE2=80\r\n");
-    const char* topics[] = {"インストール", "アンインストール", "著作権", "振込先", "現金書留"};
-    for (std::size_t i = 0; i < brevalo::kTemplateOrder.size(); ++i) {
-        WriteBytes(brevalo::TemplatePath(FolderOf(dir), brevalo::kTemplateOrder[i]),
-                   JapaneseTemplate(topics[i], templateBytes));
-    }
-}
-
 constexpr std::array<const char*, 5> kAreas = {"txtInstall", "txtUnInstall", "txtResponsibility",
                                                "txtRemit", "txtLetter"};
 
@@ -113,7 +78,7 @@ brevalo::ui::TextArea* Area(QWidget& window, const char* name) {
 
 // The window as the user left it: every template area filled, the install page in view.
 std::unique_ptr<brevalo::ui::Form1> FilledWindow(const fs::path& dir, Answering& prompts) {
-    auto window = std::make_unique<brevalo::ui::Form1>(FolderOf(dir), prompts, [] {
+    auto window = std::make_unique<brevalo::ui::Form1>(BenchProgramFolder(dir), prompts, [] {
         return brevalo::LocalDate{2004, 11, 30};
     });
     window->ResetSheet();
@@ -197,7 +162,7 @@ std::array<QString, 5> TemplateTexts(const fs::path& dir) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
         // As Load reads a template: its handle's bytes, decoded.
         const auto bytes =
-            brevalo::TemplateHandle(FolderOf(dir), brevalo::kTemplateOrder[i]).Read();
+            brevalo::TemplateHandle(BenchProgramFolder(dir), brevalo::kTemplateOrder[i]).Read();
         texts[i] = brevalo::ui::MultiLineToQt(brevalo::DecodeTemplate(bytes ? *bytes : ""));
     }
     return texts;
@@ -241,8 +206,7 @@ int main(int argc, char** argv) {
         std::min(static_cast<std::size_t>(megabytes * 1024 * 1024), brevalo::kMaxTemplateBytes);
 
     const fs::path dir = fs::temp_directory_path() / ("bench_reset_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    PrepareFolder(dir, templateBytes);
+    brevalo::bench::PrepareProgramFolder(dir, brevalo::bench::kPlainIni, templateBytes);
     const std::array<QString, 5> texts = TemplateTexts(dir);
 
     std::vector<double> windowMs, yardstickMs, ratio;

@@ -44,7 +44,7 @@
 #include <vector>
 
 #include "bench/common/BenchFigures.h"
-#include "codepage/Cp932.h"
+#include "bench/common/BenchFolder.h"
 #include "settings/TemplateFile.h"
 #include "ui/common/QtUserPrompts.h"
 #include "ui/common/TextArea.h"
@@ -82,23 +82,6 @@ private:
     std::string m_path;
 };
 
-// About `size` bytes of CP932 text: kanji, kana and half-width katakana lines with CR LF.
-std::string JapaneseTemplate(const char* topic, std::size_t size) {
-    std::string bytes;
-    for (int line = 1; bytes.size() < size; ++line) {
-        bytes += brevalo::cp932::Encode(std::string(topic) + "　第" + std::to_string(line) +
-                                        "行：解凍してできたフォルダをお好きな場所に置いてくだ"
-                                        "さい。ｾｯﾄｱｯﾌﾟ不要です。\r\n")
-                     .bytes;
-    }
-    return bytes;
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
 double RunMs(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (const std::string& a : argv) {
@@ -132,7 +115,7 @@ void ChooseShareware(brevalo::ui::Form1& window) {
 // The fresh process: the program's window and prompts over the folder; Save with the real
 // file dialog, the path typed into it and Return pressed. Writes "ms rssBefore rssAfter".
 int FreshSave(const fs::path& dir, const std::string& readme) {
-    const brevalo::ProgramFolder folder = brevalo::ProgramFolder::At(dir.string() + "/", "brevalo");
+    const brevalo::ProgramFolder folder = brevalo::bench::BenchProgramFolder(dir);
     brevalo::ui::KeepToolkitStateIn(folder.dir);
     brevalo::ui::QtUserPrompts prompts;
     brevalo::ui::Form1 window(folder, prompts, [] { return brevalo::LocalDate{2004, 11, 30}; });
@@ -188,16 +171,8 @@ int main(int argc, char** argv) {
     const auto templateBytes = static_cast<std::size_t>(megabytes * 1e6);
 
     const fs::path dir = fs::temp_directory_path() / ("bench_save_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const brevalo::ProgramFolder folder = brevalo::ProgramFolder::At(dir.string() + "/", "brevalo");
-    WriteBytes(dir / "brevalo.ini",
-               "[DEFAULT]\r\nMAKER=yamada\r\nchkRESPONS=0\r\nCUTLINE1=40\r\n"
-               "CUTLINE2=80\r\n");
-    const char* topics[] = {"インストール", "アンインストール", "著作権", "振込先", "現金書留"};
-    for (std::size_t i = 0; i < brevalo::kTemplateOrder.size(); ++i) {
-        WriteBytes(brevalo::TemplatePath(folder, brevalo::kTemplateOrder[i]),
-                   JapaneseTemplate(topics[i], templateBytes));
-    }
+    const brevalo::ProgramFolder folder =
+        brevalo::bench::PrepareProgramFolder(dir, brevalo::bench::kPlainIni, templateBytes);
     const std::string readme = (dir / "ReadMe.txt").string();
     const std::string copy = (dir / "copy.txt").string();
     // The floor's text: what the two areas of the page show.

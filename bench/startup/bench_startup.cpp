@@ -22,6 +22,10 @@
 // Usage: bench_startup [runs [template bytes [callgrind]]]    (default 7 runs of 1 MB;
 // needs Xvfb, and valgrind for callgrind). With BENCH_STARTUP_PROFILES=<folder>, the callgrind
 // dumps (.1 to the map, .2 from there to the first frame) are kept there.
+
+// Before Xlib, which defines Status as a macro.
+#include "bench/common/BenchFolder.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
@@ -69,37 +73,16 @@ struct Sample {
     long peakKb = 0;   // ru_maxrss over the whole run
 };
 
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-// About 1 MB of CP932 text: kanji, kana and half-width katakana lines with CR LF.
-std::string JapaneseTemplate(const char* topic, std::size_t size) {
-    std::string utf8;
-    std::string bytes;
-    for (int line = 1; bytes.size() < size; ++line) {
-        utf8 = std::string(topic) + "　第" + std::to_string(line) +
-               "行：解凍してできたフォルダをお好きな場所に置いてください。ｾｯﾄｱｯﾌﾟ不要です。\r\n";
-        bytes += brevalo::cp932::Encode(utf8).bytes;
-    }
-    return bytes;
-}
-
 void PrepareFolder(const fs::path& dir, std::size_t templateBytes) {
-    WriteBytes(dir / "brevalo.ini",
-               brevalo::cp932::Encode("[DEFAULT]\r\nMAKER=山田　太郎\r\nDEVE=Windows XP\r\n"
-                                      "chkWWW=1\r\nWWW=http://example.jp/\r\nchkSUPPORT=1\r\n"
-                                      "SUPPORT=http://example.jp/bbs/\r\nchkMAIL=1\r\n"
-                                      "MAIL=taro@example.jp\r\nchkRESPONS=0\r\nCUTLINE1=40\r\n"
-                                      "CUTLINE2=80\r\n")
-                   .bytes);
-    const char* names[] = {"strINSTALL.sav", "strUNINSTALL.sav", "strRESPONS.sav",
-                           "strFurikomi.sav", "strKakitome.sav"};
-    const char* topics[] = {"インストール", "アンインストール", "著作権", "振込先", "現金書留"};
-    for (int i = 0; i < 5; ++i) {
-        WriteBytes(dir / names[i], JapaneseTemplate(topics[i], templateBytes));
-    }
+    brevalo::bench::PrepareProgramFolder(
+        dir,
+        brevalo::cp932::Encode("[DEFAULT]\r\nMAKER=山田　太郎\r\nDEVE=Windows XP\r\n"
+                               "chkWWW=1\r\nWWW=http://example.jp/\r\nchkSUPPORT=1\r\n"
+                               "SUPPORT=http://example.jp/bbs/\r\nchkMAIL=1\r\n"
+                               "MAIL=taro@example.jp\r\nchkRESPONS=0\r\nCUTLINE1=40\r\n"
+                               "CUTLINE2=80\r\n")
+            .bytes,
+        templateBytes);
 }
 
 // Starts Xvfb on a free display; returns its pid and the display name.
