@@ -1,11 +1,14 @@
 // Reading a ReadMe back into a sheet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <random>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "WorkedExample.h"
@@ -15,6 +18,7 @@
 #include "readme/ReadMeParse.h"
 #include "readme/ReadMeWording.h"
 #include "readme/SaveReadMe.h"
+#include "readme/SheetFields.h"
 #include "support/ExpectSheet.h"
 #include "support/SheetMaker.h"
 
@@ -41,18 +45,20 @@ std::string Cp932(std::string_view utf8) {
 // A sheet whose every field holds a value no ReadMe gives, to see which fields a file holds.
 ReadMeSheet MarkedSheet() {
     ReadMeSheet s;
-    for (std::string* field :
-         {&s.txtSoftName, &s.txtVersion, &s.txtArcName, &s.txtPublication, &s.txtLastUpdate,
-          &s.txtMaker,    &s.txtDeve,    &s.txtConfirm, &s.txtRuntime,     &s.txtWWW,
-          &s.txtSupport,  &s.txtMail,    &s.txtIntro,   &s.txtInstall,     &s.txtUnInstall,
-          &s.txtMoney,    &s.txtVector,  &s.txtRemit,   &s.txtLetter,      &s.txtResponsibility}) {
-        *field = "(mark)";
+    for (const SheetField& field : kSheetFields) {
+        std::visit(
+            [&s](auto member) {
+                using Value = std::remove_reference_t<decltype(s.*member)>;
+                if constexpr (std::is_same_v<Value, std::string>) {
+                    s.*member = "(mark)";
+                } else if constexpr (std::is_same_v<Value, CheckState>) {
+                    s.*member = CheckState::Grayed;
+                } else {
+                    s.*member = Choice{7, "(mark)"};
+                }
+            },
+            field.member);
     }
-    for (CheckState* box : {&s.chkRuntime, &s.chkWWW, &s.chkSupport, &s.chkMail, &s.chkIntro,
-                            &s.chkVector, &s.chkRemit, &s.chkLetter, &s.chkResponsibility}) {
-        *box = CheckState::Grayed;
-    }
-    s.cmbSoftType = s.cmbReprinting = s.cmbDistribute = Choice{7, "(mark)"};
     return s;
 }
 
@@ -239,27 +245,25 @@ TEST(ParseReadMe, FieldsAFileDoesNotHoldKeepTheirValues) {
 // print as it is in `base`.
 ReadMeSheet AsTheFileTellsIt(const ReadMeSheet& sheet, const ReadMeSheet& base) {
     ReadMeSheet s = sheet;
-    const auto printed = [&](CheckState ReadMeSheet::*box, std::string ReadMeSheet::*text) {
-        s.*box = IsChecked(s.*box) ? CheckState::Checked : CheckState::Unchecked;
-        if (!IsChecked(s.*box)) {
-            s.*text = base.*text;
-        }
+    const auto boxOf = [](const SheetField& field) {
+        const auto box = std::find_if(kSheetFields.begin(), kSheetFields.end(),
+                                      [&](const SheetField& row) { return row.name == field.box; });
+        return std::get<CheckState ReadMeSheet::*>(box->member);
     };
-    printed(&ReadMeSheet::chkRuntime, &ReadMeSheet::txtRuntime);
-    printed(&ReadMeSheet::chkWWW, &ReadMeSheet::txtWWW);
-    printed(&ReadMeSheet::chkSupport, &ReadMeSheet::txtSupport);
-    printed(&ReadMeSheet::chkMail, &ReadMeSheet::txtMail);
-    printed(&ReadMeSheet::chkIntro, &ReadMeSheet::txtIntro);
-    s.chkResponsibility =
-        IsChecked(s.chkResponsibility) ? CheckState::Checked : CheckState::Unchecked;
-    if (IsChecked(s.chkResponsibility)) {
-        s.txtResponsibility = base.txtResponsibility;
+    // A text its box leaves out (the standard copyright text in place of the own one) is
+    // not in the file.
+    for (const SheetField& field : kSheetFields) {
+        if (field.box.empty()) {
+            continue;
+        }
+        CheckState& box = s.*boxOf(field);
+        box = IsChecked(box) ? CheckState::Checked : CheckState::Unchecked;
+        if (IsChecked(box) == field.boxInverted) {
+            s.*std::get<std::string ReadMeSheet::*>(field.member) =
+                base.*std::get<std::string ReadMeSheet::*>(field.member);
+        }
     }
-    if (AsksForMoney(s.cmbSoftType.index)) {
-        printed(&ReadMeSheet::chkVector, &ReadMeSheet::txtVector);
-        printed(&ReadMeSheet::chkRemit, &ReadMeSheet::txtRemit);
-        printed(&ReadMeSheet::chkLetter, &ReadMeSheet::txtLetter);
-    } else {
+    if (!AsksForMoney(s.cmbSoftType.index)) {
         s.txtMoney = base.txtMoney;
         s.chkVector = base.chkVector;
         s.txtVector = base.txtVector;

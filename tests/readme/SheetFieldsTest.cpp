@@ -92,5 +92,23 @@ TEST(SheetFields, KindsFitTheMembersAndOnlyTemplatesWait) {
     }
 }
 
+// A box that enables a field is a check box of the sheet on the same page, just before it.
+TEST(SheetFields, EachEnablingBoxStandsJustBeforeItsFieldOnItsPage) {
+    for (std::size_t i = 0; i < kSheetFields.size(); ++i) {
+        const SheetField& field = kSheetFields[i];
+        SCOPED_TRACE(std::string(field.name));
+        if (field.box.empty()) {
+            EXPECT_FALSE(field.boxInverted);
+            continue;
+        }
+        EXPECT_TRUE(IsText(field.kind));
+        ASSERT_GT(i, 0u);
+        const SheetField& box = kSheetFields[i - 1];
+        EXPECT_EQ(box.name, field.box);
+        EXPECT_EQ(box.kind, FieldKind::Check);
+        EXPECT_EQ(box.page, field.page);
+    }
+}
+
 }  // namespace
 }  // namespace brevalo

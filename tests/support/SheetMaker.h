@@ -8,10 +8,12 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "readme/ReadMeSheet.h"
 #include "readme/ReadMeWording.h"
+#include "readme/SheetFields.h"
 
 namespace brevalo::test {
 
@@ -65,21 +67,23 @@ public:
 
     ReadMeSheet Make() {
         ReadMeSheet s;
-        for (std::string* field :
-             {&s.txtSoftName, &s.txtVersion, &s.txtArcName, &s.txtPublication, &s.txtLastUpdate,
-              &s.txtMaker, &s.txtDeve, &s.txtConfirm, &s.txtRuntime, &s.txtWWW, &s.txtSupport,
-              &s.txtMail, &s.txtMoney, &s.txtVector}) {
-            *field = Line();
+        for (const SheetField& field : kSheetFields) {
+            if (field.kind == FieldKind::Line || field.kind == FieldKind::Amount) {
+                s.*std::get<std::string ReadMeSheet::*>(field.member) = Line();
+            }
         }
+        // The multi-line texts by their place in the layout.
         const std::pair<std::string*, TextField> texts[] = {
             {&s.txtIntro, kIntro}, {&s.txtInstall, kInstall}, {&s.txtUnInstall, kUnInstall},
             {&s.txtRemit, kRemit}, {&s.txtLetter, kLetter},   {&s.txtResponsibility, kOwnText}};
         for (const auto& [field, text] : texts) {
             *field = Lines(text);
         }
-        for (CheckState* box : {&s.chkRuntime, &s.chkWWW, &s.chkSupport, &s.chkMail, &s.chkIntro,
-                                &s.chkVector, &s.chkRemit, &s.chkLetter, &s.chkResponsibility}) {
-            *box = static_cast<CheckState>(Pick(3));
+        for (const SheetField& field : kSheetFields) {
+            if (field.kind == FieldKind::Check) {
+                s.*std::get<CheckState ReadMeSheet::*>(field.member) =
+                    static_cast<CheckState>(Pick(3));
+            }
         }
         s.cmbSoftType = ChoiceOf(kSoftTypeItems);
         s.cmbReprinting = ChoiceOf(kAnswerItems);

@@ -188,20 +188,9 @@ private:
     QLineEdit* m_txtMaker = nullptr;
     QLineEdit* m_txtDeve = nullptr;
     QLineEdit* m_txtConfirm = nullptr;
-    CheckBox* m_chkRuntime = nullptr;
-    QLineEdit* m_txtRuntime = nullptr;
     QComboBox* m_cmbSoftType = nullptr;
     QComboBox* m_cmbReprinting = nullptr;
     QComboBox* m_cmbDistribute = nullptr;
-    CheckBox* m_chkWWW = nullptr;
-    QLineEdit* m_txtWWW = nullptr;
-    CheckBox* m_chkSupport = nullptr;
-    QLineEdit* m_txtSupport = nullptr;
-    CheckBox* m_chkMail = nullptr;
-    QLineEdit* m_txtMail = nullptr;
-
-    CheckBox* m_chkIntro = nullptr;
-    TextArea* m_txtIntro = nullptr;
 
     TextArea* m_txtInstall = nullptr;
     TextArea* m_txtUnInstall = nullptr;
@@ -214,9 +203,6 @@ private:
     TextArea* m_txtRemit = nullptr;
     CheckBox* m_chkLetter = nullptr;
     TextArea* m_txtLetter = nullptr;
-
-    CheckBox* m_chkResponsibility = nullptr;
-    TextArea* m_txtResponsibility = nullptr;
 };
 
 // The local date from the system clock.

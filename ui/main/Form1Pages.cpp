@@ -74,10 +74,10 @@ void Form1::BuildPage1(QWidget* p) {
     m_txtConfirm = MakeTextBox(p, "txtConfirm", {1560, 1920, 5895, 270});
     labelled("lblConfirm", QStringLiteral("動作確認OS"), C, {315, 1965, 1170, 180}, m_txtConfirm);
 
-    m_chkRuntime = MakeCheckBox(p, "chkRuntime", QStringLiteral("必要なﾗﾝﾀｲﾑ"), CheckState::Checked,
-                                {50, 2280, 1455, 255});
-    m_txtRuntime = MakeTextBox(p, "txtRuntime", {1560, 2280, 5895, 270});
-    LabelFieldByBox(m_chkRuntime, m_txtRuntime);
+    auto* chkRuntime = MakeCheckBox(p, "chkRuntime", QStringLiteral("必要なﾗﾝﾀｲﾑ"),
+                                    CheckState::Checked, {50, 2280, 1455, 255});
+    auto* txtRuntime = MakeTextBox(p, "txtRuntime", {1560, 2280, 5895, 270});
+    LabelFieldByBox(chkRuntime, txtRuntime);
 
     m_cmbSoftType = MakeDropDown(p, "cmbSoftType", kSoftTypes, {1560, 2640, 2535, 300});
     labelled("lblSoftType", QStringLiteral("ソフト種別"), C, {315, 2700, 1170, 180}, m_cmbSoftType);
@@ -86,30 +86,31 @@ void Form1::BuildPage1(QWidget* p) {
     m_cmbDistribute = MakeDropDown(p, "cmbDistribute", kAnswers, {4800, 3000, 2655, 300});
     labelled("lblDistribute", QStringLiteral("再配布"), C, {4200, 3060, 540, 180}, m_cmbDistribute);
 
-    m_chkWWW = MakeCheckBox(p, "chkWWW", QStringLiteral("ホームページ"), CheckState::Checked,
-                            {50, 3360, 1395, 255});
-    m_txtWWW = MakeTextBox(p, "txtWWW", {1560, 3360, 5895, 270});
-    m_txtWWW->setText(QLatin1String(kBlankAddress));
-    LabelFieldByBox(m_chkWWW, m_txtWWW);
-    m_chkSupport = MakeCheckBox(p, "chkSupport", QStringLiteral("サポートページ"),
-                                CheckState::Checked, {50, 3720, 1515, 255});
-    m_txtSupport = MakeTextBox(p, "txtSupport", {1560, 3720, 5895, 270});
-    m_txtSupport->setText(QLatin1String(kBlankAddress));
-    LabelFieldByBox(m_chkSupport, m_txtSupport);
-    m_chkMail = MakeCheckBox(p, "chkMail", QStringLiteral("メールアドレス"), CheckState::Checked,
-                             {50, 4080, 1395, 255});
-    m_txtMail = MakeTextBox(p, "txtMail", {1560, 4080, 5895, 270});
-    LabelFieldByBox(m_chkMail, m_txtMail);
+    auto* chkWWW = MakeCheckBox(p, "chkWWW", QStringLiteral("ホームページ"), CheckState::Checked,
+                                {50, 3360, 1395, 255});
+    auto* txtWWW = MakeTextBox(p, "txtWWW", {1560, 3360, 5895, 270});
+    txtWWW->setText(QLatin1String(kBlankAddress));
+    LabelFieldByBox(chkWWW, txtWWW);
+    auto* chkSupport = MakeCheckBox(p, "chkSupport", QStringLiteral("サポートページ"),
+                                    CheckState::Checked, {50, 3720, 1515, 255});
+    auto* txtSupport = MakeTextBox(p, "txtSupport", {1560, 3720, 5895, 270});
+    txtSupport->setText(QLatin1String(kBlankAddress));
+    LabelFieldByBox(chkSupport, txtSupport);
+    auto* chkMail = MakeCheckBox(p, "chkMail", QStringLiteral("メールアドレス"),
+                                 CheckState::Checked, {50, 4080, 1395, 255});
+    auto* txtMail = MakeTextBox(p, "txtMail", {1560, 4080, 5895, 270});
+    LabelFieldByBox(chkMail, txtMail);
 
     FitCaptions(p);
 }
 
 void Form1::BuildPage2(QWidget* p) {
-    m_chkIntro = MakeCheckBox(p, "chkIntro", QStringLiteral("紹介文を入れる　（ソフトの特徴など）"),
-                              CheckState::Unchecked, {120, 360, 6255, 255});
-    m_txtIntro = MakeMultiLineBox(p, "txtIntro", {120, 720, 7335, 3615});
-    LabelFieldByBox(m_chkIntro, m_txtIntro);
-    StartDisabled(m_txtIntro);
+    auto* chkIntro =
+        MakeCheckBox(p, "chkIntro", QStringLiteral("紹介文を入れる　（ソフトの特徴など）"),
+                     CheckState::Unchecked, {120, 360, 6255, 255});
+    auto* txtIntro = MakeMultiLineBox(p, "txtIntro", {120, 720, 7335, 3615});
+    LabelFieldByBox(chkIntro, txtIntro);
+    StartDisabled(txtIntro);
     FitCaptions(p);
 }
 
@@ -150,12 +151,12 @@ void Form1::BuildPage4(QWidget* p) {
 }
 
 void Form1::BuildPage5(QWidget* p) {
-    m_chkResponsibility =
+    auto* chkResponsibility =
         MakeCheckBox(p, "chkResponsibility", QStringLiteral("著作権・免責を自動入力する"),
                      CheckState::Checked, {120, 360, 2655, 255});
-    m_txtResponsibility = MakeTextArea(p, "txtResponsibility", {120, 720, 7335, 3735});
-    LabelFieldByBox(m_chkResponsibility, m_txtResponsibility);
-    StartDisabled(m_txtResponsibility);
+    auto* txtResponsibility = MakeTextArea(p, "txtResponsibility", {120, 720, 7335, 3735});
+    LabelFieldByBox(chkResponsibility, txtResponsibility);
+    StartDisabled(txtResponsibility);
     FitCaptions(p);
 }
 

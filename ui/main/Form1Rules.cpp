@@ -1,10 +1,14 @@
-// The rules that enable and disable fields after their check box or the software type.
+// The rules that enable and disable fields after their check box (the boxes of kSheetFields)
+// or the software type.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <string_view>
+
 #include "readme/ReadMeSheet.h"
+#include "readme/SheetFields.h"
 #include "ui/common/CheckBox.h"
 #include "ui/common/CheckRule.h"
 #include "ui/common/FieldEnabling.h"
@@ -14,23 +18,15 @@
 namespace brevalo::ui {
 
 void Form1::ConnectRules() {
-    const struct {
-        CheckBox* box;
-        QWidget* field;
-        bool inverted;
-    } pairs[] = {
-        {m_chkRuntime, m_txtRuntime, false},
-        {m_chkWWW, m_txtWWW, false},
-        {m_chkSupport, m_txtSupport, false},
-        {m_chkMail, m_txtMail, false},
-        {m_chkIntro, m_txtIntro, false},
-        {m_chkVector, m_txtVector, false},
-        {m_chkRemit, m_txtRemit, false},
-        {m_chkLetter, m_txtLetter, false},
-        {m_chkResponsibility, m_txtResponsibility, true},
+    const auto control = [this](std::string_view name) {
+        return findChild<QWidget*>(QLatin1String(name.data(), static_cast<qsizetype>(name.size())));
     };
-    for (const auto& pair : pairs) {
-        ConnectCheckRule(pair.box, pair.field, pair.inverted);
+    for (const SheetField& field : kSheetFields) {
+        if (!field.box.empty()) {
+            auto* box = qobject_cast<CheckBox*>(control(field.box));
+            Q_ASSERT(box != nullptr);
+            ConnectCheckRule(box, control(field.name), field.boxInverted);
+        }
     }
     connect(m_cmbSoftType, &QComboBox::currentIndexChanged, this, [this](int) { SoftTypeRule(); });
 }

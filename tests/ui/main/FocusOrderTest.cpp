@@ -59,6 +59,93 @@ TEST(PageFocusRow, RestFollowsThePreviousOrder) {
     EXPECT_GT(at("txtPublication"), at("txtArcName"));
 }
 
+// The design's orders, written out: the window's order at start-up and the row each tab
+// selection puts after the strip.
+TEST(StartupFocusOrder, IsTheDesignsOrder) {
+    EXPECT_EQ(StartupFocusOrder(), (FocusOrder{"txtSoftName",
+                                               "txtVersion",
+                                               "txtPublication",
+                                               "txtArcName",
+                                               "txtLastUpdate",
+                                               "txtMaker",
+                                               "txtDeve",
+                                               "txtConfirm",
+                                               "chkRuntime",
+                                               "txtRuntime",
+                                               "cmbSoftType",
+                                               "cmbReprinting",
+                                               "cmbDistribute",
+                                               "chkWWW",
+                                               "txtWWW",
+                                               "chkSupport",
+                                               "txtSupport",
+                                               "chkMail",
+                                               "txtMail",
+                                               "cmdPNew",
+                                               "cmdSave",
+                                               "cmdQuit",
+                                               "chkIntro",
+                                               "txtIntro",
+                                               "txtMoney",
+                                               "chkVector",
+                                               "txtVector",
+                                               "chkRemit",
+                                               "chkLetter",
+                                               "chkResponsibility",
+                                               "TabStrip1",
+                                               "frame0",
+                                               "frame1",
+                                               "frame2",
+                                               "frame3",
+                                               "frame4",
+                                               "txtResponsibility",
+                                               "txtUnInstall",
+                                               "txtInstall",
+                                               "txtRemit",
+                                               "txtLetter"}));
+}
+
+TEST(PageFocusRow, IsTheDesignsRowOfEachPage) {
+    const FocusOrder rows[] = {
+        {"txtSoftName", "txtVersion",    "txtArcName",    "txtPublication", "txtLastUpdate",
+         "txtMaker",    "txtDeve",       "txtConfirm",    "chkRuntime",     "txtRuntime",
+         "cmbSoftType", "cmbReprinting", "cmbDistribute", "chkWWW",         "txtWWW",
+         "chkSupport",  "txtSupport",    "chkMail",       "txtMail",        "cmdPNew",
+         "cmdSave",     "cmdQuit",       "frame0"},
+        {"chkIntro", "txtIntro", "cmdPNew", "cmdSave", "cmdQuit", "frame1"},
+        {"txtInstall", "txtUnInstall", "cmdPNew", "cmdSave", "cmdQuit", "frame2"},
+        {"txtMoney", "chkVector", "txtVector", "chkRemit", "txtRemit", "chkLetter", "txtLetter",
+         "cmdPNew", "cmdSave", "cmdQuit", "frame3"},
+        {"chkResponsibility", "txtResponsibility", "cmdPNew", "cmdSave", "cmdQuit", "frame4"},
+    };
+    for (int page = 1; page <= 5; ++page) {
+        EXPECT_EQ(PageFocusRow(page), rows[page - 1]) << "page " << page;
+    }
+}
+
+// A field the start-up order does not name goes right after the one before it in the sheet.
+TEST(WithEveryField, PutsAMissingFieldAfterTheFieldBeforeIt) {
+    const std::string_view sheet[] = {"txtA", "chkB", "txtB", "txtC"};
+    const struct {
+        const char* name;
+        FocusOrder order;
+        FocusOrder expected;
+    } cases[] = {
+        {"none missing",
+         {"txtC", "btn", "txtA", "chkB", "txtB"},
+         {"txtC", "btn", "txtA", "chkB", "txtB"}},
+        {"two after the first", {"txtA", "btn", "txtC"}, {"txtA", "chkB", "txtB", "btn", "txtC"}},
+        {"the first one", {"btn", "chkB", "txtB", "txtC"}, {"txtA", "btn", "chkB", "txtB", "txtC"}},
+        {"the last one, after the one before it wherever that stands",
+         {"txtB", "btn", "txtA", "chkB"},
+         {"txtB", "txtC", "btn", "txtA", "chkB"}},
+        {"all of them", {"btn"}, {"txtA", "chkB", "txtB", "txtC", "btn"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WithEveryField(c.order, sheet), c.expected) << c.name;
+    }
+}
+
 TEST(StartupFocusOrder, NamesEveryControlOnce) {
     FocusOrder order = StartupFocusOrder();
     std::sort(order.begin(), order.end());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Form1Fixture.h"
+#include "readme/SheetFields.h"
 #include "ui/common/CheckBox.h"
 
 namespace brevalo::ui {
@@ -121,6 +122,30 @@ TEST_F(RulesTest, CheckBoxClicksEnableAndDisableTheirFields) {
                                  ? qobject_cast<QLineEdit*>(field)->text()
                                  : qobject_cast<QPlainTextEdit*>(field)->toPlainText();
         EXPECT_EQ(text, QStringLiteral("kept"));
+    }
+}
+
+// Every field of the sheet that a box enables follows its box on the window, the payment
+// fields too once the software type asks for money: enabled while the box is checked (while
+// it is unchecked for an inverted box).
+TEST_F(RulesTest, EveryBoxOfTheSheetEnablesItsField) {
+    Open();
+    PickSoftType(1);
+    for (const SheetField& field : kSheetFields) {
+        if (field.box.empty()) {
+            continue;
+        }
+        SCOPED_TRACE(std::string(field.name));
+        ClickTab(field.page - 1);
+        const std::string box(field.box);
+        QWidget* control = Find(std::string(field.name).c_str());
+        for (int click = 0; click < 2; ++click) {
+            ClickBox(box.c_str());
+            const bool checked = State(box.c_str()) == 1;
+            EXPECT_EQ(control->isEnabled(), checked != field.boxInverted);
+            EXPECT_EQ(BackColourRole(control),
+                      control->isEnabled() ? R::WindowBackground : R::ScrollBar);
+        }
     }
 }
 
