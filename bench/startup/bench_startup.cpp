@@ -169,15 +169,24 @@ struct Shown {
 };
 
 // Waits for the program's top-level window with the caption to be mapped and then first
-// drawn into. `onMapped` runs once at the map.
+// drawn into. `onMapped` runs once, when that window is known to be mapped. A program may
+// map its window before its caption is final (Brevalo shows its window, then the reset
+// names it), so a mapped window whose caption does not match yet is watched for a new one.
 template <typename OnMapped>
 Shown WaitForFirstFrame(const Watch& watch, const std::string& caption, int timeoutMs,
                         OnMapped onMapped) {
     Display* display = watch.display;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
     std::vector<Damage> damages;
+    std::vector<std::pair<Window, Clock::time_point>> mappedOthers;
     Shown shown;
     bool done = false;
+    const auto found = [&](Window window, Clock::time_point mapped) {
+        shown.window = window;
+        shown.mapped = mapped;
+        onMapped();
+    };
     while (!done && Clock::now() < deadline) {
         while (!done && XPending(display) > 0) {
             XEvent event;
@@ -186,12 +195,23 @@ Shown WaitForFirstFrame(const Watch& watch, const std::string& caption, int time
                 event.xcreatewindow.parent == XDefaultRootWindow(display)) {
                 damages.push_back(
                     XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty));
+                XSelectInput(display, event.xcreatewindow.window, PropertyChangeMask);
                 XFlush(display);
-            } else if (event.type == MapNotify && shown.window == None &&
-                       WindowCaption(display, event.xmap.window) == caption) {
-                shown.window = event.xmap.window;
-                shown.mapped = Clock::now();
-                onMapped();
+            } else if (event.type == MapNotify && shown.window == None) {
+                if (WindowCaption(display, event.xmap.window) == caption) {
+                    found(event.xmap.window, Clock::now());
+                } else {
+                    mappedOthers.emplace_back(event.xmap.window, Clock::now());
+                }
+            } else if (event.type == PropertyNotify && shown.window == None &&
+                       event.xproperty.atom == netWmName) {
+                for (const auto& [window, mapped] : mappedOthers) {
+                    if (window == event.xproperty.window &&
+                        WindowCaption(display, window) == caption) {
+                        found(window, mapped);
+                        break;
+                    }
+                }
             } else if (event.type == watch.damageEvent + XDamageNotify && shown.window != None &&
                        reinterpret_cast<XDamageNotifyEvent&>(event).drawable == shown.window) {
                 shown.frame = Clock::now();

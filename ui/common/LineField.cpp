@@ -3,14 +3,18 @@
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QMetaObject>
 #include <QPainter>
+#include <QPalette>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QValidator>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
+#include <vector>
 
 #include "ui/common/CaptionFit.h"
 #include "ui/common/LineFieldRoom.h"
@@ -69,6 +73,94 @@ private:
 // ascenders and descenders, brackets, bars and underscores, kana and kanji, full-width forms.
 constexpr char16_t kInkSample[] = u"Ahbdfklt0123456789gjpqy|()[]{}_@/あぁアァ漢字（）「」｜＿";
 
+struct Ink {
+    qreal top;
+    qreal bottom;
+};
+
+// What the boxes of one window draw alike, kept so that each is made once: every box has one
+// of a few fonts and a few sizes, and laying out the ink sample or drawing the frame costs
+// more than all the rest of fitting or painting a box. Owned by the window, so it goes with
+// it and no other window or application object meets it.
+class LineFieldLooks : public QObject {
+public:
+    explicit LineFieldLooks(QObject* window) : QObject(window) {}
+
+    static LineFieldLooks& Of(QWidget* box) {
+        QWidget* window = box->window();
+        for (QObject* child : window->children()) {
+            if (auto* found = dynamic_cast<LineFieldLooks*>(child)) {
+                return *found;
+            }
+        }
+        return *new LineFieldLooks(window);
+    }
+
+    // `drawn` at the size in device pixels the screen draws it.
+    Ink InkOf(const QFont& drawn) {
+        // The face it resolves to is part of the key: the same request may find another face
+        // once a font is added.
+        const QString key = drawn.key() + u'|' + QFontInfo(drawn).family();
+        for (const auto& [known, ink] : m_inks) {
+            if (known == key) {
+                return ink;
+            }
+        }
+        const QRectF box = QFontMetricsF(drawn).tightBoundingRect(QString::fromUtf16(kInkSample));
+        m_inks.emplace_back(key, Ink{box.top(), box.bottom()});
+        return m_inks.back().second;
+    }
+
+    // The style's frame of a box drawn over nothing. Laid over the box at a whole device
+    // pixel it gives the same pixels as the style drawing it there.
+    const QImage& FrameOf(const QStyleOptionFrame& option, QStyle* style, const QWidget* box,
+                          int ratio) {
+        const FrameKey key{option.rect.size(),
+                           static_cast<int>(option.state),
+                           option.lineWidth,
+                           option.midLineWidth,
+                           static_cast<int>(option.features),
+                           option.direction,
+                           option.palette,
+                           option.palette.currentColorGroup(),
+                           style,
+                           ratio};
+        for (const auto& [known, image] : m_frames) {
+            if (known == key) {
+                return image;
+            }
+        }
+        QImage image(option.rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QStyleOptionFrame atOrigin = option;
+        atOrigin.rect.moveTo(0, 0);
+        QPainter painter(&image);
+        style->drawPrimitive(QStyle::PE_FrameLineEdit, &atOrigin, &painter, box);
+        painter.end();
+        m_frames.emplace_back(key, std::move(image));
+        return m_frames.back().second;
+    }
+
+private:
+    struct FrameKey {
+        QSize size;
+        int state;
+        int lineWidth;
+        int midLineWidth;
+        int features;
+        Qt::LayoutDirection direction;
+        QPalette palette;  // by value: boxes given the same colours each hold a copy
+        QPalette::ColorGroup group;
+        const QStyle* style;
+        int ratio;
+        bool operator==(const FrameKey&) const = default;
+    };
+
+    std::vector<std::pair<QString, Ink>> m_inks;
+    std::vector<std::pair<FrameKey, QImage>> m_frames;
+};
+
 }  // namespace
 
 LineField::LineField(QWidget* parent) : QLineEdit(parent) {}
@@ -100,7 +192,15 @@ void LineField::paintEvent(QPaintEvent* event) {
         QStyleOptionFrame option;
         initStyleOption(&option);
         QPainter painter(this);
-        style()->drawPrimitive(QStyle::PE_FrameLineEdit, &option, &painter, this);
+        const qreal ratio = devicePixelRatioF();
+        if (ratio == std::floor(ratio)) {
+            const auto whole = static_cast<int>(ratio);
+            painter.drawImage(option.rect.topLeft(),
+                              LineFieldLooks::Of(this).FrameOf(option, style(), this, whole));
+        } else {
+            // A box may lie between device pixels, where the frame is drawn otherwise.
+            style()->drawPrimitive(QStyle::PE_FrameLineEdit, &option, &painter, this);
+        }
     }
 }
 
@@ -120,13 +220,14 @@ void LineField::FitText() {
     // The ink measured in a font of as many pixels as the screen draws: at 120 or 144 dpi the
     // glyphs' extents are not the logical font's scaled.
     const qreal ratio = devicePixelRatioF();
+    LineFieldLooks& looks = LineFieldLooks::Of(this);
     const auto margins = [&](const QFont& font) {
         const QFontMetrics line(font);
         QFont drawn = font;
         drawn.setPixelSize(std::max(1, qRound(QFontInfo(font).pixelSize() * ratio)));
-        const QRectF ink = QFontMetricsF(drawn).tightBoundingRect(QString::fromUtf16(kInkSample));
+        const Ink ink = looks.InkOf(drawn);
         return MarginsCentringInk({contents.top(), contents.height(), line.ascent(), line.height(),
-                                   ink.top() / ratio, ink.bottom() / ratio, ratio});
+                                   ink.top / ratio, ink.bottom / ratio, ratio});
     };
     std::optional<TextMarginsY> fitted = margins(font());
     if (!fitted) {
