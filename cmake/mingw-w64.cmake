@@ -1,17 +1,15 @@
 # Cross build for 64-bit Windows with mingw-w64; the test programs run under wine.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
+# The system, the compilers, windres and the search rules are those Qt was built with.
+include("${CMAKE_CURRENT_LIST_DIR}/mingw-w64-base.cmake")
 
 set(BREVALO_MINGW_TRIPLE x86_64-w64-mingw32)
 
-# The posix thread model, so that std::thread, std::mutex and friends are available.
-find_program(BREVALO_MINGW_CXX NAMES ${BREVALO_MINGW_TRIPLE}-g++-posix ${BREVALO_MINGW_TRIPLE}-g++
-             REQUIRED)
-find_program(BREVALO_MINGW_CC NAMES ${BREVALO_MINGW_TRIPLE}-gcc-posix ${BREVALO_MINGW_TRIPLE}-gcc
-             REQUIRED)
+# The posix thread model, so that std::thread, std::mutex and friends are available; the
+# plain names where a system has only those.
+find_program(BREVALO_MINGW_CXX NAMES ${CMAKE_CXX_COMPILER} ${BREVALO_MINGW_TRIPLE}-g++ REQUIRED)
+find_program(BREVALO_MINGW_CC NAMES ${CMAKE_C_COMPILER} ${BREVALO_MINGW_TRIPLE}-gcc REQUIRED)
 set(CMAKE_CXX_COMPILER "${BREVALO_MINGW_CXX}")
 set(CMAKE_C_COMPILER "${BREVALO_MINGW_CC}")
-set(CMAKE_RC_COMPILER ${BREVALO_MINGW_TRIPLE}-windres)
 
 # Qt for Windows comes from the cache that scripts/build-qt-windows fills; the program's
 # widgets need it, the core alone does not. BREVALO_QT_WINDOWS (cache or environment) names
@@ -27,7 +25,6 @@ endif()
 # try_compile projects read this file again and get the prefix passed on.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES BREVALO_QT_WINDOWS)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${BREVALO_MINGW_TRIPLE})
 if(BREVALO_QT_WINDOWS AND EXISTS "${BREVALO_QT_WINDOWS}/.complete")
     list(PREPEND CMAKE_FIND_ROOT_PATH "${BREVALO_QT_WINDOWS}")
     # Qt's moc, rcc and uic run on the build machine: Debian's own, of the same version.
@@ -42,11 +39,6 @@ elseif(NOT CMAKE_PROJECT_NAME STREQUAL "CMAKE_TRY_COMPILE")
                        "builds it (the core alone builds without it: -DBREVALO_BUILD_UI=OFF)")
     endif()
 endif()
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
 # GCC's own runtime linked in; Qt's DLLs import the runtime DLLs all the same, so the program
 # folder and the test runs get libstdc++-6.dll, libgcc_s_seh-1.dll and libwinpthread-1.dll
 # (a fully -static program would carry a second copy of the C++ runtime beside Qt's).
