@@ -4,10 +4,12 @@
 #include <QScreen>
 
 #include <ostream>
-
+#include <string>
 #include <vector>
 
 #include "Form1Fixture.h"
+#include "readme/SheetFields.h"
+#include "ui/common/CheckBox.h"
 
 namespace brevalo::ui {
 
@@ -107,6 +109,40 @@ INSTANTIATE_TEST_SUITE_P(Walks, FocusWalkTest, ::testing::ValuesIn(kWalks),
                          [](const ::testing::TestParamInfo<FocusWalk>& walk) {
                              return std::string(walk.param.name);
                          });
+
+// Every field of the sheet is reached by Tab on its page, in the order of its page's row:
+// with each field enabled, Tab from the strip walks the page's fields of kSheetFields in
+// their order, then the three buttons, and comes back to the strip.
+TEST_F(FocusTest, TabReachesEveryFieldOfEachPageInTheSheetsOrder) {
+    Open();
+    auto* type = Find<QComboBox>("cmbSoftType");
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Down);  // シェアウェア: the payment fields enabled
+    for (const SheetField& field : kSheetFields) {
+        if (!field.box.empty()) {
+            Find<CheckBox>(std::string(field.box).c_str())
+                ->setState(field.boxInverted ? CheckState::Unchecked : CheckState::Checked);
+        }
+    }
+    for (int page = 1; page <= 5; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        std::vector<std::string> expected;
+        for (const SheetField& field : kSheetFields) {
+            if (field.page == page) {
+                expected.emplace_back(field.name);
+            }
+        }
+        expected.insert(expected.end(), {"cmdPNew", "cmdSave", "cmdQuit", "TabStrip1"});
+        ClickTab(page - 1);
+        Find("TabStrip1")->setFocus();
+        std::vector<std::string> walked;
+        for (std::size_t step = 0; step < expected.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked.push_back(FocusName());
+        }
+        EXPECT_EQ(walked, expected);
+    }
+}
 
 TEST_F(FocusTest, StartupPutsTheFocusInTheSoftwareName) {
     WriteIniLines({"MAKER=x"});  // a settings file: no defaults dialog first
