@@ -103,12 +103,31 @@ std::vector<std::string> Appended(std::vector<std::string> lines,
     return lines;
 }
 
+// The index of the first line of lines from `from` on that begins with start, so that a case
+// names the line it edits by what it says, not by where the layout puts it.
+std::size_t LineOf(const std::vector<std::string>& lines, std::string_view start,
+                   std::size_t from = 0) {
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        if (lines[i].starts_with(start)) {
+            return i;
+        }
+    }
+    ADD_FAILURE() << "no line begins with " << start;
+    return 0;
+}
+
 // What other editors leave behind does not stop the worked example's file from opening
 // with the same fields.
 TEST(ParseReadMe, EditedFilesOpenWithTheirFields) {
     const std::vector<std::string> example = WorkedExampleLines();
     const std::string cut1 = example[0];
-    const std::string cut2 = example[17];
+    const std::size_t body = LineOf(example, "-----");
+    const std::string cut2 = example[body];
+    const std::size_t install = LineOf(example, "【 ｲﾝｽﾄｰﾙ方法 】");
+    const std::size_t unInstall = LineOf(example, "【ｱﾝｲﾝｽﾄｰﾙ方法】");
+    const std::size_t amount = LineOf(example, "<<<　金　額　>>>");
+    const std::size_t copyright = LineOf(example, "・このソフトは");
+    const std::size_t softType = LineOf(example, "【 ソフト種別 】");
     const struct {
         const char* name;
         std::string bytes;
@@ -119,38 +138,43 @@ TEST(ParseReadMe, EditedFilesOpenWithTheirFields) {
         {"UTF-8 with a byte-order mark, LF and a blank line at the end",
          "\xEF\xBB\xBF" + Joined(Appended(example, {""}), "\n")},
         {"spaces after the install heading",
-         Cp932(Joined(Edited(example, 22, example[22] + "  "), "\r\n"))},
+         Cp932(Joined(Edited(example, install, example[install] + "  "), "\r\n"))},
         {"a tab after the uninstall heading",
-         Cp932(Joined(Edited(example, 27, example[27] + "\t"), "\r\n"))},
+         Cp932(Joined(Edited(example, unInstall, example[unInstall] + "\t"), "\r\n"))},
         {"a space after the first cut line", Cp932(Joined(Edited(example, 0, cut1 + " "), "\r\n"))},
         {"spaces after the header's closing cut line",
-         Cp932(Joined(Edited(example, 15, cut1 + "  "), "\r\n"))},
+         Cp932(Joined(Edited(example, LineOf(example, cut1, 1), cut1 + "  "), "\r\n"))},
         {"a space after the body's first cut line",
-         Cp932(Joined(Edited(example, 17, cut2 + " "), "\r\n"))},
+         Cp932(Joined(Edited(example, body, cut2 + " "), "\r\n"))},
         {"a space after the closing cut line",
-         Cp932(Joined(Edited(example, 47, cut2 + " "), "\r\n"))},
+         Cp932(Joined(Edited(example, example.size() - 1, cut2 + " "), "\r\n"))},
         {"spaces on the empty line before the body",
-         Cp932(Joined(Edited(example, 16, "  "), "\r\n"))},
+         Cp932(Joined(Edited(example, body - 1, "  "), "\r\n"))},
         {"a tab on the empty line before a heading",
-         Cp932(Joined(Edited(example, 21, "\t"), "\r\n"))},
+         Cp932(Joined(Edited(example, install - 1, "\t"), "\r\n"))},
         {"a space after the amount heading",
-         Cp932(Joined(Edited(example, 31, example[31] + " "), "\r\n"))},
+         Cp932(Joined(Edited(example, amount, example[amount] + " "), "\r\n"))},
         {"spaces after the copyright line",
-         Cp932(Joined(Edited(example, 38, example[38] + "  "), "\r\n"))},
+         Cp932(Joined(Edited(example, copyright, example[copyright] + "  "), "\r\n"))},
         {"the trailing space of a standard line dropped",
-         Cp932(Joined(Edited(example, 42, "反することになりますのでご注意ください｡"), "\r\n"))},
+         Cp932(Joined(Edited(example, LineOf(example, "反することになりますのでご注意ください｡"),
+                             "反することになりますのでご注意ください｡"),
+                      "\r\n"))},
         {"a space after the software type",
-         Cp932(Joined(Edited(example, 7, example[7] + " "), "\r\n"))},
+         Cp932(Joined(Edited(example, softType, example[softType] + " "), "\r\n"))},
         {"the mail heading spaced otherwise",
-         Cp932(Joined(Edited(example, 14, "【 メール 】taro@example.jp"), "\r\n"))},
+         Cp932(Joined(
+             Edited(example, LineOf(example, "【　 メール　 】"), "【 メール 】taro@example.jp"),
+             "\r\n"))},
         {"the maker heading without spacing",
-         Cp932(Joined(Edited(example, 4, "【作者】山田 太郎"), "\r\n"))},
+         Cp932(Joined(Edited(example, LineOf(example, "【　作　　者　】"), "【作者】山田 太郎"),
+                      "\r\n"))},
         {"ideographic spaces in the install heading",
-         Cp932(Joined(Edited(example, 22, "【\u3000ｲﾝｽﾄｰﾙ方法\u3000】"), "\r\n"))},
+         Cp932(Joined(Edited(example, install, "【\u3000ｲﾝｽﾄｰﾙ方法\u3000】"), "\r\n"))},
         {"half-width spaces in the amount heading",
-         Cp932(Joined(Edited(example, 31, "<<< 金 額 >>>"), "\r\n"))},
+         Cp932(Joined(Edited(example, amount, "<<< 金 額 >>>"), "\r\n"))},
         {"the standard copyright heading spaced otherwise",
-         Cp932(Joined(Edited(example, 37, "【\u3000著作権・免責\u3000】"), "\r\n"))},
+         Cp932(Joined(Edited(example, copyright - 1, "【\u3000著作権・免責\u3000】"), "\r\n"))},
     };
     const ReadMeSheet marks = MarkedSheet();
     const Expected<ReadMeFields, ReadMeParseFailure> unedited =
@@ -169,7 +193,11 @@ TEST(ParseReadMe, EditedFilesOpenWithTheirFields) {
 // characters made visible, and a long line is never cut before its difference.
 TEST(ParseReadMe, RefusedEditsShowTheirDifference) {
     const std::vector<std::string> example = WorkedExampleLines();
-    const std::string cut2 = example[17];
+    const std::size_t body = LineOf(example, "-----");
+    const std::string cut2 = example[body];
+    const std::size_t copyright = LineOf(example, "・このソフトは");
+    const std::size_t vector = LineOf(example, " [ http://www.vector.co.jp/");
+    const std::size_t mail = LineOf(example, "【　 メール　 】");
     const struct {
         const char* name;
         std::vector<std::string> lines;
@@ -177,26 +205,28 @@ TEST(ParseReadMe, RefusedEditsShowTheirDifference) {
         std::string expected;
         std::string found;
     } cases[] = {
-        {"a letter after a long cut line", Edited(example, 17, cut2 + "x"), 18,
+        {"a letter after a long cut line", Edited(example, body, cut2 + "x"), body + 1,
          "「-」を繰り返した区切り線", "「" + cut2 + "x」と書かれています"},
         {"a full-width space in the copyright line",
-         Edited(example, 38, "・このソフトは\u3000山田 太郎 に著作権があります。"), 39,
-         "「・このソフトは␣山田␣太郎␣に著作権があります。」の行",
+         Edited(example, copyright, "・このソフトは\u3000山田 太郎 に著作権があります。"),
+         copyright + 1, "「・このソフトは␣山田␣太郎␣に著作権があります。」の行",
          "「・このソフトは［全角スペース］山田␣太郎␣に著作権があります。」と書かれています"},
         {"the end of a long standard line changed",
-         Edited(example, 39,
+         Edited(example, copyright + 1,
                 "・ソフト、及び付属テキストは、著作権法および著作権に関する条約をはじめ､そこ"),
-         40, "「・ソフト、及び付属テキストは、著作権法および著作権に関する条約をはじめ､その」の行",
+         copyright + 2,
+         "「・ソフト、及び付属テキストは、著作権法および著作権に関する条約をはじめ､その」の行",
          "「・ソフト、及び付属テキストは、著作権法および著作権に関する条約をはじめ､そこ」と書かれて"
          "います"},
         {"a tab inside the Vector line",
-         Edited(example, 35, " [\thttp://www.vector.co.jp/soft/ ] "), 36,
+         Edited(example, vector, " [\thttp://www.vector.co.jp/soft/ ] "), vector + 1,
          "「␣[␣」で始まり「␣]␣」で終わる行", "「␣[→http://www.vector.co.jp/sof…」と書かれています"},
         {"a letter after the Vector bracket",
-         Edited(example, 35, " [ http://www.vector.co.jp/soft/index.html ]x"), 36,
+         Edited(example, vector, " [ http://www.vector.co.jp/soft/index.html ]x"), vector + 1,
          "「␣[␣」で始まり「␣]␣」で終わる行",
          "「␣[␣http://www.vector.co.jp/soft/index.html␣]x」と書かれています"},
-        {"another word in the mail heading", Edited(example, 14, "【 メアド 】taro@example.jp"), 15,
+        {"another word in the mail heading", Edited(example, mail, "【 メアド 】taro@example.jp"),
+         mail + 1,
          "「【␣ｻﾎﾟｰﾄﾍﾟｰｼﾞ␣】」「【［全角スペース］␣メール［全角スペース］␣】」で始まる行か、"
          "1行目と同じ区切り線",
          "「【␣メアド␣】taro@example.jp」と書かれています"},
