@@ -5,11 +5,13 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "codepage/Cp932.h"
 #include "common/CheckState.h"
 #include "common/IoStatus.h"
 #include "fileutil/ProgramDir.h"
@@ -93,9 +95,14 @@ struct LoadedDefaults {
     // The dialog clears a key's mark when the user edits its field.
     std::array<bool, 11> keyHeld{};
     std::array<FileRead, 5> templates;
-    // By kTemplateOrder: the template read is as it was (the dialog's area was left alone), so
-    // Store keeps its file without comparing any text. Set by the dialog for its baseline.
+    // By kTemplateOrder: the template read is as it was (the dialog's area was left alone, or
+    // its text came back to the file's), so Store keeps its file without comparing any text.
+    // Set by the dialog for its baseline.
     std::array<bool, 5> templateKept{};
+    // By kTemplateOrder: an edited area's text made once into the bytes Store writes for it
+    // (EncodeTemplate's), set by TakeEncodedTemplate. Store writes these bytes and Unmappable
+    // takes their list instead of encoding values' text again; that text may then be empty.
+    std::array<std::optional<cp932::EncodeResult>, 5> templateEncoded;
     // With TemplateForm::Checked, each template that counts as Read: its checked file, for
     // reading the bytes it held when it was checked.
     std::array<std::optional<TemplateHandle>, 5> checkedTemplates;
@@ -126,6 +133,14 @@ LoadedDefaults Load(const ProgramFolder& folder, TemplateForm form = TemplateFor
 IoStatus Store(const ProgramFolder& folder, const UserDefaults& values,
                const LoadedDefaults* before = nullptr,
                std::vector<std::string>* leftChanged = nullptr);
+
+// An edited template area's text against the file it showed, for before: the text's bytes,
+// encoded once by the caller (EncodeTemplate's), are compared with what the file as checked
+// would be written as, read now a piece at a time. The same bytes keep the file, unless they
+// hold characters written as "?": only then is the text itself (from text) compared with the
+// file's. A file no longer the one checked, or unreadable now, gets the user's text.
+void TakeEncodedTemplate(LoadedDefaults& before, TemplateFile file, cp932::EncodeResult encoded,
+                         const std::function<std::string()>& text);
 
 // The characters CP932 cannot hold in what Store would write, each once.
 std::vector<char32_t> Unmappable(const UserDefaults& values, const LoadedDefaults* before);

@@ -317,20 +317,17 @@ LoadedDefaults Form2::Baseline(const ShownDefaults& shown) const {
         baseline.keyHeld[k] = KeyHeld(k);
     }
     for (std::size_t i = 0; i < kTemplateOrder.size(); ++i) {
-        if (baseline.templates[i].state != FileRead::State::Read) {
-            continue;
-        }
         if (shown.templateUntouched[i]) {
-            baseline.templateKept[i] = true;  // the file stays; its text was never made
+            if (baseline.templates[i].state == FileRead::State::Read) {
+                baseline.templateKept[i] = true;  // the file stays; its text was never made
+            }
             continue;
         }
-        // Edited: it is written unless it came back to the text of the file it showed.
-        if (auto bytes = m_loaded.checkedTemplates[i]->ReadWhenNeeded()) {
-            baseline.values.templates[i] = DecodeTemplate(*bytes);
-        } else {
-            // What the file holds now is not what the area showed: the user's text goes in.
-            baseline.templates[i].state = FileRead::State::NotRead;
-        }
+        // Edited: encoded once here, for the comparison with its file, the question about
+        // what CP932 cannot hold and the write alike.
+        const std::string& text = shown.values.templates[i];
+        TakeEncodedTemplate(baseline, kTemplateOrder[i], EncodeTemplate(text),
+                            [&text] { return text; });
     }
     return baseline;
 }
