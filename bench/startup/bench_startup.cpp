@@ -21,7 +21,8 @@
 //
 // Usage: bench_startup [runs [template bytes [callgrind]]]    (default 7 runs of 1 MB;
 // needs Xvfb, and valgrind for callgrind). With BENCH_STARTUP_PROFILES=<folder>, the callgrind
-// dumps (.1 to the map, .2 from there to the first frame) are kept there.
+// dumps (.1 to the map, .2 from there to the first frame) are kept there. With
+// BENCH_STARTUP_BREVALO=<program>, that build of brevalo is measured instead of this one's.
 
 // Before Xlib, which defines Status as a macro.
 #include "bench/common/BenchFolder.h"
@@ -390,7 +391,9 @@ int main(int argc, char** argv) {
         {"same window", dir / "bench_same_window", "bench_same_window"},
         {"minimal window", dir / "bench_minimal_window", "bench_minimal_window"},
     };
-    fs::copy_file(BENCH_BREVALO, programs[0].path);
+    // Another build of the program (an older one, say) where asked for.
+    const char* other = std::getenv("BENCH_STARTUP_BREVALO");
+    fs::copy_file(other != nullptr ? other : BENCH_BREVALO, programs[0].path);
     fs::copy_file(BENCH_SAME_WINDOW, programs[1].path);
     fs::copy_file(BENCH_MINIMAL_WINDOW, programs[2].path);
     PrepareFolder(dir, templateBytes);

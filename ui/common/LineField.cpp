@@ -192,13 +192,16 @@ void LineField::paintEvent(QPaintEvent* event) {
         QStyleOptionFrame option;
         initStyleOption(&option);
         QPainter painter(this);
+        // Fusion draws the frame from the option alone; the Windows styles animate each box's
+        // frame from its own past states, and a box may lie between device pixels, where the
+        // frame is drawn otherwise: there the style draws it every time.
         const qreal ratio = devicePixelRatioF();
-        if (ratio == std::floor(ratio)) {
+        if (ratio == std::floor(ratio) &&
+            style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0) {
             const auto whole = static_cast<int>(ratio);
             painter.drawImage(option.rect.topLeft(),
                               LineFieldLooks::Of(this).FrameOf(option, style(), this, whole));
         } else {
-            // A box may lie between device pixels, where the frame is drawn otherwise.
             style()->drawPrimitive(QStyle::PE_FrameLineEdit, &option, &painter, this);
         }
     }

@@ -103,6 +103,7 @@ TEST_F(LineFieldLooks, EachBoxOfAWindowIsDrawnAsInAWindowOfItsOwn) {
         SCOPED_TRACE(kLooks[i].name);
         auto own = Window();
         QLineEdit* alone = MakeTextBox(own.get(), "txtBox", kBox);
+        alone->move(boxes[i]->pos());  // where the pointer is, as a style may draw it
         alone->setText(text);
         alone->setCursorPosition(0);
         Show(own.get());
@@ -141,6 +142,7 @@ TEST_F(LineFieldLooks, EachFontOfAWindowIsFittedAsInAWindowOfItsOwn) {
                                           << (fonts[i].bold() ? ", bold" : ""));
         auto own = Window();
         QLineEdit* alone = MakeTextBox(own.get(), "txtBox", kBox);
+        alone->move(boxes[i]->pos());
         alone->setFont(fonts[i]);
         Show(own.get());
         EXPECT_EQ(alone->textMargins(), boxes[i]->textMargins());
