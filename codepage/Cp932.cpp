@@ -186,14 +186,13 @@ struct Encoder::Impl {
     EncodeTable encode;
     std::optional<DecodeTable> decodeTable;  // opened only for bytes that are reencoded
     detail::UnmappableList unmappable;
-    // Whether a pair of bytes decodes and encodes back to itself: indexed by
-    // lead * 256 + trail, 0 until its lead byte was looked at, then kSame or kOther.
-    std::vector<std::uint8_t> pairs;
-    // The same for the single bytes of half-width katakana, indexed by byte - 0xA1.
-    std::array<std::uint8_t, 0xDF - 0xA1 + 1> katakana{};
-
-    static constexpr std::uint8_t kSame = 1;
-    static constexpr std::uint8_t kOther = 2;
+    // How many bytes of the character that starts with two bytes go over as they are,
+    // because it decodes and encodes back to itself: 1 for ASCII and such a half-width
+    // katakana, 2 for such a pair, 0 for any other character or for a first byte whose row
+    // is not filled yet (rowFilled). Indexed by the two bytes as one 16-bit load reads them,
+    // so the loop looks a character up with one load.
+    std::vector<std::uint8_t> sameLength;
+    std::array<bool, 256> rowFilled{};
 
     // The CP932 code of a character of at least U+0080, as Encode writes it; 0 for none.
     std::uint16_t CodeOf(char32_t codePoint) {
@@ -225,27 +224,42 @@ struct Encoder::Impl {
         return *decodeTable;
     }
 
-    bool PairIsSame(unsigned char lead, unsigned char trail) {
-        if (pairs.empty()) {
-            pairs.assign(0x10000, 0);
-        }
-        const std::size_t index = static_cast<std::size_t>(lead) << 8 | trail;
-        if (pairs[index] == 0) {
-            for (unsigned t = 0x40; t <= 0xFC; ++t) {
-                const char32_t c = Decoding().CharOf(lead, static_cast<unsigned char>(t));
-                const std::size_t at = static_cast<std::size_t>(lead) << 8 | t;
-                pairs[at] = c >= 0x80 && CodeOf(c) == at ? kSame : kOther;
-            }
-        }
-        return pairs[index] == kSame;
+    static std::size_t PairIndex(unsigned char first, unsigned char second) {
+        return std::endian::native == std::endian::little
+                   ? static_cast<std::size_t>(second) << 8 | first
+                   : static_cast<std::size_t>(first) << 8 | second;
     }
 
-    bool KatakanaIsSame(unsigned char b) {
-        std::uint8_t& known = katakana[b - 0xA1u];
-        if (known == 0) {
-            known = CodeOf(detail::kHalfWidthKatakanaFirst + (b - 0xA1u)) == b ? kSame : kOther;
+    const std::uint8_t* SameLengths() {
+        if (sameLength.empty()) {
+            sameLength.assign(0x10000, 0);
+            for (unsigned b = 0; b < 0x80; ++b) {
+                FillSameRow(static_cast<unsigned char>(b));
+            }
         }
-        return known == kSame;
+        return sameLength.data();
+    }
+
+    // Fills the row of one first byte, asking the code page only about that byte's
+    // characters; a text touches few rows.
+    [[gnu::noinline]] void FillSameRow(unsigned char first) {
+        rowFilled[first] = true;
+        std::uint8_t length = 0;
+        if (first < 0x80) {
+            length = 1;
+        } else if (detail::IsHalfWidthKatakanaByte(first)) {
+            length = CodeOf(detail::kHalfWidthKatakanaFirst + (first - 0xA1u)) == first ? 1 : 0;
+        }
+        for (unsigned second = 0; second <= 0xFF; ++second) {
+            std::uint8_t entry = length;
+            const auto trail = static_cast<unsigned char>(second);
+            if (detail::IsLeadByte(first) && detail::IsTrailByte(trail)) {
+                const char32_t c = Decoding().CharOf(first, trail);
+                entry =
+                    c >= 0x80 && CodeOf(c) == (static_cast<unsigned>(first) << 8 | second) ? 2 : 0;
+            }
+            sameLength[PairIndex(first, trail)] = entry;
+        }
     }
 };
 
@@ -356,57 +370,59 @@ void Encoder::Append(std::string_view utf8, std::string& out) {
 }
 
 std::size_t Encoder::AppendReencoded(std::string_view bytes, bool more, std::string& out) {
-    // A single byte may come out as two; everything else keeps or shrinks its length.
-    const std::size_t base = out.size();
-    out.resize(base + 2 * bytes.size());
-    char* const to = out.data() + base;
-    std::size_t written = 0;
+    // Nearly all of a text goes over as it is, so runs are found first and appended
+    // straight from the input: no room is made (and zero-filled) ahead of the bytes.
     Impl& impl = *m_impl;
-
+    const std::uint8_t* const sameLength = impl.SameLengths();
+    const auto* const in = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     std::size_t at = 0;
     while (at < size) {
-        // The bytes that decode and encode to themselves go over as they are.
+        // The characters that decode and encode to themselves, two bytes looked up at once
+        // (the last byte of the piece has no second).
         std::size_t run = at;
-        while (run < size) {
-            const unsigned char b = ByteAt(bytes, run);
-            if (b < 0x80) {
-                run += detail::AsciiPrefixLength(bytes.data() + run, size - run);
-            } else if (detail::IsHalfWidthKatakanaByte(b) && impl.KatakanaIsSame(b)) {
-                run += 1;
-            } else if (detail::IsLeadByte(b) && run + 1 < size &&
-                       detail::IsTrailByte(ByteAt(bytes, run + 1)) &&
-                       impl.PairIsSame(b, ByteAt(bytes, run + 1))) {
-                run += 2;
-            } else {
-                break;
+        while (run + 1 < size) {
+            std::uint16_t two = 0;
+            std::memcpy(&two, in + run, sizeof two);
+            const std::uint8_t length = sameLength[two];
+            if (length == 0) {
+                if (impl.rowFilled[in[run]]) {
+                    break;
+                }
+                impl.FillSameRow(in[run]);
+                continue;
             }
+            run += length;
         }
-        std::memcpy(to + written, bytes.data() + at, run - at);
-        written += run - at;
+        if (run + 1 == size && !detail::IsLeadByte(in[run])) {
+            if (!impl.rowFilled[in[run]]) {
+                impl.FillSameRow(in[run]);
+            }
+            run += sameLength[Impl::PairIndex(in[run], 0)];
+        }
+        out.append(bytes.data() + at, run - at);
         at = run;
         if (at == size) {
             break;
         }
         // One character read the way Decode reads it, written the way Encode writes it.
-        const unsigned char b = ByteAt(bytes, at);
+        char put[2];
+        const unsigned char b = in[at];
         if (detail::IsHalfWidthKatakanaByte(b)) {
-            written += impl.Put(detail::kHalfWidthKatakanaFirst + (b - 0xA1u), to + written);
+            out.append(put, impl.Put(detail::kHalfWidthKatakanaFirst + (b - 0xA1u), put));
             at += 1;
         } else if (detail::IsLeadByte(b) && at + 1 == size && more) {
             break;  // its trail byte comes with the next piece
-        } else if (detail::IsLeadByte(b) && at + 1 < size &&
-                   detail::IsTrailByte(ByteAt(bytes, at + 1))) {
-            const unsigned char trail = ByteAt(bytes, at + 1);
+        } else if (detail::IsLeadByte(b) && at + 1 < size && detail::IsTrailByte(in[at + 1])) {
+            const unsigned char trail = in[at + 1];
             const char32_t c = impl.Decoding().CharOf(b, trail);
-            written += impl.Put(c != 0 ? c : detail::kReplacement, to + written);
+            out.append(put, impl.Put(c != 0 ? c : detail::kReplacement, put));
             at += c != 0 || trail >= 0x80 ? 2 : 1;
         } else {
-            written += impl.Put(detail::kReplacement, to + written);
+            out.append(put, impl.Put(detail::kReplacement, put));
             at += 1;
         }
     }
-    out.resize(base + written);
     return at;
 }
 

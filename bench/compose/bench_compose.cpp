@@ -12,7 +12,8 @@
 // CP932; dd copies Brevalo's result and flushes it to the disk, as Save does. Peak memory
 // is the process's own VmHWM. Run inside the process: the in-memory encoding and the
 // streaming write, best of the rounds. With "callgrind", the three processes also run once
-// each under valgrind's callgrind, and their instruction counts are compared.
+// each under valgrind's callgrind, and their instruction counts are compared; with
+// BENCH_COMPOSE_PROFILES=<folder>, their callgrind files are kept there.
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -315,6 +316,11 @@ int main(int argc, char** argv) {
             command.insert(command.begin(), {"valgrind", "--tool=callgrind", "-q",
                                              "--callgrind-out-file=" + out.string()});
             (void)RunProcess(command);
+            // Kept for callgrind_annotate where asked for.
+            if (const char* keep = std::getenv("BENCH_COMPOSE_PROFILES")) {
+                fs::copy_file(out, fs::path(keep) / out.filename(),
+                              fs::copy_options::overwrite_existing);
+            }
             return static_cast<double>(CallgrindInstructions(out));
         };
         const double brevalo = instructions("brevalo", {self, "--write", dir.string()});
