@@ -9,6 +9,10 @@
 #include <optional>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "codepage/Cp932Common.h"
 #include "codepage/Cp932Platform.h"
 
@@ -179,6 +183,61 @@ private:
     std::vector<char16_t> m_chars;
     detail::PlatformDecoder m_platform;
 };
+
+// The bytes of 64 in a row, a bit each (bit i for byte i): those at or above 0x80, and
+// the lead bytes among them.
+struct ByteMasks {
+    std::uint64_t high = 0;
+    std::uint64_t lead = 0;
+};
+
+ByteMasks MasksOf64(const unsigned char* in) {
+    ByteMasks masks;
+#if defined(__SSE2__)
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * k));
+        // A byte in [first, first + span] is one whose distance from first, unsigned,
+        // is at most span.
+        const __m128i fromFirst = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(0x81)));
+        const __m128i fromSecond = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0)));
+        const __m128i lead = _mm_or_si128(
+            _mm_cmpeq_epi8(_mm_min_epu8(fromFirst, _mm_set1_epi8(0x9F - 0x81)), fromFirst),
+            _mm_cmpeq_epi8(_mm_min_epu8(fromSecond, _mm_set1_epi8(0xFC - 0xE0)), fromSecond));
+        const int shift = 16 * k;
+        masks.high |=
+            static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)) & 0xFFFFu)
+            << shift;
+        masks.lead |=
+            static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lead)) & 0xFFFFu)
+            << shift;
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        masks.high |= static_cast<std::uint64_t>(in[i] >= 0x80) << i;
+        masks.lead |= static_cast<std::uint64_t>(detail::IsLeadByte(in[i])) << i;
+    }
+#endif
+    return masks;
+}
+
+// Of the 64 bytes from a character's start, the bits of the bytes that start characters.
+// A lead byte that starts a character takes the byte after it, whatever that is, so in a
+// row of lead bytes every other one starts a character, counted from the row's first (which
+// always starts one: the byte before it ends a character). Byte 64 starts one unless
+// byte 63 is a starting lead byte.
+std::uint64_t StartsOf64(std::uint64_t lead) {
+    constexpr std::uint64_t kEven = 0x5555555555555555ull;
+    constexpr std::uint64_t kOdd = ~kEven;
+    const std::uint64_t rowStarts = lead & ~(lead << 1);
+    // Adding a row's first bit clears the row and sets the bit after it.
+    const std::uint64_t passEven = lead + (rowStarts & kEven);
+    const std::uint64_t passOdd = lead + (rowStarts & kOdd);
+    const std::uint64_t evenRows = lead & ~passEven;  // the rows that begin at an even byte
+    const std::uint64_t oddRows = lead & ~evenRows;
+    const std::uint64_t seconds = (evenRows & kOdd) | (oddRows & kEven) |
+                                  (passEven & ~lead & kOdd) | (passOdd & ~lead & kEven);
+    return ~seconds;
+}
 
 }  // namespace
 
@@ -382,6 +441,28 @@ std::size_t Encoder::AppendReencoded(std::string_view bytes, bool more, std::str
         // (the last byte of the piece has no second).
         std::size_t run = at;
         while (run + 1 < size) {
+            // 64 bytes at a time while all their characters go over: found without walking
+            // from character to character, each character's bytes looked up on their own.
+            if (run + 65 <= size) {
+                const ByteMasks masks = MasksOf64(in + run);
+                const std::uint64_t starts = StartsOf64(masks.lead);
+                std::uint64_t toCheck = masks.high & starts;
+                std::size_t same = (starts & masks.lead) >> 63 != 0 ? 65 : 64;
+                while (toCheck != 0) {
+                    const auto i = static_cast<std::size_t>(std::countr_zero(toCheck));
+                    std::uint16_t two = 0;
+                    std::memcpy(&two, in + run + i, sizeof two);
+                    if (sameLength[two] == 0) {
+                        same = i;
+                        break;
+                    }
+                    toCheck &= toCheck - 1;
+                }
+                run += same;
+                if (same != 0) {
+                    continue;
+                }
+            }
             std::uint16_t two = 0;
             std::memcpy(&two, in + run, sizeof two);
             const std::uint8_t length = sameLength[two];

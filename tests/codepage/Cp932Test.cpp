@@ -494,6 +494,45 @@ TEST(Encoder, ReencodingGivesWhatDecodingAndEncodingGive) {
     EXPECT_EQ(encoder.AppendReencoded("A\x88", true, out), 1u) << "the lead byte waits";
 }
 
+// Kanji whose second byte is a lead byte too (亜 88 9F, 珥 E0 E0) make long rows of lead
+// bytes, where only counting from the row's first byte tells which bytes start characters.
+// A character that does not go over as it is, at every place in such a text and after
+// either count of bytes before it, is found and rewritten as decoding and encoding would.
+TEST(Encoder, ReencodingFindsEachCharacterAtEveryPlaceInRowsOfLeadBytes) {
+    const std::string_view twin = "\xED\x40";  // NEC's row; Windows writes FA 5C
+    ASSERT_NE(Hex(Encode(Decode(twin)).bytes), Hex(twin));
+    const std::vector<std::pair<std::string_view, std::string_view>> odd = {
+        {"twin", twin},
+        {"lead byte before LF", "\x88\n"},
+        {"unassigned pair", "\x85\x40"},
+        {"byte CP932 never uses", "\xA0"},
+        {"lone high byte", "\x80"},
+        {"lead byte before ASCII",
+         "\xE0"
+         "A"},
+    };
+    for (const auto& [name, character] : odd) {
+        for (const std::string_view before : {"", "A", "\xB1"}) {  // ｱ: one high byte
+            for (int kanji = 0; kanji <= 70; ++kanji) {
+                std::string bytes(before);
+                for (int i = 0; i < kanji; ++i) {
+                    bytes += i % 3 == 2 ? "\xE0\xE0" : "\x88\x9F";
+                }
+                bytes += character;
+                for (int i = 0; i < 70; ++i) {
+                    bytes += "\x88\x9F";
+                }
+                const std::string expected = Encode(Decode(bytes)).bytes;
+                Encoder encoder;
+                std::string got;
+                ASSERT_EQ(encoder.AppendReencoded(bytes, false, got), bytes.size());
+                ASSERT_EQ(Hex(got), Hex(expected))
+                    << name << " after " << kanji << " kanji, " << before.size() << " bytes first";
+            }
+        }
+    }
+}
+
 TEST(Encoder, TextInPiecesGivesWhatTheWholeTextGives) {
     std::string text;
     for (int i = 0; i < 3000; ++i) {
