@@ -253,6 +253,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
+    // Reencoding the bytes, whole or cut in two anywhere, writes what decoding and encoding
+    // them writes, and lists the same characters.
+    {
+        const brevalo::cp932::EncodeResult expected = brevalo::cp932::Encode(decoded);
+        brevalo::cp932::Encoder whole;
+        std::string out;
+        if (whole.AppendReencoded(bytes, false, out) != bytes.size() || out != expected.bytes ||
+            whole.TakeUnmappable() != expected.unmappable) {
+            Fail("reencoding differs from decoding and encoding");
+        }
+        const std::size_t cut =
+            size > 3 ? (static_cast<std::size_t>(data[1]) << 8 | data[2]) % (bytes.size() + 1)
+                     : bytes.size() / 2;
+        brevalo::cp932::Encoder cutInTwo;
+        std::string inPieces;
+        const std::size_t took = cutInTwo.AppendReencoded(bytes.substr(0, cut), true, inPieces);
+        if (took + 1 < cut) {
+            Fail("reencoding kept back more than a lead byte");
+        }
+        (void)cutInTwo.AppendReencoded(bytes.substr(took), false, inPieces);
+        if (inPieces != expected.bytes || cutInTwo.TakeUnmappable() != expected.unmappable) {
+            Fail("reencoding in two pieces differs from decoding and encoding");
+        }
+    }
+
     // The same bytes taken as UTF-8 text.
     const brevalo::cp932::EncodeResult encoded = brevalo::cp932::Encode(bytes);
     // A text cut anywhere between two characters encodes as its two halves do; the cut
