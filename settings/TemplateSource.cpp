@@ -107,9 +107,10 @@ IoStatus TemplateSource::AppendCp932(cp932::Encoder& encoder, std::string& out,
     if (IoStatus rewound = pieces->Rewind(); rewound.failed()) {
         return rewound;
     }
-    // A CR or a lead byte at the end of a piece waits for the piece after it.
+    // A CR or a lead byte at the end of a piece waits for the piece after it, and goes with
+    // that piece's first byte only: a piece gives up all but its last byte, so the two give
+    // up at least the waiting one.
     std::string carry;
-    std::string joined;
     for (;;) {
         auto piece = pieces->Next();
         if (!piece) {
@@ -118,13 +119,14 @@ IoStatus TemplateSource::AppendCp932(cp932::Encoder& encoder, std::string& out,
         if (piece->empty()) {
             break;
         }
-        std::string_view bytes = *piece;
+        const std::string_view bytes = *piece;
+        std::size_t from = 0;
         if (!carry.empty()) {
-            joined.assign(carry);
-            joined.append(bytes);
-            bytes = joined;
+            carry += bytes[0];
+            from = AppendTemplateAsCp932(carry, true, encoder, out) + 1 - carry.size();
         }
-        const std::size_t took = AppendTemplateAsCp932(bytes, true, encoder, out);
+        const std::size_t took =
+            from + AppendTemplateAsCp932(bytes.substr(from), true, encoder, out);
         carry.assign(bytes.substr(took));
         if (!pieceDone()) {
             return IoStatus::Success();

@@ -55,6 +55,10 @@ TEST(TemplateSource, ReadInPiecesItIsTheEncodedTextOfTheTemplate) {
         {"a lone CR ending a piece", AtBoundary("\rb")},
         {"a lead byte ending a piece, its trail in the next", AtBoundary("\x88\xEA")},
         {"a lead byte and CR LF across a piece", AtBoundary("\x88\r\n")},
+        {"a CR ending a piece, another opening the next", AtBoundary("\r\r\n")},
+        {"a lead byte ending a piece, ASCII opening the next", AtBoundary("\x88"
+                                                                          "A")},
+        {"a lead byte ending a piece, a lead byte opening the next", AtBoundary("\x88\x88\xEA")},
         {"random CP932 and worse over several pieces", mixed},
         {"CP932 Japanese over several pieces",
          Repeated(cp932::Encode("解凍して\r\nｶﾅ\n").bytes, 3 * kPiece)},
