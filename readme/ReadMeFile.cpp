@@ -131,18 +131,4 @@ Expected<WrittenReadMe, ComposeFailure> WriteReadMeBeside(const std::string& pat
     return WrittenReadMe{std::move(*file), sink.TakeUnmappable()};
 }
 
-ComposeStatus WriteReadMeFile(const std::string& path, const ReadMeSheet& sheet,
-                              std::string_view cutLine1, std::string_view cutLine2) {
-    Expected<WrittenReadMe, ComposeFailure> written =
-        WriteReadMeBeside(path, sheet, cutLine1, cutLine2);
-    if (!written) {
-        return std::visit([](const auto& failure) { return ComposeStatus(failure); },
-                          written.error());
-    }
-    if (IoStatus status = written->file.Commit(); status.failed()) {
-        return std::move(status).error();
-    }
-    return ComposeStatus::Success();
-}
-
 }  // namespace brevalo

@@ -41,9 +41,4 @@ Expected<WrittenReadMe, ComposeFailure> WriteReadMeBeside(const std::string& pat
                                                           std::string_view cutLine1,
                                                           std::string_view cutLine2);
 
-// Writes the ReadMe of the sheet to path without asking anything: characters CP932 cannot
-// hold become "?". On failure the path keeps what it held.
-ComposeStatus WriteReadMeFile(const std::string& path, const ReadMeSheet& sheet,
-                              std::string_view cutLine1, std::string_view cutLine2);
-
 }  // namespace brevalo

@@ -248,7 +248,8 @@ int main(int argc, char** argv) {
             encodeMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         encoded = std::move(*content);
         start = Clock::now();
-        if (brevalo::WriteReadMeFile((dir / "inproc.txt").string(), sheet, "40", "80").failed()) {
+        auto written = brevalo::WriteReadMeBeside((dir / "inproc.txt").string(), sheet, "40", "80");
+        if (!written || written->file.Commit().failed()) {
             std::fprintf(stderr, "write failed\n");
             return 1;
         }

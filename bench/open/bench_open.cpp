@@ -100,7 +100,9 @@ void PrepareFolder(const fs::path& dir, std::size_t readmeBytes) {
     sheet.txtRemit = JapaneseText("振込先", each);
     sheet.txtLetter = JapaneseText("現金書留", each);
     sheet.txtResponsibility = JapaneseText("著作権", each);
-    if (brevalo::WriteReadMeFile((dir / "ReadMe.txt").string(), sheet, "40", "80").failed()) {
+    // As Save writes it: beside the path, then in its place.
+    auto written = brevalo::WriteReadMeBeside((dir / "ReadMe.txt").string(), sheet, "40", "80");
+    if (!written || written->file.Commit().failed()) {
         std::fprintf(stderr, "the ReadMe could not be written\n");
         std::exit(1);
     }

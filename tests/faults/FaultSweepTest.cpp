@@ -40,6 +40,7 @@
 #include "settings/TemplateFile.h"
 #include "settings/TemplateSource.h"
 #include "settings/UserDefaults.h"
+#include "support/SavedReadMe.h"
 
 namespace brevalo {
 namespace {
@@ -377,7 +378,7 @@ std::vector<SweepPath> Paths() {
                      }});
     paths.push_back({"open",
                      [](const std::string& dir) {
-                         (void)WriteReadMeFile(dir + "/ReadMe.txt", SheetToSave(), "40", "80");
+                         (void)test::SaveReadMeAt(dir + "/ReadMe.txt", SheetToSave(), "40", "80");
                      },
                      [](const std::string& dir, const std::function<void()>& arm) {
                          RecordingPrompts prompts(dir + "/ReadMe.txt");

@@ -16,6 +16,7 @@
 #include "readme/OpenReadMe.h"
 #include "readme/ReadMeFile.h"
 #include "readme/ReadMeSheet.h"
+#include "support/SavedReadMe.h"
 
 namespace brevalo {
 namespace {
@@ -69,14 +70,15 @@ TEST_F(ReadMeLimit, OpenRefusesALargerFileBeforeReadingIt) {
 
 TEST_F(ReadMeLimit, SaveWritesNoReadMeTooLargeToOpenAndKeepsTheOldFile) {
     const std::string path = dir + "/ReadMe.txt";
-    ASSERT_TRUE(WriteReadMeFile(path, BlankSheet(LocalDate{2004, 1, 5}), "40", "80").ok());
+    ASSERT_TRUE(test::SaveReadMeAt(path, BlankSheet(LocalDate{2004, 1, 5}), "40", "80").ok());
     ReadMeSheet sheet = BlankSheet(LocalDate{2004, 1, 5});
     sheet.chkIntro = CheckState::Checked;
     sheet.txtIntro.assign(kMaxReadMeBytes, 'x');
 
-    const ComposeStatus status = WriteReadMeFile(path, sheet, "40", "80");
-    ASSERT_TRUE(status.failed());
-    const auto* error = std::get_if<IoError>(&status.error());
+    // Save writes beside the path first; the failure comes before anything takes its place.
+    const auto written = WriteReadMeBeside(path, sheet, "40", "80");
+    ASSERT_FALSE(written.has_value());
+    const auto* error = std::get_if<IoError>(&written.error());
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->path, path);
     EXPECT_EQ(error->reason, "ファイルが大きすぎます（128 MiBまで）");

@@ -24,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "fileutil/FileIo.h"
@@ -35,6 +36,7 @@
 #include "settings/TemplateFile.h"
 #include "settings/UserDefaults.h"
 #include "settings/mdl_INI.h"
+#include "support/SavedReadMe.h"
 #include "support/Unprivileged.h"
 
 namespace brevalo {
@@ -123,7 +125,35 @@ struct Writer {
     const char* fileName;
     std::string oldBytes;
     std::function<bool(const ProgramFolder&)> writeNew;  // true on reported success
+    // The other files the folder holds, which the write leaves as they are.
+    std::vector<std::pair<std::string, std::string>> beside = {};
 };
+
+// The settings file and the five templates of a folder, without the one named.
+std::vector<std::pair<std::string, std::string>> DefaultsBeside(const std::string& target) {
+    std::vector<std::pair<std::string, std::string>> files;
+    if (target != "brevalo.ini") {
+        files.emplace_back("brevalo.ini", "[DEFAULT]\r\nMAKER=old\r\nCUTLINE1=40\r\n");
+    }
+    for (TemplateFile file : kTemplateOrder) {
+        const std::string name(TemplateFileName(file));
+        if (name != target) {
+            files.emplace_back(name, "old " + name + "\r\n");
+        }
+    }
+    return files;
+}
+
+// The defaults dialog's OK with one value changed: Store writes only that file.
+bool StoreChanged(const ProgramFolder& folder, const std::function<void(UserDefaults&)>& change) {
+    const LoadedDefaults loaded = Load(folder);
+    if (!loaded.ReadFailures().empty()) {
+        return false;
+    }
+    UserDefaults values = loaded.values;
+    change(values);
+    return Store(folder, values, &loaded).ok();
+}
 
 std::vector<Writer> Writers() {
     static const std::string bigText = LargeText(kNewTextBytes);
@@ -134,17 +164,21 @@ std::vector<Writer> Writers() {
             sheet.txtSoftName = "Brevalo";
             sheet.chkIntro = CheckState::Checked;
             sheet.txtIntro = bigText;
-            return WriteReadMeFile(folder.dir + "ReadMe.txt", sheet, "40", "80").ok();
+            return test::SaveReadMeAt(folder.dir + "ReadMe.txt", sheet, "40", "80").ok();
         }});
-    writers.push_back(Writer{"ini", "brevalo.ini",
-                             "; kept\r\n[DEFAULT]\r\nMAKER=old\r\nCUTLINE1=40\r\nCUTLINE2=80\r\n",
-                             [](const ProgramFolder& folder) {
-                                 return WriteIni(folder, kIniSection, "MAKER", bigText);
-                             }});
+    writers.push_back(Writer{
+        "ini", "brevalo.ini", "; kept\r\n[DEFAULT]\r\nMAKER=old\r\nCUTLINE1=40\r\nCUTLINE2=80\r\n",
+        [](const ProgramFolder& folder) {
+            return StoreChanged(folder, [](UserDefaults& values) { values.maker = bigText; });
+        },
+        DefaultsBeside("brevalo.ini")});
     writers.push_back(Writer{"template", "strINSTALL.sav", "old install text\r\n",
                              [](const ProgramFolder& folder) {
-                                 return SaveTemplate(folder, TemplateFile::Install, bigText).ok();
-                             }});
+                                 return StoreChanged(folder, [](UserDefaults& values) {
+                                     values.Template(TemplateFile::Install) = bigText;
+                                 });
+                             },
+                             DefaultsBeside("strINSTALL.sav")});
     // The draft the window keeps while the user types: every kill leaves a whole draft.
     const auto draft = [](std::string text) {
         SheetDraft kept{DraftState::Unsaved, "2004/01/05 12:00:00", BlankSheet({2004, 1, 5})};
@@ -184,6 +218,14 @@ protected:
         ASSERT_FALSE(dir.path().empty());
         target = dir.path() + "/" + writer.fileName;
         WriteBytes(target, writer.oldBytes);
+        for (const auto& [name, bytes] : writer.beside) {
+            WriteBytes(dir.path() + "/" + name, bytes);
+        }
+    }
+
+    bool IsBeside(const std::string& name) const {
+        return std::any_of(writer.beside.begin(), writer.beside.end(),
+                           [&](const auto& file) { return file.first == name; });
     }
 
     bool TempExists() const {
@@ -195,12 +237,12 @@ protected:
         return false;
     }
 
-    // Names in the directory other than the target: temporaries are counted and removed,
-    // anything else fails the test.
+    // Names in the directory other than the target and the files beside it: temporaries are counted
+    // and removed, anything else fails the test.
     std::size_t RemoveLeftovers() {
         std::size_t temps = 0;
         for (const std::string& name : DirectoryEntries(dir.path())) {
-            if (name == writer.fileName) {
+            if (name == writer.fileName || IsBeside(name)) {
                 continue;
             }
             EXPECT_TRUE(IsTempOf(name, writer.fileName)) << "unexpected file " << name;

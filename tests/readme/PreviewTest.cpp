@@ -11,6 +11,7 @@
 #include "readme/ReadMeFile.h"
 #include "readme/ReadMePreview.h"
 #include "support/CheckedTemplate.h"
+#include "support/SavedReadMe.h"
 #include "support/SheetMaker.h"
 
 namespace brevalo {
@@ -23,7 +24,7 @@ using test::TempFolder;
 std::string SavedBytes(const TempFolder& dir, const ReadMeSheet& sheet, const char* cut1,
                        const char* cut2) {
     const std::string path = dir.PathOf("ReadMe.txt");
-    EXPECT_TRUE(WriteReadMeFile(path, sheet, cut1, cut2).ok());
+    EXPECT_TRUE(test::SaveReadMeAt(path, sheet, cut1, cut2).ok());
     return *ReadWholeFile(path);
 }
 

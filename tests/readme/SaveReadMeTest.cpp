@@ -432,15 +432,17 @@ TEST_F(SaveReadMeTest, ATemplateUnreadableWhileComposingStopsSaveAndTheOldFileSt
     EXPECT_EQ(after, before) << "no temporary left";
 }
 
-TEST_F(SaveReadMeTest, WriteReadMeFileNeedsNoPrompts) {
+TEST_F(SaveReadMeTest, WritingBesideThePathNeedsNoPrompts) {
     const std::string path = PathOf("readme.txt");
-    const ComposeStatus bad = WriteReadMeFile(path, sheet, "40", "x");
-    ASSERT_TRUE(bad.failed());
+    const auto bad = WriteReadMeBeside(path, sheet, "40", "x");
+    ASSERT_FALSE(bad.has_value());
     ASSERT_TRUE(std::holds_alternative<CutLineFailure>(bad.error()));
     EXPECT_EQ(std::get<CutLineFailure>(bad.error()).key, CutLineKey::CutLine2);
     EXPECT_TRUE(fs::is_empty(m_dir));
 
-    EXPECT_TRUE(WriteReadMeFile(path, sheet, "40", "80").ok());
+    auto written = WriteReadMeBeside(path, sheet, "40", "80");
+    ASSERT_TRUE(written.has_value());
+    EXPECT_TRUE(written->file.Commit().ok());
     EXPECT_EQ(ReadBytes(path), ExpectedBytes());
     EXPECT_TRUE(prompts.questions.empty() && prompts.saveRequests.empty());
 }

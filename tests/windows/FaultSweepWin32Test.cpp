@@ -32,6 +32,7 @@
 #include "settings/TemplateFile.h"
 #include "settings/TemplateSource.h"
 #include "settings/UserDefaults.h"
+#include "support/SavedReadMe.h"
 #include "windows/FileCallFaultsWin32.h"
 #include "windows/WinTempFolder.h"
 
@@ -394,8 +395,8 @@ std::vector<SweepPath> Paths() {
                      }});
     paths.push_back({"open",
                      [](const std::wstring& dir) {
-                         (void)WriteReadMeFile(test::Utf8(dir + L"ReadMe.txt"), SheetToSave(), "40",
-                                               "80");
+                         (void)test::SaveReadMeAt(test::Utf8(dir + L"ReadMe.txt"), SheetToSave(),
+                                                  "40", "80");
                      },
                      [](const std::wstring& dir, const Arm& arm) {
                          RecordingPrompts prompts(test::Utf8(dir + L"ReadMe.txt"));

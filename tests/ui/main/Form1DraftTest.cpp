@@ -13,6 +13,7 @@
 #include "fileutil/FileIo.h"
 #include "readme/DraftFolder.h"
 #include "readme/ReadMeFile.h"
+#include "support/SavedReadMe.h"
 #include "ui/common/TextConversion.h"
 #include "ui/main/DraftKeeper.h"
 #include "ui/main/PreviewText.h"
@@ -312,7 +313,7 @@ protected:
                 ReadMeSheet saved = BlankSheet(kToday);
                 saved.txtSoftName = "開いたReadMe";
                 const std::string path = PathInFolder("Saved.txt");
-                ASSERT_TRUE(WriteReadMeFile(path, saved, "40", "80").ok());
+                ASSERT_TRUE(test::SaveReadMeAt(path, saved, "40", "80").ok());
                 prompts.AnswerNext(Answer::Yes).OpenNext(path);
                 TriggerMenu("MnOpen");
                 break;
