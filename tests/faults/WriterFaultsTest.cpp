@@ -127,7 +127,14 @@ struct Writer {
     std::function<bool(const ProgramFolder&)> writeNew;  // true on reported success
     // The other files the folder holds, which the write leaves as they are.
     std::vector<std::pair<std::string, std::string>> beside = {};
+    // A file the writer keeps beside them for its own use (Store's lock).
+    std::string own = {};
 };
+
+std::string StoreLockName() {
+    const std::string path = StoreLockPath(ProgramFolder::At("/", "brevalo"));
+    return path.substr(path.rfind('/') + 1);
+}
 
 // The settings file and the five templates of a folder, without the one named.
 std::vector<std::pair<std::string, std::string>> DefaultsBeside(const std::string& target) {
@@ -171,14 +178,14 @@ std::vector<Writer> Writers() {
         [](const ProgramFolder& folder) {
             return StoreChanged(folder, [](UserDefaults& values) { values.maker = bigText; });
         },
-        DefaultsBeside("brevalo.ini")});
+        DefaultsBeside("brevalo.ini"), StoreLockName()});
     writers.push_back(Writer{"template", "strINSTALL.sav", "old install text\r\n",
                              [](const ProgramFolder& folder) {
                                  return StoreChanged(folder, [](UserDefaults& values) {
                                      values.Template(TemplateFile::Install) = bigText;
                                  });
                              },
-                             DefaultsBeside("strINSTALL.sav")});
+                             DefaultsBeside("strINSTALL.sav"), StoreLockName()});
     // The draft the window keeps while the user types: every kill leaves a whole draft.
     const auto draft = [](std::string text) {
         SheetDraft kept{DraftState::Unsaved, "2004/01/05 12:00:00", BlankSheet({2004, 1, 5})};
@@ -224,7 +231,8 @@ protected:
     }
 
     bool IsBeside(const std::string& name) const {
-        return std::any_of(writer.beside.begin(), writer.beside.end(),
+        return name == writer.own ||
+               std::any_of(writer.beside.begin(), writer.beside.end(),
                            [&](const auto& file) { return file.first == name; });
     }
 
