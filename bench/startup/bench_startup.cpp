@@ -13,6 +13,8 @@
 // mapped). What the user waits for is the first frame; the mapped window is still blank.
 // Memory: the peak resident set (VmHWM of /proc/<pid>/status) read at the first frame, and
 // the child's lifetime peak (ru_maxrss from wait4) after its window was asked to close.
+// Processor time: what the threads alive at the first frame have run so far (schedstat), to
+// tell running from waiting.
 //
 // Ratios are medians of the per-run ratios (each brevalo run against the yardstick runs that
 // follow it). With "callgrind", each program also runs once under valgrind's callgrind and
@@ -72,7 +74,23 @@ struct Sample {
     double ms = 0;     // to the first frame
     long shownKb = 0;  // VmHWM at the first frame
     long peakKb = 0;   // ru_maxrss over the whole run
+    double cpuMs = 0;  // time its threads ran on a processor, until the first frame
 };
+
+// The time all threads of a process have run on a processor so far (schedstat, in ns).
+double ProcessorMs(pid_t pid) {
+    double ns = 0;
+    std::error_code error;
+    for (const auto& task :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream in(task.path() / "schedstat");
+        double ran = 0;
+        if (in >> ran) {
+            ns += ran;
+        }
+    }
+    return ns / 1e6;
+}
 
 void PrepareFolder(const fs::path& dir, std::size_t templateBytes) {
     brevalo::bench::PrepareProgramFolder(
@@ -284,6 +302,7 @@ std::optional<Sample> RunOnce(const Watch& watch, const std::string& displayName
     sample.mappedMs = std::chrono::duration<double, std::milli>(shown.mapped - start).count();
     sample.ms = std::chrono::duration<double, std::milli>(shown.frame - start).count();
     sample.shownKb = StatusKb("/proc/" + std::to_string(pid) + "/status", "VmHWM");
+    sample.cpuMs = ProcessorMs(pid);
     if (window != None) {
         AskToClose(display, window);
     } else {
@@ -424,10 +443,10 @@ int main(int argc, char** argv) {
                 break;
             }
             std::printf(
-                "run %d %-15s mapped %7.1f ms  first frame %7.1f ms  VmHWM %7ld kB  "
-                "ru_maxrss %7ld kB\n",
-                run + 1, programs[p].label.c_str(), sample->mappedMs, sample->ms, sample->shownKb,
-                sample->peakKb);
+                "run %d %-15s mapped %7.1f ms  first frame %7.1f ms  on a processor %6.1f ms  "
+                "VmHWM %7ld kB  ru_maxrss %7ld kB\n",
+                run + 1, programs[p].label.c_str(), sample->mappedMs, sample->ms, sample->cpuMs,
+                sample->shownKb, sample->peakKb);
             samples[p].push_back(*sample);
         }
     }
@@ -450,6 +469,7 @@ int main(int argc, char** argv) {
     };
     const auto mapped = [](const Sample& s) { return s.mappedMs; };
     const auto ms = [](const Sample& s) { return s.ms; };
+    const auto cpu = [](const Sample& s) { return s.cpuMs; };
     const auto shown = [](const Sample& s) { return s.shownKb; };
     const auto peak = [](const Sample& s) { return s.peakKb; };
     std::printf(
@@ -463,6 +483,7 @@ int main(int argc, char** argv) {
     };
     row("time to first frame", "ms", ms);
     row("time to mapped", "ms", mapped);
+    row("on a processor", "ms", cpu);
     row("peak memory at frame", "kB", shown);
     row("peak memory, lifetime", "kB", peak);
 
