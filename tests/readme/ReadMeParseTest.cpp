@@ -293,14 +293,13 @@ ReadMeSheet AsTheFileTellsIt(const ReadMeSheet& sheet, const ReadMeSheet& base) 
                 base.*std::get<std::string ReadMeSheet::*>(field.member);
         }
     }
+    // A type that asks for no money leaves the payment page out.
     if (!AsksForMoney(s.cmbSoftType.index)) {
-        s.txtMoney = base.txtMoney;
-        s.chkVector = base.chkVector;
-        s.txtVector = base.txtVector;
-        s.chkRemit = base.chkRemit;
-        s.txtRemit = base.txtRemit;
-        s.chkLetter = base.chkLetter;
-        s.txtLetter = base.txtLetter;
+        for (const SheetField& field : kSheetFields) {
+            if (field.page == 4) {
+                std::visit([&](auto member) { s.*member = base.*member; }, field.member);
+            }
+        }
     }
     return s;
 }

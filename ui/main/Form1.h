@@ -197,12 +197,6 @@ private:
 
     QLabel* m_lblMoney = nullptr;
     QLineEdit* m_txtMoney = nullptr;
-    CheckBox* m_chkVector = nullptr;
-    QLineEdit* m_txtVector = nullptr;
-    CheckBox* m_chkRemit = nullptr;
-    TextArea* m_txtRemit = nullptr;
-    CheckBox* m_chkLetter = nullptr;
-    TextArea* m_txtLetter = nullptr;
 };
 
 // The local date from the system clock.

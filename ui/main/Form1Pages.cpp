@@ -134,18 +134,18 @@ void Form1::BuildPage4(QWidget* p) {
         MakeLabel(p, "lblMoney", QStringLiteral("代金"), LabelAlign::Left, {480, 285, 360, 180});
     LabelField(m_lblMoney, m_txtMoney);
 
-    m_chkVector = MakeCheckBox(p, "chkVector", QStringLiteral("Vectorシェアレジ"),
-                               CheckState::Unchecked, {120, 608, 1695, 255});
-    m_txtVector = MakeTextBox(p, "txtVector", {1800, 600, 2415, 270});
-    LabelFieldByBox(m_chkVector, m_txtVector);
-    m_chkRemit = MakeCheckBox(p, "chkRemit", QStringLiteral("振込み"), CheckState::Unchecked,
-                              {120, 960, 1455, 255});
-    m_txtRemit = MakeTextArea(p, "txtRemit", {1800, 960, 5655, 1695});
-    LabelFieldByBox(m_chkRemit, m_txtRemit);
-    m_chkLetter = MakeCheckBox(p, "chkLetter", QStringLiteral("現金書留"), CheckState::Unchecked,
-                               {120, 2760, 1455, 255});
-    m_txtLetter = MakeTextArea(p, "txtLetter", {1800, 2760, 5655, 1695});
-    LabelFieldByBox(m_chkLetter, m_txtLetter);
+    auto* chkVector = MakeCheckBox(p, "chkVector", QStringLiteral("Vectorシェアレジ"),
+                                   CheckState::Unchecked, {120, 608, 1695, 255});
+    auto* txtVector = MakeTextBox(p, "txtVector", {1800, 600, 2415, 270});
+    LabelFieldByBox(chkVector, txtVector);
+    auto* chkRemit = MakeCheckBox(p, "chkRemit", QStringLiteral("振込み"), CheckState::Unchecked,
+                                  {120, 960, 1455, 255});
+    auto* txtRemit = MakeTextArea(p, "txtRemit", {1800, 960, 5655, 1695});
+    LabelFieldByBox(chkRemit, txtRemit);
+    auto* chkLetter = MakeCheckBox(p, "chkLetter", QStringLiteral("現金書留"),
+                                   CheckState::Unchecked, {120, 2760, 1455, 255});
+    auto* txtLetter = MakeTextArea(p, "txtLetter", {1800, 2760, 5655, 1695});
+    LabelFieldByBox(chkLetter, txtLetter);
 
     FitCaptions(p);
 }

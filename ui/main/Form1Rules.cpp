@@ -17,15 +17,24 @@
 
 namespace brevalo::ui {
 
+namespace {
+
+// The page of payments (シェア・カンパ), in use only for a software type that asks for money.
+constexpr int kPaymentPage = 4;
+
+QWidget* Control(const QObject* window, std::string_view name) {
+    return window->findChild<QWidget*>(
+        QLatin1String(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+}  // namespace
+
 void Form1::ConnectRules() {
-    const auto control = [this](std::string_view name) {
-        return findChild<QWidget*>(QLatin1String(name.data(), static_cast<qsizetype>(name.size())));
-    };
     for (const SheetField& field : kSheetFields) {
         if (!field.box.empty()) {
-            auto* box = qobject_cast<CheckBox*>(control(field.box));
+            auto* box = qobject_cast<CheckBox*>(Control(this, field.box));
             Q_ASSERT(box != nullptr);
-            ConnectCheckRule(box, control(field.name), field.boxInverted);
+            ConnectCheckRule(box, Control(this, field.name), field.boxInverted);
         }
     }
     connect(m_cmbSoftType, &QComboBox::currentIndexChanged, this, [this](int) { SoftTypeRule(); });
@@ -34,14 +43,16 @@ void Form1::ConnectRules() {
 void Form1::SoftTypeRule() {
     const int index = m_cmbSoftType->currentIndex();
     const bool paid = AsksForMoney(index);
-    SetFieldEnabled(m_txtMoney, paid, false);
+    // The texts first, then the boxes: a control disabled while it has the focus hands it on
+    // to the next one still enabled, so the order decides where it goes.
+    for (const bool boxes : {false, true}) {
+        for (const SheetField& field : kSheetFields) {
+            if (field.page == kPaymentPage && (field.kind == FieldKind::Check) == boxes) {
+                SetFieldEnabled(Control(this, field.name), paid, boxes);
+            }
+        }
+    }
     SetFieldEnabled(m_lblMoney, paid, true);
-    SetFieldEnabled(m_txtVector, paid, false);
-    SetFieldEnabled(m_txtRemit, paid, false);
-    SetFieldEnabled(m_txtLetter, paid, false);
-    SetFieldEnabled(m_chkVector, paid, true);
-    SetFieldEnabled(m_chkRemit, paid, true);
-    SetFieldEnabled(m_chkLetter, paid, true);
     if (!paid) {
         m_txtMoney->clear();
         return;
@@ -50,9 +61,12 @@ void Form1::SoftTypeRule() {
     if (IsDonationware(index)) {
         m_txtMoney->setText(QStringLiteral("いくらでもいいです"));
     }
-    ApplyCheckRule(m_chkVector, m_txtVector, false);
-    ApplyCheckRule(m_chkRemit, m_txtRemit, false);
-    ApplyCheckRule(m_chkLetter, m_txtLetter, false);
+    for (const SheetField& field : kSheetFields) {
+        if (field.page == kPaymentPage && !field.box.empty()) {
+            ApplyCheckRule(qobject_cast<CheckBox*>(Control(this, field.box)),
+                           Control(this, field.name), field.boxInverted);
+        }
+    }
 }
 
 }  // namespace brevalo::ui
