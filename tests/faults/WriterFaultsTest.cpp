@@ -20,7 +20,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -36,6 +35,7 @@
 #include "settings/TemplateFile.h"
 #include "settings/UserDefaults.h"
 #include "settings/mdl_INI.h"
+#include "support/KillTrialsPosix.h"
 #include "support/SavedReadMe.h"
 #include "support/Unprivileged.h"
 
@@ -205,19 +205,6 @@ ProgramFolder FolderAt(const std::string& dir) {
     return ProgramFolder::At(dir + "/", "brevalo");
 }
 
-// Runs fn in a child process and returns its exit status (or -1 when it did not exit).
-int RunInChild(const std::function<int()>& fn) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        _exit(fn());
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
-
 class WriterFaults : public testing::TestWithParam<std::size_t> {
 protected:
     void SetUp() override {
@@ -268,60 +255,26 @@ protected:
 TEST_P(WriterFaults, KilledWriterLeavesOldOrNewContentNeverPart) {
     // The complete new content, and how long a child takes for it, from undisturbed runs
     // prepared exactly like the trials.
-    long long took = 0;
-    for (int run = 0; run < 3; ++run) {
-        WriteBytes(target, writer.oldBytes);
-        const auto started = std::chrono::steady_clock::now();
-        ASSERT_EQ(RunInChild([&] { return writer.writeNew(FolderAt(dir.path())) ? 0 : 1; }), 0);
-        took = std::max<long long>(took, std::chrono::duration_cast<std::chrono::microseconds>(
-                                             std::chrono::steady_clock::now() - started)
-                                             .count());
-    }
+    const auto writeNew = [&] { return writer.writeNew(FolderAt(dir.path())) ? 0 : 1; };
+    const long long took =
+        test::SlowestUndisturbedUs([&] { WriteBytes(target, writer.oldBytes); }, writeNew);
+    ASSERT_GE(took, 0) << "an undisturbed write failed";
     const std::string newBytes = ReadBytes(target);
     ASSERT_NE(newBytes, writer.oldBytes);
     ASSERT_GT(newBytes.size(), kNewTextBytes / 2);
     ASSERT_EQ(RemoveLeftovers(), 0u);
 
-    std::random_device device;
-    const unsigned seed = std::getenv("BREVALO_FAULT_SEED") != nullptr
-                              ? static_cast<unsigned>(std::stoul(std::getenv("BREVALO_FAULT_SEED")))
-                              : device();
-    std::mt19937 random(seed);
-    // Even trials kill anywhere from the start until a little after the child is done; odd
-    // trials wait for the temporary file to appear and kill while it is being filled, the
-    // moment that matters most.
-    std::uniform_int_distribution<long long> delay(0, took + took / 4);
-    std::uniform_int_distribution<long long> delayInWrite(0, took / 2);
-
+    test::KillMoments moments(took);
+    const unsigned seed = moments.seed();
     std::size_t checked = 0, partial = 0, old = 0, complete = 0, temps = 0;
     for (std::size_t trial = 0; trial < kTrials; ++trial) {
         WriteBytes(target, writer.oldBytes);
-        const bool inWrite = trial % 2 == 1;
-        const long long waitUs = inWrite ? delayInWrite(random) : delay(random);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            _exit(writer.writeNew(FolderAt(dir.path())) ? 0 : 1);
-        }
-        int status = 0;
-        bool reaped = false;
-        if (inWrite) {
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!TempExists() && std::chrono::steady_clock::now() < giveUp) {
-                if (waitpid(pid, &status, WNOHANG) == pid) {
-                    reaped = true;
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(20));
-            }
-        }
-        if (!reaped) {
-            std::this_thread::sleep_for(std::chrono::microseconds(waitUs));
-            kill(pid, SIGKILL);
-            ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        }
-        if (WIFEXITED(status)) {
-            EXPECT_EQ(WEXITSTATUS(status), 0) << "the writer reported a failure, trial " << trial;
+        const test::KilledRun killed =
+            test::KillPartWay(writeNew, moments, trial, [&] { return TempExists(); });
+        ASSERT_TRUE(killed.ran);
+        const long long waitUs = killed.waitUs;
+        if (killed.exitStatus) {
+            EXPECT_EQ(*killed.exitStatus, 0) << "the writer reported a failure, trial " << trial;
         }
 
         const std::string now = ReadBytes(target);
@@ -346,7 +299,7 @@ TEST_P(WriterFaults, KilledWriterLeavesOldOrNewContentNeverPart) {
 }
 
 TEST_P(WriterFaults, FileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
-    const int result = RunInChild([&] {
+    const int result = test::RunInChild([&] {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{64 * 1024, 64 * 1024};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
@@ -514,15 +467,9 @@ void NextStart(const std::string& dir) {
 }
 
 TEST_F(StoreFaults, KilledOkLeavesAllOldOrAllNewAfterTheNextStart) {
-    long long took = 0;
-    for (int run = 0; run < 3; ++run) {
-        WriteOld();
-        const auto started = std::chrono::steady_clock::now();
-        ASSERT_EQ(RunInChild([&] { return Store() ? 0 : 1; }), 0);
-        took = std::max<long long>(took, std::chrono::duration_cast<std::chrono::microseconds>(
-                                             std::chrono::steady_clock::now() - started)
-                                             .count());
-    }
+    const auto store = [&] { return Store() ? 0 : 1; };
+    const long long took = test::SlowestUndisturbedUs([&] { WriteOld(); }, store);
+    ASSERT_GE(took, 0) << "an undisturbed store failed";
     std::vector<std::string> newBytes;
     for (std::size_t i = 0; i < names.size(); ++i) {
         newBytes.push_back(ReadBytes(dir.path() + "/" + names[i]));
@@ -530,43 +477,17 @@ TEST_F(StoreFaults, KilledOkLeavesAllOldOrAllNewAfterTheNextStart) {
     }
     ASSERT_EQ(RemoveLeftovers(), 0u);
 
-    std::random_device device;
-    const unsigned seed = std::getenv("BREVALO_FAULT_SEED") != nullptr
-                              ? static_cast<unsigned>(std::stoul(std::getenv("BREVALO_FAULT_SEED")))
-                              : device();
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<long long> delay(0, took + took / 4);
-    std::uniform_int_distribution<long long> delayInWrite(0, took / 2);
-
+    test::KillMoments moments(took);
+    const unsigned seed = moments.seed();
     std::size_t allOld = 0, allNew = 0, betweenRenames = 0, broken = 0, temps = 0;
     for (std::size_t trial = 0; trial < kTrials; ++trial) {
         WriteOld();
-        const bool inWrite = trial % 2 == 1;
-        const long long waitUs = inWrite ? delayInWrite(random) : delay(random);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            _exit(Store() ? 0 : 1);
-        }
-        int status = 0;
-        bool reaped = false;
-        if (inWrite) {
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!TempExists() && std::chrono::steady_clock::now() < giveUp) {
-                if (waitpid(pid, &status, WNOHANG) == pid) {
-                    reaped = true;
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(20));
-            }
-        }
-        if (!reaped) {
-            std::this_thread::sleep_for(std::chrono::microseconds(waitUs));
-            kill(pid, SIGKILL);
-            ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        }
-        if (WIFEXITED(status)) {
-            EXPECT_EQ(WEXITSTATUS(status), 0) << "Store reported a failure, trial " << trial;
+        const test::KilledRun killed =
+            test::KillPartWay(store, moments, trial, [&] { return TempExists(); });
+        ASSERT_TRUE(killed.ran);
+        const long long waitUs = killed.waitUs;
+        if (killed.exitStatus) {
+            EXPECT_EQ(*killed.exitStatus, 0) << "Store reported a failure, trial " << trial;
         }
 
         // How many files, in rename order, are new before the first old one, before the next
@@ -620,7 +541,7 @@ TEST_F(StoreFaults, KilledOkLeavesAllOldOrAllNewAfterTheNextStart) {
 
 TEST_F(StoreFaults, AWriteRefusedHalfWayChangesNoFileAndLeavesNoTemporary) {
     WriteOld();
-    const int result = RunInChild([&] {
+    const int result = test::RunInChild([&] {
         signal(SIGXFSZ, SIG_IGN);
         // The first three templates fit under the limit; the fourth does not.
         const rlimit limit{2 * kNewTextBytes / 4 - 1, 2 * kNewTextBytes / 4 - 1};

@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "WinTempFolder.h"
 #include "settings/StoreJournal.h"
 #include "settings/UserDefaults.h"
+#include "support/KillMoments.h"
 
 namespace brevalo {
 namespace {
@@ -152,15 +152,14 @@ TEST_F(WriterFaultsWin32Test, KilledStoreLeavesAllOldOrAllNewAfterTheNextStart) 
     }
     ASSERT_EQ(RemoveLeftovers(), 0u);
 
-    std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<long long> delay(0, tookMs + tookMs / 4);
+    test::KillMoments moments(tookMs);
     int allOld = 0, allNew = 0, between = 0, broken = 0;
     std::size_t temps = 0;
     for (int trial = 0; trial < kTrials; ++trial) {
         WriteOld();
         HANDLE child = StartChild();
         ASSERT_NE(child, nullptr);
-        const long long waitMs = delay(random);
+        const long long waitMs = moments.Anywhere();
         if (WaitForSingleObject(child, static_cast<DWORD>(waitMs)) == WAIT_TIMEOUT) {
             TerminateProcess(child, 9);
         }
