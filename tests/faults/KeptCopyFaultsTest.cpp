@@ -19,26 +19,19 @@
 #include "faults/FaultInjector.h"
 #include "fileutil/FileIo.h"
 #include "fileutil/FolderFiles.h"
+#include "fileutil/TempFolder.h"
+#include "support/FileBytes.h"
 
 namespace brevalo {
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 TEST(KeptCopyFaults, AWriteInPlaceKilledAtAnyCallIsOldOrNewAfterTheNextStart) {
-    std::string pattern = testing::TempDir() + "brevalo-kept-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    ASSERT_NE(mkdtemp(buffer.data()), nullptr);
-    const std::string dir = std::string(buffer.data()) + "/";
+    const test::TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string dir = folder.Dir();
     const std::string file = dir + "ReadMe.txt", other = dir + "ReadMe-link.txt";
     const std::string oldBytes(70000, 'o'), newBytes(90000, 'n');
 
@@ -75,10 +68,6 @@ TEST(KeptCopyFaults, AWriteInPlaceKilledAtAnyCallIsOldOrNewAfterTheNextStart) {
         EXPECT_EQ(RegularFileNames(dir).size(), 2u) << "killed at call " << n;
     }
     EXPECT_GT(kills, 5u);
-    for (const std::string& name : RegularFileNames(dir)) {
-        std::remove((dir + name).c_str());
-    }
-    rmdir(dir.c_str());
 }
 
 }  // namespace

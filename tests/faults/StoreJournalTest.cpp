@@ -1,7 +1,6 @@
 // OK's store of all six defaults files as one change: every rename it makes failed in turn
 // leaves all six as they were and says that nothing changed; killed at any of them, the next
 // start finds all six old or all six new.
-#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,9 +17,11 @@
 
 #include "faults/FaultInjector.h"
 #include "fileutil/FileLock.h"
+#include "fileutil/TempFolder.h"
 #include "settings/StoreJournal.h"
 #include "settings/TemplateFile.h"
 #include "settings/UserDefaults.h"
+#include "support/FileBytes.h"
 
 namespace brevalo {
 namespace {
@@ -28,39 +29,14 @@ namespace {
 using faults::Fault;
 using faults::Op;
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<std::string> Entries(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (const dirent* e = readdir(d)) {
-            const std::string name = e->d_name;
-            if (name != "." && name != "..") {
-                names.push_back(name);
-            }
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::Entries;
+using test::ReadBytes;
+using test::WriteBytes;
 
 class StoreJournal : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = testing::TempDir() + "brevalo-journal-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        ASSERT_NE(mkdtemp(buffer.data()), nullptr);
-        dir = buffer.data();
+        ASSERT_FALSE(dir.empty());
         folder = ProgramFolder::At(dir + "/", "brevalo");
         names.emplace_back("brevalo.ini");
         for (TemplateFile file : kTemplateOrder) {
@@ -71,17 +47,9 @@ protected:
         values.cutLine1 = "40";
         values.cutLine2 = "80";
     }
-    void TearDown() override {
-        for (const std::string& name : Entries(dir)) {
-            std::remove((dir + "/" + name).c_str());
-        }
-        rmdir(dir.c_str());
-    }
 
     void WriteOld() const {
-        for (const std::string& name : Entries(dir)) {
-            std::remove((dir + "/" + name).c_str());
-        }
+        test::Clear(dir);
         WriteBytes(dir + "/brevalo.ini",
                    "[DEFAULT]\r\nMAKER=old\r\nCUTLINE1=40\r\nCUTLINE2=80\r\n");
         for (TemplateFile file : kTemplateOrder) {
@@ -154,7 +122,8 @@ protected:
         RemoveStaleTemporaries(folder);
     }
 
-    std::string dir;
+    test::TempFolder temp;
+    std::string dir = temp.Path().string();
     ProgramFolder folder;
     std::vector<std::string> names;
     UserDefaults values;

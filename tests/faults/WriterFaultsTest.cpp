@@ -35,6 +35,7 @@
 #include "settings/TemplateFile.h"
 #include "settings/UserDefaults.h"
 #include "settings/mdl_INI.h"
+#include "support/FileBytes.h"
 #include "support/KillTrialsPosix.h"
 #include "support/SavedReadMe.h"
 #include "support/Unprivileged.h"
@@ -62,19 +63,7 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
     ASSERT_TRUE(out.good()) << path;
 }
 
-std::vector<std::string> DirectoryEntries(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (const dirent* e = readdir(d)) {
-            const std::string name = e->d_name;
-            if (name != "." && name != "..") {
-                names.push_back(name);
-            }
-        }
-        closedir(d);
-    }
-    return names;
-}
+using test::Entries;
 
 // ".<target>.XXXXXX": the writers' temporary beside the target.
 bool IsTempOf(const std::string& name, const std::string& target) {
@@ -107,7 +96,7 @@ public:
     ~TempDir() {
         if (!m_path.empty()) {
             chmod(m_path.c_str(), 0755);
-            for (const std::string& name : DirectoryEntries(m_path)) {
+            for (const std::string& name : Entries(m_path)) {
                 std::remove((m_path + "/" + name).c_str());
             }
             rmdir(m_path.c_str());
@@ -224,7 +213,7 @@ protected:
     }
 
     bool TempExists() const {
-        for (const std::string& name : DirectoryEntries(dir.path())) {
+        for (const std::string& name : Entries(dir.path())) {
             if (IsTempOf(name, writer.fileName)) {
                 return true;
             }
@@ -236,7 +225,7 @@ protected:
     // and removed, anything else fails the test.
     std::size_t RemoveLeftovers() {
         std::size_t temps = 0;
-        for (const std::string& name : DirectoryEntries(dir.path())) {
+        for (const std::string& name : Entries(dir.path())) {
             if (name == writer.fileName || IsBeside(name)) {
                 continue;
             }
@@ -431,7 +420,7 @@ protected:
     }
 
     bool TempExists() const {
-        const auto entries = DirectoryEntries(dir.path());
+        const auto entries = Entries(dir.path());
         return std::any_of(entries.begin(), entries.end(),
                            [&](const std::string& entry) { return IsTemp(entry); });
     }
@@ -439,7 +428,7 @@ protected:
     // Temporaries are counted and removed; any other stranger fails the test.
     std::size_t RemoveLeftovers() const {
         std::size_t temps = 0;
-        for (const std::string& entry : DirectoryEntries(dir.path())) {
+        for (const std::string& entry : Entries(dir.path())) {
             if (std::find(names.begin(), names.end(), entry) != names.end()) {
                 continue;
             }
@@ -459,7 +448,7 @@ protected:
 // The next start, a minute or more after the kill: what the kill left is that old by then.
 void NextStart(const std::string& dir) {
     const timespec longAgo[2] = {{std::time(nullptr) - 120, 0}, {std::time(nullptr) - 120, 0}};
-    for (const std::string& name : DirectoryEntries(dir)) {
+    for (const std::string& name : Entries(dir)) {
         (void)utimensat(AT_FDCWD, (dir + "/" + name).c_str(), longAgo, AT_SYMLINK_NOFOLLOW);
     }
     EXPECT_TRUE(RecoverInterruptedStore(FolderAt(dir)).ok());
