@@ -12,7 +12,6 @@
 #include "common/UserPrompts.h"
 #include "fileutil/ProgramDir.h"
 #include "readme/OpenReadMe.h"
-#include "readme/ReadMeFile.h"
 #include "readme/ReadMeSheet.h"
 #include "readme/SaveReadMe.h"
 #include "settings/StoreJournal.h"
