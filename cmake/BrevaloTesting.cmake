@@ -30,9 +30,6 @@ endif()
 # it tests between when the folder has more than one: tests/ui/main -> ui_main_form1_tests.
 function(brevalo_add_test)
     cmake_parse_arguments(ARG "GUI" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
-    if(NOT ARG_TIMEOUT)
-        set(ARG_TIMEOUT 300)
-    endif()
     file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
     string(REPLACE "/" "_" prefix "${folder}")
     if(NOT ARG_NAME MATCHES "^${prefix}(_[a-z0-9_]+)?_tests$")
@@ -42,13 +39,21 @@ function(brevalo_add_test)
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE brevalo_warnings ${ARG_LIBS})
     target_include_directories(${ARG_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+    # No empty value in the list: it would drop out and the next name would become a value.
+    # Without TIMEOUT a test has its preset's limit, a GUI test 300 s.
+    if(ARG_GUI AND NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    set(properties "")
+    if(ARG_TIMEOUT)
+        list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
+    endif()
     if(ARG_GUI)
         target_sources(${ARG_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/gui_main.cpp")
         target_link_libraries(${ARG_NAME} PRIVATE GTest::gtest brevalo_ui_common Qt6::Widgets Qt6::Test)
-        set(env "QT_QPA_PLATFORM=offscreen")
+        list(APPEND properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     else()
         target_link_libraries(${ARG_NAME} PRIVATE GTest::gtest_main)
-        set(env "")
     endif()
     # NO_PRETTY_VALUES: a case is named by its own name, not by the printed bytes of its
     # parameter, which change from build to build.
@@ -56,5 +61,5 @@ function(brevalo_add_test)
         NO_PRETTY_VALUES
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT})
+        PROPERTIES ${properties})
 endfunction()
