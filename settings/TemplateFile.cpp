@@ -214,6 +214,70 @@ cp932::EncodeResult EncodeTemplate(std::string_view text) {
     return cp932::Encode(WithCrLf(text));
 }
 
+cp932::EncodeResult EncodeTemplateUtf16(std::u16string_view text) {
+    // Through one buffer of UTF-8 a piece at a time: no whole copy of the text is made
+    // before the encoder takes it. Each piece ends between two characters, never inside a
+    // surrogate pair or a CR LF.
+    constexpr std::size_t kPiece = 64 * 1024;
+    cp932::Encoder encoder;
+    cp932::EncodeResult result;
+    std::string piece(kPiece + 8, '\0');
+    const std::size_t size = text.size();
+    std::size_t at = 0;
+    while (at < size) {
+        char* const begin = piece.data();
+        char* out = begin;
+        char* const full = begin + kPiece;
+        while (at < size && out < full) {
+            const char16_t c = text[at++];
+            if (c < 0x80) {
+                if (c == u'\r' || c == u'\n') {
+                    if (c == u'\r' && at < size && text[at] == u'\n') {
+                        ++at;
+                    }
+                    *out++ = '\r';
+                    *out++ = '\n';
+                } else {
+                    *out++ = static_cast<char>(c);
+                }
+                continue;
+            }
+            char32_t code = c;
+            if (c == 0x2028 || c == 0x2029) {
+                // The line and paragraph separators a text area holds between lines.
+                *out++ = '\r';
+                *out++ = '\n';
+                continue;
+            }
+            if (c >= 0xD800 && c <= 0xDFFF) {
+                const bool paired =
+                    c <= 0xDBFF && at < size && text[at] >= 0xDC00 && text[at] <= 0xDFFF;
+                if (!paired) {
+                    *out++ = '?';  // as Qt writes a lone surrogate in UTF-8
+                    continue;
+                }
+                code = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
+                       (static_cast<char32_t>(text[at++]) - 0xDC00);
+            }
+            if (code < 0x800) {
+                *out++ = static_cast<char>(0xC0 | (code >> 6));
+            } else if (code < 0x10000) {
+                *out++ = static_cast<char>(0xE0 | (code >> 12));
+                *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            } else {
+                *out++ = static_cast<char>(0xF0 | (code >> 18));
+                *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+                *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            }
+            *out++ = static_cast<char>(0x80 | (code & 0x3F));
+        }
+        encoder.Append(std::string_view(begin, static_cast<std::size_t>(out - begin)),
+                       result.bytes);
+    }
+    result.unmappable = encoder.TakeUnmappable();
+    return result;
+}
+
 std::size_t AppendTemplateAsCp932(std::string_view bytes, bool more, cp932::Encoder& encoder,
                                   std::string& out) {
     // WithCrLf's rule on the bytes: CR and LF are single bytes in CP932, never part of a

@@ -64,7 +64,7 @@ void PutDefaults(QWidget* window, DefaultsWindow which, const LoadedDefaults& lo
     }
 }
 
-ShownDefaults TakeDefaults(QWidget* dialog) {
+ShownDefaults TakeDefaults(QWidget* dialog, TemplateTexts texts) {
     ShownDefaults shown;
     for (const DefaultsField& field : kDefaultsFields) {
         QWidget* control = DefaultsControl(dialog, DefaultsWindow::Dialog, field);
@@ -78,7 +78,9 @@ ShownDefaults TakeDefaults(QWidget* dialog) {
             case DefaultsKind::Template: {
                 auto* area = As<TextArea>(control);
                 shown.templateUntouched[field.index] = !area->edited();
-                if (area->edited()) {
+                if (area->edited() && texts == TemplateTexts::Area) {
+                    shown.areaTexts[field.index] = area->text();
+                } else if (area->edited()) {
                     shown.values.templates[field.index] = area->sheetText();
                 }
                 break;

@@ -2,6 +2,8 @@
 // Stored defaults into a window's controls and back, through kDefaultsFields: the one place
 // where either window puts them in.
 
+#include <QString>
+
 #include <array>
 #include <functional>
 
@@ -28,11 +30,15 @@ void PutDefaults(QWidget* window, DefaultsWindow which, const LoadedDefaults& lo
                  const std::function<void(TemplateFile, const IoError&)>& onTemplateFailure);
 
 // What the dialog's controls show. A template area the user has not edited since PutDefaults
-// gives no text: it still shows its file, which is not made into text to be compared.
+// gives no text: it still shows its file, which is not made into text to be compared. An
+// edited one gives its text as sheet text in values, or with TemplateTexts::Area as the
+// area's own text in areaTexts, which OK encodes straight from it.
+enum class TemplateTexts { Sheet, Area };
 struct ShownDefaults {
     UserDefaults values;
     std::array<bool, 5> templateUntouched{};  // by kTemplateOrder
+    std::array<QString, 5> areaTexts;         // by kTemplateOrder
 };
-ShownDefaults TakeDefaults(QWidget* dialog);
+ShownDefaults TakeDefaults(QWidget* dialog, TemplateTexts texts = TemplateTexts::Sheet);
 
 }  // namespace brevalo::ui

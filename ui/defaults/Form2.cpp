@@ -323,11 +323,14 @@ LoadedDefaults Form2::Baseline(const ShownDefaults& shown) const {
             }
             continue;
         }
-        // Edited: encoded once here, for the comparison with its file, the question about
-        // what CP932 cannot hold and the write alike.
-        const std::string& text = shown.values.templates[i];
-        TakeEncodedTemplate(baseline, kTemplateOrder[i], EncodeTemplate(text),
-                            [&text] { return text; });
+        // Edited: encoded once here, straight from the area's text, for the comparison with
+        // its file, the question about what CP932 cannot hold and the write alike.
+        const QString& text = shown.areaTexts[i];
+        const QStringView units(text);
+        TakeEncodedTemplate(baseline, kTemplateOrder[i],
+                            EncodeTemplateUtf16(std::u16string_view(
+                                units.utf16(), static_cast<std::size_t>(units.size()))),
+                            [&text] { return MultiLineFromQt(text); });
     }
     return baseline;
 }
@@ -353,7 +356,7 @@ void Form2::StoreAndClose() {
             return;
         }
     }
-    const ShownDefaults shown = TakeDefaults(this);
+    const ShownDefaults shown = TakeDefaults(this, TemplateTexts::Area);
     const UserDefaults& values = shown.values;
     const LoadedDefaults baseline = Baseline(shown);
     if (const std::vector<TemplateFile> unread = UnreadableTemplatesToReplace(values, baseline);
