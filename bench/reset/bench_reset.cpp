@@ -241,6 +241,8 @@ int main(int argc, char** argv) {
         if (const char* keep = std::getenv("BENCH_RESET_PROFILES")) {
             fs::copy_file(windowOut, fs::path(keep) / "callgrind.window",
                           fs::copy_options::overwrite_existing);
+            fs::copy_file(yardstickOut, fs::path(keep) / "callgrind.yardstick",
+                          fs::copy_options::overwrite_existing);
         }
     }
     std::error_code ignored;

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -100,14 +101,62 @@ QString PlainTextOf(const QMimeData* source) {
 
 }  // namespace
 
+TextArea::Content::Content(std::unique_ptr<QTextDocument> document, State state)
+    : m_document(std::move(document)), m_state(std::move(state)) {}
+TextArea::Content::Content(Content&&) noexcept = default;
+TextArea::Content& TextArea::Content::operator=(Content&&) noexcept = default;
+TextArea::Content::~Content() = default;
+
 TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
     QAccessible::installActivationObserver(&m_watch);
     // While text waits, the document stays empty; a change from outside replaces the text.
-    connect(document(), &QTextDocument::contentsChanged, this, [this] { DocumentChanged(); });
+    // The widget's signal follows the document when it is exchanged.
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { DocumentChanged(); });
 }
 
 TextArea::~TextArea() {
     QAccessible::removeActivationObserver(&m_watch);
+}
+
+TextArea::Content TextArea::takeContent() {
+    auto fresh = std::make_unique<QTextDocument>();
+    fresh->setDocumentLayout(new QPlainTextDocumentLayout(fresh.get()));
+    const QTextDocument* shown = document();
+    fresh->setDefaultFont(shown->defaultFont());
+    fresh->setDefaultTextOption(shown->defaultTextOption());
+    fresh->setDocumentMargin(shown->documentMargin());
+    // Taken first: the exchange asks the input method, which would fill what waits.
+    State state = std::exchange(m_state, State());
+    return Content(ExchangeDocument(std::move(fresh)), std::move(state));
+}
+
+void TextArea::putContent(Content content) {
+    m_state = State();
+    // The document shown now goes as the exchange's result does.
+    (void)ExchangeDocument(std::move(content.m_document));
+    m_state = std::move(content.m_state);
+    Resume();
+}
+
+std::unique_ptr<QTextDocument> TextArea::ExchangeDocument(std::unique_ptr<QTextDocument> next) {
+    std::unique_ptr<QTextDocument> shown(document());
+    // The widget deletes a document it made once another replaces it; this one lives on.
+    shown->setParent(nullptr);
+    next->setParent(this);
+    m_filling = true;
+    setDocument(next.release());
+    m_filling = false;
+    return shown;
+}
+
+void TextArea::Resume() {
+    if (QAccessible::isActive()) {
+        materialise();
+    } else if (m_state.source) {
+        QTimer::singleShot(0, this, [this] { FillMore(); });
+    } else if (isVisible()) {
+        BeginFill();
+    }
 }
 
 void TextArea::setPendingText(std::string text) {
@@ -117,27 +166,23 @@ void TextArea::setPendingText(std::string text) {
 }
 
 void TextArea::setPendingText(std::shared_ptr<const std::string> owner, std::string_view text) {
-    if (!document()->isEmpty() || m_source) {
+    if (!document()->isEmpty() || m_state.source) {
         clear();
     }
-    m_edited = false;
-    m_waiting = TemplateSource();
-    m_pending.reset();
+    m_state.edited = false;
+    m_state.waiting = TemplateSource();
+    m_state.pending.reset();
     if (text.empty()) {
         return;
     }
-    m_pendingForm = Form::SheetText;
-    m_pending = std::move(owner);
-    m_pendingText = text;
-    if (QAccessible::isActive()) {
-        materialise();
-    } else if (isVisible()) {
-        BeginFill();
-    }
+    m_state.pendingForm = Form::SheetText;
+    m_state.pending = std::move(owner);
+    m_state.pendingText = text;
+    Resume();
 }
 
 QString TextArea::WidgetTextOf(std::string_view bytes) const {
-    switch (m_pendingForm) {
+    switch (m_state.pendingForm) {
         case Form::Cp932:
             return WidgetTextOfCp932(bytes);
         case Form::Utf8Template:
@@ -149,27 +194,23 @@ QString TextArea::WidgetTextOf(std::string_view bytes) const {
 }
 
 QString TextArea::PieceText(std::string_view piece) const {
-    return m_pendingForm == Form::SheetText ? MultiLineToQt(piece) : WidgetTextOfCp932(piece);
+    return m_state.pendingForm == Form::SheetText ? MultiLineToQt(piece) : WidgetTextOfCp932(piece);
 }
 
 void TextArea::setPendingSource(TemplateSource source,
                                 std::function<void(const IoError&)> onReadFailure) {
-    if (!document()->isEmpty() || m_source) {
+    if (!document()->isEmpty() || m_state.source) {
         clear();
     }
-    m_edited = false;
-    m_pending.reset();
-    m_waiting = std::move(source);
-    m_onReadFailure = std::move(onReadFailure);
-    if (QAccessible::isActive()) {
-        materialise();
-    } else if (isVisible()) {
-        BeginFill();
-    }
+    m_state.edited = false;
+    m_state.pending.reset();
+    m_state.waiting = std::move(source);
+    m_state.onReadFailure = std::move(onReadFailure);
+    Resume();
 }
 
 void TextArea::forgetSource() {
-    m_waiting = TemplateSource();
+    m_state.waiting = TemplateSource();
 }
 
 void TextArea::materialise() {
@@ -178,11 +219,11 @@ void TextArea::materialise() {
 
 void TextArea::Materialise(Report report) {
     BeginFill(report);
-    if (m_source) {
+    if (m_state.source) {
         // Taken first: inserting text asks the input method, which comes back here.
-        const Bytes source = std::move(m_source);
-        const std::string_view all = m_sourceText;
-        const std::size_t filled = m_filled;
+        const Bytes source = std::move(m_state.source);
+        const std::string_view all = m_state.sourceText;
+        const std::size_t filled = m_state.filled;
         FinishFill();
         document()->setUndoRedoEnabled(false);
         Append(PieceText(all.substr(filled)));
@@ -191,19 +232,20 @@ void TextArea::Materialise(Report report) {
 }
 
 void TextArea::ReadSource(Report report) {
-    if (!m_waiting) {
+    if (!m_state.waiting) {
         return;
     }
-    auto bytes = std::exchange(m_waiting, TemplateSource()).Bytes();
+    auto bytes = std::exchange(m_state.waiting, TemplateSource()).Bytes();
     if (!bytes) {
         // The area stays empty, as for a template that could not be read at the reset.
-        if (m_onReadFailure) {
+        if (m_state.onReadFailure) {
             if (report == Report::Now) {
-                m_onReadFailure(bytes.error());
+                m_state.onReadFailure(bytes.error());
             } else {
                 // Not from inside a show or paint event: the notice may be a modal dialog.
-                QTimer::singleShot(
-                    0, this, [tell = m_onReadFailure, error = bytes.error()] { tell(error); });
+                QTimer::singleShot(0, this, [tell = m_state.onReadFailure, error = bytes.error()] {
+                    tell(error);
+                });
             }
         }
         return;
@@ -215,29 +257,30 @@ void TextArea::ReadSource(Report report) {
         m_filling = false;
         return;
     }
-    m_pendingForm = Form::Cp932;
-    m_pending = std::make_shared<const std::string>(std::move(*bytes));
-    m_pendingText = *m_pending;
+    m_state.pendingForm = Form::Cp932;
+    m_state.pending = std::make_shared<const std::string>(std::move(*bytes));
+    m_state.pendingText = *m_state.pending;
 }
 
 void TextArea::BeginFill(Report report) {
     ReadSource(report);
-    if (!m_pending) {
+    if (!m_state.pending) {
         return;
     }
-    const Bytes bytes = std::move(m_pending);
-    m_pending.reset();
-    const std::string_view all = m_pendingText;
-    const std::size_t first = m_pendingForm == Form::Utf8Template ? all.size() : PieceEnd(all, 0);
+    const Bytes bytes = std::move(m_state.pending);
+    m_state.pending.reset();
+    const std::string_view all = m_state.pendingText;
+    const std::size_t first =
+        m_state.pendingForm == Form::Utf8Template ? all.size() : PieceEnd(all, 0);
     m_filling = true;
     if (first < all.size()) {
         // What the area shows first goes in now; the rest follows piece by piece between
         // events, so a big template never holds the window up for long. Insertions are
         // kept off the undo stack, as setPlainText keeps its text off it.
         document()->setUndoRedoEnabled(false);
-        m_source = bytes;
-        m_sourceText = all;
-        m_filled = first;
+        m_state.source = bytes;
+        m_state.sourceText = all;
+        m_state.filled = first;
         QTimer::singleShot(0, this, [this] { FillMore(); });
         setPlainText(PieceText(all.substr(0, first)));
     } else {
@@ -247,19 +290,19 @@ void TextArea::BeginFill(Report report) {
 }
 
 void TextArea::FillMore() {
-    if (!m_source) {
+    if (!m_state.source) {
         return;
     }
-    const Bytes source = m_source;
-    const std::string_view all = m_sourceText;
-    const std::size_t from = m_filled;
+    const Bytes source = m_state.source;
+    const std::string_view all = m_state.sourceText;
+    const std::size_t from = m_state.filled;
     const std::size_t end = PieceEnd(all, from);
-    m_filled = end;  // before inserting, which may come back through materialise()
+    m_state.filled = end;  // before inserting, which may come back through materialise()
     Append(PieceText(all.substr(from, end - from)));
-    if (m_source != source) {
+    if (m_state.source != source) {
         return;  // finished or replaced meanwhile
     }
-    if (m_filled == all.size()) {
+    if (m_state.filled == all.size()) {
         FinishFill();
     } else {
         QTimer::singleShot(0, this, [this] { FillMore(); });
@@ -268,28 +311,31 @@ void TextArea::FillMore() {
 
 void TextArea::Append(const QString& piece) {
     m_filling = true;
+    // Qt counts an insertion as a change of the user's; the fill is none.
+    const bool modified = document()->isModified();
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
     end.insertText(piece);
+    document()->setModified(modified);
     m_filling = false;
 }
 
 void TextArea::FinishFill() {
-    m_source.reset();
-    m_sourceText = {};
-    m_filled = 0;
+    m_state.source.reset();
+    m_state.sourceText = {};
+    m_state.filled = 0;
     document()->setUndoRedoEnabled(true);
     document()->setModified(false);
 }
 
 QString TextArea::text() {
     ReadSource(Report::Now);
-    if (m_pending) {
-        return WidgetTextOf(m_pendingText);
+    if (m_state.pending) {
+        return WidgetTextOf(m_state.pendingText);
     }
     QString shown = toPlainText();
-    if (m_source) {
-        shown += PieceText(m_sourceText.substr(m_filled));
+    if (m_state.source) {
+        shown += PieceText(m_state.sourceText.substr(m_state.filled));
     }
     return shown;
 }
@@ -297,8 +343,8 @@ QString TextArea::text() {
 std::string TextArea::sheetText() {
     // Waiting bytes give the text straight away, without filling the widget to read it back.
     ReadSource(Report::Now);
-    if (m_pending && m_pendingForm != Form::SheetText) {
-        return DecodeTemplate(m_pendingText);
+    if (m_state.pending && m_state.pendingForm != Form::SheetText) {
+        return DecodeTemplate(m_state.pendingText);
     }
     return MultiLineFromQt(text());
 }
@@ -308,10 +354,10 @@ void TextArea::DocumentChanged() {
         return;
     }
     // Someone else changed the document: the text that waited is replaced.
-    m_edited = true;
-    m_waiting = TemplateSource();
-    m_pending.reset();
-    if (m_source) {
+    m_state.edited = true;
+    m_state.waiting = TemplateSource();
+    m_state.pending.reset();
+    if (m_state.source) {
         FinishFill();
     }
 }

@@ -23,9 +23,49 @@ namespace brevalo::ui {
 
 class TextArea : public QPlainTextEdit {
     Q_OBJECT
+    using Bytes = std::shared_ptr<const std::string>;
+    // What the waiting bytes are: a template read as CP932, a template read as UTF-8, or
+    // sheet text.
+    enum class Form { Cp932, Utf8Template, SheetText };
+    // The text that waits or fills, beside the document.
+    struct State {
+        // A file to read, and whom to tell when it cannot be read.
+        TemplateSource waiting;
+        std::function<void(const IoError&)> onReadFailure;
+        Bytes pending;                   // holds the bytes or text that wait
+        std::string_view pendingText;    // those bytes or that text, inside pending
+        Form pendingForm = Form::Cp932;  // of pending, and of source while it fills
+        Bytes source;                    // holds a big template being filled in, piece by piece
+        std::string_view sourceText;     // its bytes, inside source
+        std::size_t filled = 0;          // its bytes up to here are in the document
+        bool edited = false;
+    };
+
 public:
+    // What an area holds, taken out whole: its document (the text with its own undo steps
+    // and modified flag) and whatever text still waits or fills. Moved, never copied, so a
+    // big text changes hands for nothing.
+    class Content {
+    public:
+        Content(Content&&) noexcept;
+        Content& operator=(Content&&) noexcept;
+        ~Content();
+
+    private:
+        friend class TextArea;
+        Content(std::unique_ptr<QTextDocument> document, State state);
+        std::unique_ptr<QTextDocument> m_document;
+        State m_state;
+    };
+
     explicit TextArea(QWidget* parent = nullptr);
     ~TextArea() override;
+
+    // The area gives up what it holds and is left empty, as after clear(), with a fresh
+    // document; a fill under way goes along and goes on once the content is put back.
+    Content takeContent();
+    // Puts back what takeContent gave, exactly as it was; what the area held goes.
+    void putContent(Content content);
 
     // The area's text becomes the text of the template source (as DecodeTemplate reads
     // its file), exactly as setPlainText would make it, read from the file when the text is
@@ -42,20 +82,24 @@ public:
     void setPendingText(std::shared_ptr<const std::string> owner, std::string_view text);
     // Text waits: as a file not read yet, as bytes, or as the part of a big template not yet
     // filled in.
-    bool hasPendingText() const { return m_waiting || m_pending != nullptr || m_source != nullptr; }
+    bool hasPendingText() const {
+        return m_state.waiting || m_state.pending != nullptr || m_state.source != nullptr;
+    }
     // Text waits that came from a template (its file or its bytes), not from setPendingText.
     bool hasPendingTemplate() const {
-        return m_waiting ||
-               ((m_pending != nullptr || m_source != nullptr) && m_pendingForm != Form::SheetText);
+        return m_state.waiting || ((m_state.pending != nullptr || m_state.source != nullptr) &&
+                                   m_state.pendingForm != Form::SheetText);
     }
     // The source while the area's text is still its file as the reset checked it: never
     // shown, read or edited. What Save takes instead of the text.
-    const TemplateSource* waitingSource() const { return m_waiting ? &m_waiting : nullptr; }
+    const TemplateSource* waitingSource() const {
+        return m_state.waiting ? &m_state.waiting : nullptr;
+    }
     // Gives up the waiting source, told of its failure elsewhere: the area is empty.
     void forgetSource();
     // The document was changed by anything but the area's own filling (typing, a paste,
     // setPlainText) since text was last given to it.
-    bool edited() const { return m_edited; }
+    bool edited() const { return m_state.edited; }
     // Puts all waiting template text into the widget now; nothing when none waits.
     void materialise();
     // The text the area holds, waiting template text included; the area stays as it is,
@@ -93,14 +137,10 @@ private:
     };
 
     enum class Report { Now, AfterTheEvent };
-    using Bytes = std::shared_ptr<const std::string>;
-    // What the waiting bytes are: a template read as CP932, a template read as UTF-8, or
-    // sheet text.
-    enum class Form { Cp932, Utf8Template, SheetText };
     QString WidgetTextOf(std::string_view bytes) const;
     QString PieceText(std::string_view piece) const;
-    // Reads the source that waits, if one does, into m_pending (a UTF-8 template straight
-    // into the document), and tells its failure.
+    // Reads the source that waits, if one does, into the pending bytes (a UTF-8 template
+    // straight into the document), and tells its failure.
     void ReadSource(Report report);
     void BeginFill(Report report = Report::Now);
     void Materialise(Report report);
@@ -109,18 +149,13 @@ private:
     void FinishFill();
     void Meet(QEvent::Type type);
     void DocumentChanged();
+    // Shows next in place of the document, which is handed back, no longer the area's.
+    std::unique_ptr<QTextDocument> ExchangeDocument(std::unique_ptr<QTextDocument> next);
+    // Starts or goes on filling what waits, as setting it would.
+    void Resume();
 
-    // A file to read, and whom to tell when it cannot be read.
-    TemplateSource m_waiting;
-    std::function<void(const IoError&)> m_onReadFailure;
-    Bytes m_pending;                   // holds the bytes or text that wait
-    std::string_view m_pendingText;    // those bytes or that text, inside m_pending
-    Form m_pendingForm = Form::Cp932;  // of m_pending, and of m_source while it fills
-    Bytes m_source;                    // holds a big template being filled in, piece by piece
-    std::string_view m_sourceText;     // its bytes, inside m_source
-    std::size_t m_filled = 0;          // its bytes up to here are in the document
-    bool m_filling = false;            // the document changes by our own fill
-    bool m_edited = false;
+    State m_state;
+    bool m_filling = false;  // the document changes by our own fill
     AccessibilityWatch m_watch{*this};
 };
 

@@ -141,10 +141,23 @@ private:
     void KeepDrafts();
     void SheetChanged();
     bool HoldsUnsavedWork() const;
+    // A sheet kept for 元に戻す or やり直し: the other fields as the widgets hold them, and each
+    // text area's content itself (its document; nothing is copied or converted).
+    struct KeptSheet {
+        SheetSnapshot fields;
+        std::vector<TextArea::Content> areas;  // in the order of SheetAreas()
+    };
+    enum class Areas { Copied, Left };
+    SheetSnapshot TakeSnapshot(Areas areas) const;
+    std::vector<TextArea*> SheetAreas() const;
+    // The sheet as it is, its text areas left empty.
+    KeptSheet TakeKeptSheet();
     // Before a reset replaces the sheet: kept for 元に戻す.
     void KeepReplacedSheet();
-    // Puts back a sheet taken with TakeSheetForSave, exactly: the type first, as 開く does.
-    void RestoreSheet(const ReadMeSheet& sheet);
+    // Puts back a sheet taken with TakeSheetForSave, exactly: the type first, as 開く does;
+    // then the areas' kept contents, when given.
+    void RestoreSheet(const ReadMeSheet& sheet, std::vector<TextArea::Content> areas = {});
+    void RestoreKeptSheet(KeptSheet kept);
     void UpdateHistoryEntries();
 
     ProgramFolder m_folder;
@@ -172,10 +185,8 @@ private:
     QAction* m_mnRedo = nullptr;
     QAction* m_mnPreview = nullptr;
 
-    // Kept as the widgets' texts: a replaced sheet's big texts are converted only if it
-    // comes back.
-    std::optional<SheetSnapshot> m_undoSheet;
-    std::optional<SheetSnapshot> m_redoSheet;
+    std::optional<KeptSheet> m_undoSheet;
+    std::optional<KeptSheet> m_redoSheet;
     DraftKeeper* m_drafts = nullptr;
     PreviewWindow* m_preview = nullptr;
     bool m_choiceTouched = false;  // a box or a list changed by the user since the last put

@@ -35,6 +35,10 @@ Notice DraftWriteFailureNotice(const IoError& error) {
 }  // namespace
 
 SheetSnapshot Form1::TakeSnapshot() const {
+    return TakeSnapshot(Areas::Copied);
+}
+
+SheetSnapshot Form1::TakeSnapshot(Areas areas) const {
     SheetSnapshot snapshot;
     ReadMeSheet& sheet = snapshot.sheet;
     for (const SheetField& field : kSheetFields) {
@@ -52,6 +56,9 @@ SheetSnapshot Form1::TakeSnapshot() const {
                                                       ? YenSignTaken(line->text())
                                                       : line->text());
             } else if (auto* area = findChild<TextArea*>(name)) {
+                if (areas == Areas::Left) {
+                    continue;
+                }
                 // A waiting source goes over as it is, as Save takes it, read on the other
                 // thread; text still waiting in another form is rare and made now.
                 if (const TemplateSource* source = area->waitingSource();
@@ -118,7 +125,8 @@ void Form1::KeepDrafts() {
     }
     for (QPlainTextEdit* area : findChildren<QPlainTextEdit*>()) {
         if (area->window() == this) {
-            connect(area->document(), &QTextDocument::contentsChanged, this, changed);
+            // The widget's signal, not the document's: 元に戻す exchanges documents.
+            connect(area, &QPlainTextEdit::textChanged, this, changed);
             area->installEventFilter(undoKeys);
         }
     }
@@ -167,7 +175,7 @@ void Form1::OfferDraft() {
     (void)DeclineDraft(m_folder, std::move(*scan.offer));
 }
 
-void Form1::RestoreSheet(const ReadMeSheet& sheet) {
+void Form1::RestoreSheet(const ReadMeSheet& sheet, std::vector<TextArea::Content> areas) {
     // The type first, so that its rule has run before the price is put back.
     m_cmbSoftType->setCurrentIndex(sheet.cmbSoftType.index);
     PutSheet(sheet);
@@ -178,15 +186,46 @@ void Form1::RestoreSheet(const ReadMeSheet& sheet) {
                 ->setPendingSource(sheet.waiting.*field.waiting, TemplateReadFailureTeller());
         }
     }
+    if (!areas.empty()) {
+        const std::vector<TextArea*> shown = SheetAreas();
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            shown[i]->putContent(std::move(areas[i]));
+        }
+    }
     // What comes back is the user's work, not saved anywhere.
     ForgetTyping();
     m_choiceTouched = true;
     SheetChanged();
 }
 
+std::vector<TextArea*> Form1::SheetAreas() const {
+    std::vector<TextArea*> areas;
+    for (const SheetField& field : kSheetFields) {
+        if (field.kind == FieldKind::Lines || field.kind == FieldKind::Template) {
+            areas.push_back(findChild<TextArea*>(
+                QLatin1String(field.name.data(), static_cast<qsizetype>(field.name.size()))));
+        }
+    }
+    return areas;
+}
+
+Form1::KeptSheet Form1::TakeKeptSheet() {
+    // The areas' documents change hands as they are: a big text is neither copied out nor
+    // cleared, and comes back with its own undo steps.
+    KeptSheet kept{TakeSnapshot(Areas::Left), {}};
+    for (TextArea* area : SheetAreas()) {
+        kept.areas.push_back(area->takeContent());
+    }
+    return kept;
+}
+
+void Form1::RestoreKeptSheet(KeptSheet kept) {
+    RestoreSheet(SheetOf(std::move(kept.fields)), std::move(kept.areas));
+}
+
 void Form1::KeepReplacedSheet() {
-    m_undoSheet = TakeSnapshot();
     m_redoSheet.reset();
+    m_undoSheet = TakeKeptSheet();
     UpdateHistoryEntries();
 }
 
@@ -194,8 +233,8 @@ void Form1::Undo() {
     if (!m_undoSheet) {
         return;
     }
-    SheetSnapshot replaced = TakeSnapshot();
-    RestoreSheet(SheetOf(*std::exchange(m_undoSheet, std::nullopt)));
+    KeptSheet replaced = TakeKeptSheet();
+    RestoreKeptSheet(*std::exchange(m_undoSheet, std::nullopt));
     m_redoSheet = std::move(replaced);
     UpdateHistoryEntries();
 }
@@ -204,8 +243,8 @@ void Form1::Redo() {
     if (!m_redoSheet) {
         return;
     }
-    SheetSnapshot replaced = TakeSnapshot();
-    RestoreSheet(SheetOf(*std::exchange(m_redoSheet, std::nullopt)));
+    KeptSheet replaced = TakeKeptSheet();
+    RestoreKeptSheet(*std::exchange(m_redoSheet, std::nullopt));
     m_undoSheet = std::move(replaced);
     UpdateHistoryEntries();
 }

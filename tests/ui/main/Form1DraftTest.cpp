@@ -358,6 +358,36 @@ INSTANTIATE_TEST_SUITE_P(Commands, UndoTest,
                              return ReplacementName(param.param);
                          });
 
+// 新規作成 gives the areas fresh documents and 元に戻す their own ones back: typing into an
+// area either way reaches the draft and the sheet, and the area's own undo takes it back.
+TEST_F(DraftTest, TypingIntoAnAreaAfterNewOrUndoReachesTheDraftAndTheSheet) {
+    Start();
+    FillEveryPage();
+    const auto typeAtEnd = [this](const QString& text) {
+        window->drafts()->Flush();
+        ASSERT_FALSE(window->drafts()->Pending());
+        ClickTab(2);
+        auto* area = Find<QPlainTextEdit>("txtUnInstall");
+        area->setFocus();
+        QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
+        Type(area, text);
+        EXPECT_TRUE(window->drafts()->Pending()) << "the draft follows the area";
+    };
+    prompts.AnswerNext(Answer::Yes);
+    QTest::mouseClick(Find("cmdPNew"), Qt::LeftButton);
+    typeAtEnd(QStringLiteral("新しい"));
+    EXPECT_EQ(window->TakeSheet().txtUnInstall, "新しい");
+    TriggerMenu("MnUndo");
+    typeAtEnd(QStringLiteral("追記"));
+    EXPECT_EQ(window->TakeSheet().txtUnInstall, "削除する追記");
+    window->drafts()->Flush();
+    const auto draft = ParseDraft(*ReadWholeFile(window->drafts()->path()));
+    ASSERT_TRUE(draft.has_value());
+    EXPECT_EQ(draft->sheet.txtUnInstall, "削除する追記");
+    QTest::keyClick(Find("txtUnInstall"), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->TakeSheet().txtUnInstall, "削除する");
+}
+
 // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) in the window: a text field's own typing is undone
 // first; where the field has no step of its own, and on any other control, the key is
 // 元に戻す or やり直し of the replaced sheet.

@@ -14,6 +14,7 @@
 #include "Form1Fixture.h"
 #include "fileutil/IoReasons.h"
 #include "readme/ReadMeFile.h"
+#include "support/SavedReadMe.h"
 #include "ui/common/TextArea.h"
 #include "ui/defaults/DefaultsMessages.h"
 
@@ -205,6 +206,59 @@ TEST_F(TemplateFillTest, TypingAfterShowingAppendsToTheLoadedText) {
     QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
     Type(area, QStringLiteral("\n追記 ok"));
     EXPECT_EQ(window->TakeSheet().txtInstall, SheetText(kAreas[0].text) + "\r\n追記 ok");
+}
+
+// A big template still filling in pieces is no typing: replacing the sheet asks nothing, and
+// the sheet and the window end as they would after a small template.
+TEST_F(TemplateFillTest, ATemplateStillFillingIsNoTyping) {
+    WriteAllTemplates();
+    std::string big;
+    for (int line = 1; big.size() < 2'000'000; ++line) {
+        big += "第" + std::to_string(line) + "行：ｾｯﾄｱｯﾌﾟ不要です。\r\n";
+    }
+    WriteTemplateText(TemplateFile::Install, big);
+    Open();
+    ClickTab(2);
+    const qsizetype first = Area("txtInstall")->toPlainText().size();
+    ASSERT_GT(first, 0);
+    while (Area("txtInstall")->toPlainText().size() == first) {
+        QCoreApplication::processEvents();  // a piece more
+    }
+    ASSERT_TRUE(Area("txtInstall")->hasPendingText()) << "the rest fills between events";
+    const std::string path = PathInFolder("Saved.txt");
+    ASSERT_TRUE(SaveReadMeAt(path, BlankSheet(kToday), "10", "12").ok());
+    window->OpenReadMe(path);  // no question is queued: asking one fails the test
+    EXPECT_TRUE(prompts.questions.empty());
+    EXPECT_EQ(window->TakeSheet().txtInstall, "") << "the file's empty text replaces it";
+}
+
+// 新規作成 and 元に戻す while big templates fill: each sheet's fill goes on where it was, and
+// each area ends with exactly its template.
+TEST_F(TemplateFillTest, UndoAndRedoWhileATemplateFillsEndWithTheWholeTemplate) {
+    WriteAllTemplates();
+    std::string old;
+    for (int line = 1; old.size() < 2'000'000; ++line) {
+        old += "第" + std::to_string(line) + "行：ｾｯﾄｱｯﾌﾟ不要です。\r\n";
+    }
+    WriteTemplateText(TemplateFile::Install, old);
+    Open();
+    ClickTab(2);
+    ASSERT_TRUE(Area("txtInstall")->hasPendingText());
+    std::string replaced = old;
+    replaced.replace(0, 3, "新");
+    WriteTemplateText(TemplateFile::Install, replaced);
+    prompts.AnswerNext(Answer::Yes);
+    window->NewSheet();
+    ASSERT_TRUE(Area("txtInstall")->hasPendingText());
+    window->Undo();
+    ASSERT_TRUE(Area("txtInstall")->hasPendingText()) << "the fill goes on";
+    QTRY_VERIFY_WITH_TIMEOUT(!Area("txtInstall")->hasPendingText(), 20000);
+    EXPECT_EQ(Area("txtInstall")->toPlainText(), ShownText(old));
+    EXPECT_EQ(window->TakeSheet().txtInstall, old);
+    window->Redo();
+    QTRY_VERIFY_WITH_TIMEOUT(!Area("txtInstall")->hasPendingText(), 20000);
+    EXPECT_EQ(Area("txtInstall")->toPlainText(), ShownText(replaced));
+    EXPECT_FALSE(Area("txtInstall")->document()->isUndoAvailable()) << "a fill is no step";
 }
 
 // Whatever meets a hidden area's text finds the template in it.

@@ -1,6 +1,7 @@
 // The template area on its own: once shown, it looks and acts as a plain-text area that
 // was given the text at once.
 #include <QApplication>
+#include <QFont>
 #include <QFrame>
 #include <QImage>
 #include <QPlainTextEdit>
@@ -149,6 +150,43 @@ TEST(TextArea, AVisibleAreaFillsAtOnceAndNewBytesReplaceTheText) {
     EXPECT_EQ(area->text(), QStringLiteral("三"));
     EXPECT_EQ(area->sheetText(), "三");
     EXPECT_TRUE(area->hasPendingText()) << "reading the text leaves the area waiting";
+}
+
+// What an area holds changes hands whole: the area left behind acts as a new one, and the
+// content put back is the text, the waiting template and the undo steps as they were.
+TEST(TextArea, ATakenContentComesBackAsItWasAndTheAreaLeftActsAsNew) {
+    auto* area = new TextArea;
+    Panel panel(area);
+    (void)panel.Shown();
+    area->setFont(QFont(area->font().family(), 17));
+    area->setFocus();
+    QTest::keyClicks(area, QStringLiteral("typed"));
+    const QString font = area->document()->defaultFont().toString();
+    TextArea::Content typed = area->takeContent();
+    EXPECT_TRUE(area->toPlainText().isEmpty());
+    EXPECT_FALSE(area->document()->isUndoAvailable());
+    EXPECT_FALSE(area->edited());
+    EXPECT_EQ(area->document()->defaultFont().toString(), font);
+    QTest::keyClicks(area, QStringLiteral("new"));
+    EXPECT_TRUE(area->edited()) << "the area follows its new document";
+
+    panel.frame.hide();
+    const test::TempFolder dir;
+    area->setPendingSource(
+        test::CheckedTemplate(dir, TemplateFile::Install, cp932::Encode("一\r\n二").bytes), {});
+    TextArea::Content waiting = area->takeContent();
+    EXPECT_FALSE(area->hasPendingText());
+    EXPECT_EQ(area->sheetText(), "");
+
+    area->putContent(std::move(typed));
+    EXPECT_EQ(area->toPlainText(), QStringLiteral("typed"));
+    EXPECT_TRUE(area->edited());
+    area->undo();
+    EXPECT_EQ(area->toPlainText(), QString()) << "its own undo steps came along";
+    area->putContent(std::move(waiting));
+    ASSERT_NE(area->waitingSource(), nullptr) << "the template still waits unread";
+    EXPECT_EQ(area->sheetText(), "一\r\n二");
+    EXPECT_FALSE(area->edited());
 }
 
 }  // namespace
