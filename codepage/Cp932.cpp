@@ -143,13 +143,14 @@ class DecodeTable {
 public:
     static constexpr char16_t kNotYet = 0xFFFF;
 
+    DecodeTable() : m_chars(0x10000, kNotYet) {}
+
     // lead is a lead byte, trail a trail byte.
-    char32_t CharOf(unsigned char lead, unsigned char trail) {
-        if (m_chars.empty()) {
-            m_chars.assign(0x10000, kNotYet);
-        }
+    char32_t CharOf(unsigned char lead, unsigned char trail) { return UnitOf(lead, trail); }
+    // The same for any byte after a lead byte: 0 for one that is no trail.
+    char16_t UnitOf(unsigned char lead, unsigned char trail) {
         const std::size_t index = static_cast<std::size_t>(lead) << 8 | trail;
-        if (m_chars[index] == kNotYet) {
+        if (m_chars[index] == kNotYet) [[unlikely]] {
             Fill(lead);
         }
         return m_chars[index];
@@ -635,29 +636,50 @@ std::string Decode(std::string_view bytes) {
 }
 
 std::size_t DecodeUtf16(std::string_view bytes, char16_t* out) {
+    if (bytes.empty()) {
+        return 0;
+    }
     DecodeTable table;
-    const std::size_t size = bytes.size();
+    const auto* const in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t last = bytes.size() - 1;  // a lead byte here has no trail
     std::size_t written = 0;
     std::size_t at = 0;
-    while (at < size) {
-        const unsigned char b = ByteAt(bytes, at);
+    const auto single = [](unsigned char b) {
+        if (b < 0x80) {
+            return static_cast<char16_t>(b);
+        }
+        return detail::IsHalfWidthKatakanaByte(b)
+                   ? static_cast<char16_t>(detail::kHalfWidthKatakanaFirst + (b - 0xA1u))
+                   : static_cast<char16_t>(detail::kReplacement);
+    };
+    // The common cases first, each with one test: ASCII, then an assigned pair (any byte
+    // after a lead byte has its entry, 0 when it is no character).
+    while (at < last) {
+        const unsigned char b = in[at];
         if (b < 0x80) {
             out[written++] = b;
             at += 1;
-        } else if (detail::IsHalfWidthKatakanaByte(b)) {
-            out[written++] = static_cast<char16_t>(detail::kHalfWidthKatakanaFirst + (b - 0xA1u));
-            at += 1;
-        } else if (detail::IsLeadByte(b) && at + 1 < size &&
-                   detail::IsTrailByte(ByteAt(bytes, at + 1))) {
-            // Every character CP932 assigns lies in the basic plane: one unit.
-            const unsigned char trail = ByteAt(bytes, at + 1);
-            const char32_t c = table.CharOf(b, trail);
-            out[written++] = static_cast<char16_t>(c != 0 ? c : detail::kReplacement);
-            at += c != 0 || trail >= 0x80 ? 2 : 1;  // as Decode reads an ASCII trail afresh
-        } else {
-            out[written++] = static_cast<char16_t>(detail::kReplacement);
-            at += 1;
+            continue;
         }
+        if (detail::IsLeadByte(b)) {
+            const unsigned char trail = in[at + 1];
+            // Every character CP932 assigns lies in the basic plane: one unit.
+            if (const char16_t c = table.UnitOf(b, trail); c != 0) {
+                out[written++] = c;
+                at += 2;
+                continue;
+            }
+            out[written++] = static_cast<char16_t>(detail::kReplacement);
+            // As Decode reads it: an unassigned pair is one character, an ASCII trail or a
+            // byte that is no trail is read afresh.
+            at += detail::IsTrailByte(trail) && trail >= 0x80 ? 2u : 1u;
+            continue;
+        }
+        out[written++] = single(b);
+        at += 1;
+    }
+    if (at == last) {
+        out[written++] = single(in[at]);
     }
     return written;
 }

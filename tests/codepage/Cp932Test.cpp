@@ -592,6 +592,40 @@ TEST(Decoder, PiecesGiveWhatTheWholeGives) {
     EXPECT_TRUE(decoder.replaced());
 }
 
+// UTF-8 of characters of the basic plane, as UTF-16.
+std::u16string Utf16Of(std::string_view utf8) {
+    std::u16string units;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[at]);
+        const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : 3;
+        char32_t c = length == 1 ? b : length == 2 ? (b & 0x1Fu) : (b & 0x0Fu);
+        for (std::size_t i = 1; i < length; ++i) {
+            c = c << 6 | (static_cast<unsigned char>(utf8[at + i]) & 0x3Fu);
+        }
+        units += static_cast<char16_t>(c);
+        at += length;
+    }
+    return units;
+}
+
+// The viewer's UTF-16 is the text Decode reads, bad bytes and a lead byte at the end
+// included.
+TEST(DecodeUtf16, GivesTheTextDecodeGives) {
+    std::vector<std::string> cases = {EveryShortSequence()};
+    for (const BadBytesCase& c : kBadBytes) {
+        cases.emplace_back(c.cp932);
+    }
+    for (const std::string_view end : {"\x88", "\xB1", "A", "\x85\x40"}) {
+        cases.push_back(Encode("解凍してください。ｾｯﾄｱｯﾌﾟ不要\r\n").bytes + std::string(end));
+    }
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(Hex(bytes.substr(0, 16)));
+        std::u16string out(bytes.size(), u'\0');
+        out.resize(DecodeUtf16(bytes, out.data()));
+        EXPECT_TRUE(out == Utf16Of(Decode(bytes)));
+    }
+}
+
 // No state is shared between calls: threads converting at once get what one thread gets.
 TEST(Cp932Threads, ConcurrentCallsGiveTheSameResults) {
     std::string text;
