@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include <utility>
@@ -56,18 +57,25 @@ QString WidgetTextOfCp932(std::string_view bytes) {
     QChar* const begin = text.data();
     const auto size =
         static_cast<qsizetype>(cp932::DecodeUtf16(bytes, reinterpret_cast<char16_t*>(begin)));
+    // Line by line: Qt finds each CR far faster than a test of every unit would.
+    const QStringView decoded(begin, size);
     qsizetype kept = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (begin[i] == u'\r') {
-            if (i + 1 < size && begin[i + 1] == u'\n') {
-                continue;  // the LF that follows stands for both
-            }
-            begin[kept++] = u'\n';
-        } else {
-            begin[kept++] = begin[i];
+    qsizetype from = 0;
+    for (qsizetype cr = decoded.indexOf(u'\r'); cr >= 0; cr = decoded.indexOf(u'\r', from)) {
+        if (kept != from) {
+            std::memmove(begin + kept, begin + from, static_cast<std::size_t>(cr - from) * 2);
         }
+        kept += cr - from;
+        from = cr + 1;
+        if (from < size && begin[from] == u'\n') {
+            continue;  // the LF that follows stands for both, and is kept with the next line
+        }
+        begin[kept++] = u'\n';
     }
-    text.truncate(kept);
+    if (kept != from) {
+        std::memmove(begin + kept, begin + from, static_cast<std::size_t>(size - from) * 2);
+    }
+    text.truncate(kept + size - from);
     return text;
 }
 
