@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -321,9 +323,21 @@ void TextArea::Append(const QString& piece) {
     m_filling = true;
     // Qt counts an insertion as a change of the user's; the fill is none.
     const bool modified = document()->isModified();
-    QTextCursor end(document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(piece);
+    // Text added below the view leaves what it shows as it was: only the scroll bars follow,
+    // and the area is drawn again only when its view reaches the end.
+    const QScrollBar* bar = verticalScrollBar();
+    const bool endInView = bar->value() >= bar->maximum();
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    {
+        const QSignalBlocker quiet(layout);
+        QTextCursor end(document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(piece);
+    }
+    emit layout->documentSizeChanged(layout->documentSize());
+    if (endInView) {
+        viewport()->update();
+    }
     document()->setModified(modified);
     m_filling = false;
 }
