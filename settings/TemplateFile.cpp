@@ -303,8 +303,4 @@ std::size_t AppendTemplateAsCp932(std::string_view bytes, bool more, cp932::Enco
     return at;
 }
 
-IoStatus SaveTemplate(const ProgramFolder& folder, TemplateFile file, std::string_view text) {
-    return WriteFileAtomically(TemplatePath(folder, file), EncodeTemplate(text).bytes);
-}
-
 }  // namespace brevalo

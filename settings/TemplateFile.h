@@ -97,17 +97,14 @@ private:
 std::string TemplateGoneReason();
 std::string TemplateChangedReason();
 
-// The bytes SaveTemplate writes for a text, with the characters CP932 cannot hold.
+// The bytes Store writes for a template's text: CP932 with CR LF line ends ("\r\n", "\n" and
+// a lone "\r" all count as line breaks), "?" for each character CP932 cannot hold, and those
+// characters.
 cp932::EncodeResult EncodeTemplate(std::string_view text);
 
 // The same for a text held as UTF-16, as a text area holds it, without a whole UTF-8 copy:
 // the bytes EncodeTemplate gives for its UTF-8. A lone surrogate is "?", and the line and
 // paragraph separators U+2028 and U+2029 are line ends too.
 cp932::EncodeResult EncodeTemplateUtf16(std::u16string_view text);
-
-// Writes the whole text as CP932 with CR LF line ends ("\r\n", "\n" and a lone "\r" in text
-// all count as line breaks), replacing the file crash-safely. Characters CP932 cannot hold
-// become "?".
-IoStatus SaveTemplate(const ProgramFolder& folder, TemplateFile file, std::string_view text);
 
 }  // namespace brevalo

@@ -56,17 +56,6 @@ std::optional<std::string> FindIniValue(std::string_view fileBytes, std::string_
     return std::string(TrimBlanks(text, false));
 }
 
-std::string ReadIni(const ProgramFolder& folder, std::string_view section, std::string_view key) {
-    if (!folder.found) {
-        return {};
-    }
-    const auto bytes = ReadWholeFile(IniPath(folder), kMaxIniBytes);
-    if (!bytes) {
-        return {};
-    }
-    return FindIniValue(*bytes, section, key).value_or(std::string());
-}
-
 Expected<std::string, IoError> ReadIniBytesForUpdate(const ProgramFolder& folder) {
     const std::string path = IniPath(folder);
     if (!folder.found) {
@@ -79,22 +68,6 @@ Expected<std::string, IoError> ReadIniBytesForUpdate(const ProgramFolder& folder
         return std::string();
     }
     return bytes;
-}
-
-IoStatus TryWriteIni(const ProgramFolder& folder, std::string_view section, std::string_view key,
-                     std::string_view value) {
-    auto old = ReadIniBytesForUpdate(folder);
-    if (!old) {
-        return old.error();
-    }
-    const std::string updated = ini::SetValue(*old, cp932::Encode(section).bytes,
-                                              cp932::Encode(key).bytes, cp932::Encode(value).bytes);
-    return WriteFileAtomically(IniPath(folder), updated);
-}
-
-bool WriteIni(const ProgramFolder& folder, std::string_view section, std::string_view key,
-              std::string_view value) {
-    return TryWriteIni(folder, section, key, value).ok();
 }
 
 // Read as a whole number: blanks around it and a sign are accepted, so " 1 ", "+1" and "01"

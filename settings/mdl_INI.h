@@ -22,21 +22,11 @@ inline constexpr std::string_view kIniSection = "DEFAULT";
 // and a bigger file (or a device in its place) is refused rather than read without end.
 inline constexpr std::size_t kMaxIniBytes = 1024u * 1024;
 
-// The value of the key in the section, or empty text for a missing file, section or key
-// or any failure. At most 1023 CP932 bytes of the value, cut on a character boundary.
-std::string ReadIni(const ProgramFolder& folder, std::string_view section, std::string_view key);
-
-// The value of the key in the section of a settings file's bytes, by ReadIni's rules;
-// nothing when the section or key is missing.
+// The value of the key in the section of a settings file's bytes, as the Windows reader
+// gives it: at most 1023 CP932 bytes of the value, cut on a character boundary, ending at a
+// zero byte; nothing when the section or key is missing.
 std::optional<std::string> FindIniValue(std::string_view fileBytes, std::string_view section,
                                         std::string_view key);
-
-// Stores the value under the key; false when the file could not be written.
-bool WriteIni(const ProgramFolder& folder, std::string_view section, std::string_view key,
-              std::string_view value);
-// The same, with the reason of a failure for callers that report it.
-IoStatus TryWriteIni(const ProgramFolder& folder, std::string_view section, std::string_view key,
-                     std::string_view value);
 
 // The settings file's bytes to update: empty when there is no file; a failure when a file
 // is there that cannot be read, or when the program's folder is unknown.

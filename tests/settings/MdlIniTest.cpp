@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fileutil/FileRelation.h"
 #include "fileutil/TempFolder.h"
 #include "fileutil/WriteRefusal.h"
+#include "settings/StoreJournal.h"
+#include "settings/UserDefaults.h"
 #include "settings/mdl_INI.h"
 #include "support/Unprivileged.h"
 
@@ -32,6 +38,64 @@ const std::string kHandWritten =
     "[Tail]\r\n"
     "X=1\r\n";
 
+// A key as the program reads it back: Load's value, as the file's text.
+std::string Loaded(const ProgramFolder& folder, std::string_view key) {
+    const LoadedDefaults loaded = Load(folder, TemplateForm::None);
+    for (const SettingKey& setting : kSettingKeys) {
+        if (setting.name == key) {
+            return SettingText(loaded.values, setting);
+        }
+    }
+    ADD_FAILURE() << "no key " << key;
+    return {};
+}
+
+// The values of the eleven keys given as their texts.
+template <typename Keys>
+UserDefaults ValuesOf(const Keys& keys) {
+    UserDefaults values;
+    for (const auto& [key, value] : keys) {
+        for (const SettingKey& setting : kSettingKeys) {
+            if (setting.name == key && setting.text != nullptr) {
+                values.*setting.text = value;
+            } else if (setting.name == key) {
+                values.*setting.state = ParseCheckState(value);
+            }
+        }
+    }
+    return values;
+}
+
+// The defaults dialog's OK: the values stored over what was loaded.
+IoStatus StoreOverLoaded(const ProgramFolder& folder,
+                         const std::function<void(UserDefaults&)>& change) {
+    const LoadedDefaults loaded = Load(folder);
+    UserDefaults values = loaded.values;
+    change(values);
+    return Store(folder, values, &loaded);
+}
+
+// The five templates, so that a store over them writes the settings file alone.
+void WriteTemplates(const TempFolder& folder) {
+    for (const TemplateFile file : kTemplateOrder) {
+        folder.Write(TemplateFileName(file), "template\r\n");
+    }
+}
+
+std::vector<std::string> SettingsAndTemplates(const std::string& iniName) {
+    std::vector<std::string> names{iniName};
+    for (const TemplateFile file : kTemplateOrder) {
+        names.emplace_back(TemplateFileName(file));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // The program's own folder: here the test program itself, with a settings file named after
 // it, beside it.
 TEST(SettingsFile, TheRunningExecutablesFolderHoldsItsSettingsFile) {
@@ -39,32 +103,40 @@ TEST(SettingsFile, TheRunningExecutablesFolderHoldsItsSettingsFile) {
     ASSERT_TRUE(running.found);
     const std::string path = IniPath(running);
     ASSERT_EQ(path, running.dir + running.baseName + ".ini");
-    std::filesystem::remove(path);
+    const auto removeStored = [&] {
+        std::filesystem::remove(path);
+        std::filesystem::remove(StoreLockPath(running));
+        for (const TemplateFile file : kTemplateOrder) {
+            std::filesystem::remove(TemplatePath(running, file));
+        }
+    };
+    removeStored();
 
     EXPECT_TRUE(IniExists(running).absent());
-    EXPECT_EQ(ReadIni(running, kIniSection, "MAKER"), "");
-    EXPECT_TRUE(WriteIni(running, kIniSection, "MAKER", kYamada));
+    EXPECT_EQ(Loaded(running, "MAKER"), "");
+    EXPECT_TRUE(
+        StoreOverLoaded(running, [](UserDefaults& values) { values.maker = kYamada; }).ok());
     EXPECT_TRUE(IniExists(running).present());
-    EXPECT_EQ(ReadIni(running, kIniSection, "MAKER"), kYamada);
-    std::filesystem::remove(path);
+    EXPECT_EQ(Loaded(running, "MAKER"), kYamada);
+    removeStored();
 }
 
-TEST(ReadIni, EmptyWithoutFileSectionOrKey) {
+TEST(LoadSettings, EmptyWithoutFileSectionOrKey) {
     TempFolder folder;
-    EXPECT_EQ(ReadIni(folder.Folder(), kIniSection, "MAKER"), "");
+    EXPECT_EQ(Loaded(folder.Folder(), "MAKER"), "");
 
     folder.Write("Brevalo.ini", "[DEFAULT]\r\n");
     for (const char* key : {"MAKER", "chkWWW", "WWW", "CUTLINE1"}) {
         SCOPED_TRACE(key);
-        EXPECT_EQ(ReadIni(folder.Folder(), kIniSection, key), "");
+        EXPECT_EQ(Loaded(folder.Folder(), key), "");
     }
-    EXPECT_EQ(ReadIni(folder.Folder(), "OTHER", "MAKER"), "");
+    EXPECT_EQ(FindIniValue(folder.Read("Brevalo.ini"), "OTHER", "MAKER"), std::nullopt);
 
     std::filesystem::create_directory(folder.Path() / "Dir.ini");
-    EXPECT_EQ(ReadIni(folder.Folder("Dir"), kIniSection, "MAKER"), "");
+    EXPECT_EQ(Loaded(folder.Folder("Dir"), "MAKER"), "");
 }
 
-TEST(ReadIni, FindsHandWrittenValues) {
+TEST(LoadSettings, FindsHandWrittenValues) {
     TempFolder folder;
     folder.Write("Brevalo.ini",
                  "[default]\r\n"
@@ -74,16 +146,16 @@ TEST(ReadIni, FindsHandWrittenValues) {
                      "\tDEVE\t=\tDebian 12\t\r\n"
                      "chkwww=2\r\n" +
                      std::string("chkMAIL=1\0junk\r\n", 16));
-    EXPECT_EQ(ReadIni(folder.Folder(), kIniSection, "MAKER"), " " + kYamada);
-    EXPECT_EQ(ReadIni(folder.Folder(), kIniSection, "DEVE"), "Debian 12");
-    EXPECT_EQ(ReadIni(folder.Folder(), kIniSection, "chkWWW"), "2");
+    EXPECT_EQ(Loaded(folder.Folder(), "MAKER"), " " + kYamada);
+    EXPECT_EQ(Loaded(folder.Folder(), "DEVE"), "Debian 12");
+    EXPECT_EQ(Loaded(folder.Folder(), "chkWWW"), "2");
     // A zero byte ends the value, as it ends the C string of the Windows reader.
-    EXPECT_EQ(ReadIni(folder.Folder(), kIniSection, "chkMAIL"), "1");
+    EXPECT_EQ(Loaded(folder.Folder(), "chkMAIL"), "1");
     // A copy of the program under another name has a settings file of its own.
-    EXPECT_EQ(ReadIni(folder.Folder("Copy"), kIniSection, "MAKER"), "");
+    EXPECT_EQ(Loaded(folder.Folder("Copy"), "MAKER"), "");
 }
 
-TEST(ReadIni, CutsALongValueToWholeCharactersWithin1023Bytes) {
+TEST(LoadSettings, CutsALongValueToWholeCharactersWithin1023Bytes) {
     const std::string hiragana = "\x82\xA0";          // "あ" in CP932
     const std::string hiraganaUtf8 = "\xE3\x81\x82";  // and in UTF-8
     struct Case {
@@ -117,21 +189,28 @@ TEST(ReadIni, CutsALongValueToWholeCharactersWithin1023Bytes) {
         ASSERT_EQ(c.stored.size(), 1500u);
         TempFolder folder;
         folder.Write("Brevalo.ini", "[DEFAULT]\r\nMAKER=" + c.stored + "\r\n");
-        EXPECT_EQ(ReadIni(folder.Folder(), kIniSection, "MAKER"), c.expected);
+        EXPECT_EQ(Loaded(folder.Folder(), "MAKER"), c.expected);
     }
 }
 
-TEST(WriteIni, CreatesTheFileWithTheSectionAndTheKey) {
+TEST(StoreSettings, CreatesTheFileWithTheSectionAndTheKey) {
     TempFolder folder;
     ASSERT_TRUE(IniExists(folder.Folder()).absent());
-    EXPECT_TRUE(WriteIni(folder.Folder(), kIniSection, "MAKER", kYamada));
-    EXPECT_EQ(folder.Read("Brevalo.ini"), "[DEFAULT]\r\nMAKER=" + kYamadaCp932 + "\r\n");
+    EXPECT_TRUE(StoreOverLoaded(folder.Folder(), [](UserDefaults& values) {
+                    values.maker = kYamada;
+                }).ok());
+    // The first store writes every key, the others empty.
+    EXPECT_EQ(folder.Read("Brevalo.ini"), "[DEFAULT]\r\nMAKER=" + kYamadaCp932 +
+                                              "\r\nDEVE=\r\nWWW=\r\nSUPPORT=\r\nMAIL=\r\n"
+                                              "CUTLINE1=\r\nCUTLINE2=\r\n");
     EXPECT_TRUE(IniExists(folder.Folder()).present());
-    EXPECT_EQ(ReadIni(folder.Folder(), kIniSection, "MAKER"), kYamada);
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"Brevalo.ini"});
+    EXPECT_EQ(Loaded(folder.Folder(), "MAKER"), kYamada);
+    std::vector<std::string> expected = SettingsAndTemplates("Brevalo.ini");
+    expected.push_back(".Brevalo.ini-lock");
+    EXPECT_EQ(Sorted(folder.Names()), Sorted(expected));
 }
 
-TEST(WriteIni, ElevenKeysInOrderGiveElevenLines) {
+TEST(StoreSettings, ElevenKeysInOrderGiveElevenLines) {
     const std::pair<const char*, const char*> keys[] = {
         {"MAKER", "Yamada"}, {"DEVE", "Windows 98"},
         {"chkWWW", "1"},     {"WWW", "http://example.jp/"},
@@ -143,28 +222,34 @@ TEST(WriteIni, ElevenKeysInOrderGiveElevenLines) {
     TempFolder folder;
     std::string expected = "[DEFAULT]\r\n";
     for (const auto& [key, value] : keys) {
-        EXPECT_TRUE(WriteIni(folder.Folder(), kIniSection, key, value));
         expected += std::string(key) + "=" + value + "\r\n";
     }
+    EXPECT_TRUE(Store(folder.Folder(), ValuesOf(keys)).ok());
     EXPECT_EQ(folder.Read("Brevalo.ini"), expected);
     for (const auto& [key, value] : keys) {
-        EXPECT_EQ(ReadIni(folder.Folder(), kIniSection, key), value) << key;
+        EXPECT_EQ(Loaded(folder.Folder(), key), value) << key;
     }
 }
 
-TEST(WriteIni, KeepsEveryByteItDoesNotChange) {
+TEST(StoreSettings, KeepsEveryByteItDoesNotChange) {
     TempFolder folder;
     folder.Write("Brevalo.ini", kHandWritten);
-    EXPECT_EQ(ReadIni(folder.Folder(), kIniSection, "MAKER"), "Old Name");
-    EXPECT_EQ(ReadIni(folder.Folder(), kIniSection, "WWW"), "http://old.example/");
+    EXPECT_EQ(Loaded(folder.Folder(), "MAKER"), "Old Name");
+    EXPECT_EQ(Loaded(folder.Folder(), "WWW"), "http://old.example/");
 
-    EXPECT_TRUE(WriteIni(folder.Folder(), kIniSection, "MAKER", kYamada));
-    EXPECT_TRUE(WriteIni(folder.Folder(), kIniSection, "chkWWW", "2"));
-    EXPECT_TRUE(WriteIni(folder.Folder(), kIniSection, "DEVE", "Debian"));
-    EXPECT_TRUE(WriteIni(folder.Folder(), kIniSection, "WWW", "http://new.example/"));
-    EXPECT_TRUE(WriteIni(folder.Folder(), kIniSection, "CUTLINE1", "40"));
-    EXPECT_TRUE(WriteIni(folder.Folder(), kIniSection, "chkWWW", "0"));
+    EXPECT_TRUE(StoreOverLoaded(folder.Folder(), [](UserDefaults& values) {
+                    values.maker = kYamada;
+                    values.chkWWW = CheckState::Grayed;
+                    values.deve = "Debian";
+                    values.www = "http://new.example/";
+                    values.cutLine1 = "40";
+                }).ok());
+    // A second OK that changes one key rewrites its line alone.
+    EXPECT_TRUE(StoreOverLoaded(folder.Folder(), [](UserDefaults& values) {
+                    values.chkWWW = CheckState::Unchecked;
+                }).ok());
 
+    // The keys the file lacked come after the section's last key, in the table's order.
     EXPECT_EQ(folder.Read("Brevalo.ini"),
               "; Brevalo settings\r\n"
               "[Other]\r\n"
@@ -178,22 +263,28 @@ TEST(WriteIni, KeepsEveryByteItDoesNotChange) {
                   "chkWWW=0\r\n"
                   "WWW=http://new.example/\r\n"
                   "DEVE=Debian\r\n"
+                  "SUPPORT=\r\n"
+                  "MAIL=\r\n"
                   "CUTLINE1=40\r\n"
+                  "CUTLINE2=\r\n"
                   "\r\n"
                   "[Tail]\r\n"
                   "X=1\r\n");
 }
 
-TEST(WriteIni, ValueStaysOnOneLineAndUnmappableCharactersBecomeQuestionMarks) {
+TEST(StoreSettings, ValueStaysOnOneLineAndUnmappableCharactersBecomeQuestionMarks) {
     TempFolder folder;
-    EXPECT_TRUE(WriteIni(folder.Folder(), kIniSection, "MAKER", "first\r\nsecond\nthird"));
     // U+1F600 has no CP932 form.
-    EXPECT_TRUE(WriteIni(folder.Folder(), kIniSection, "DEVE", "a\xF0\x9F\x98\x80z"));
-    EXPECT_EQ(folder.Read("Brevalo.ini"), "[DEFAULT]\r\nMAKER=first second third\r\nDEVE=a?z\r\n");
-    EXPECT_EQ(ReadIni(folder.Folder(), kIniSection, "MAKER"), "first second third");
+    EXPECT_TRUE(StoreOverLoaded(folder.Folder(), [](UserDefaults& values) {
+                    values.maker = "first\r\nsecond\nthird";
+                    values.deve = "a\xF0\x9F\x98\x80z";
+                }).ok());
+    EXPECT_EQ(folder.Read("Brevalo.ini").substr(0, 50),
+              "[DEFAULT]\r\nMAKER=first second third\r\nDEVE=a?z\r\nWWW=");
+    EXPECT_EQ(Loaded(folder.Folder(), "MAKER"), "first second third");
 }
 
-TEST(WriteIni, RefusedWriteReturnsFalseAndLeavesTheOldFile) {
+TEST(StoreSettings, RefusedWriteFailsAndLeavesTheOldFile) {
     using test::Refusal;
     bool shown = false;
     for (const Refusal refusal : {Refusal::ReadOnlyDirectory, Refusal::FileSizeLimit}) {
@@ -202,18 +293,21 @@ TEST(WriteIni, RefusedWriteReturnsFalseAndLeavesTheOldFile) {
         const ProgramFolder program = folder.Folder();
         const std::string name = program.baseName + ".ini";
         folder.Write(name, kHandWritten);
+        WriteTemplates(folder);
         ASSERT_EQ(folder.Read(name), kHandWritten);
         const test::ArrangedRefusal arranged(folder, refusal);
         if (!arranged.Holds()) {
             continue;
         }
         shown = true;
-        EXPECT_FALSE(WriteIni(program, kIniSection, "MAKER", "new"));
-        const IoStatus status = TryWriteIni(program, kIniSection, "DEVE", "new");
+        EXPECT_FALSE(
+            StoreOverLoaded(program, [](UserDefaults& values) { values.maker = "new"; }).ok());
+        const IoStatus status =
+            StoreOverLoaded(program, [](UserDefaults& values) { values.deve = "new"; });
         ASSERT_TRUE(status.failed());
         EXPECT_EQ(status.error().path, IniPath(program));
         EXPECT_EQ(folder.Read(name), kHandWritten);
-        EXPECT_EQ(folder.Names(), std::vector<std::string>{name});
+        EXPECT_EQ(Sorted(folder.Names()), SettingsAndTemplates(name));
     }
     if (!shown) {
         GTEST_SKIP() << "no way to make this file system refuse a write";
@@ -221,7 +315,7 @@ TEST(WriteIni, RefusedWriteReturnsFalseAndLeavesTheOldFile) {
 }
 
 #ifndef _WIN32
-TEST(WriteIni, FileThatCannotBeReadIsNotReplaced) {
+TEST(StoreSettings, FileThatCannotBeReadIsNotReplaced) {
     TempFolder folder;
     folder.Write("Brevalo.ini", kHandWritten);
     const auto path = folder.Path() / "Brevalo.ini";
@@ -230,8 +324,9 @@ TEST(WriteIni, FileThatCannotBeReadIsNotReplaced) {
     const auto run = test::RunWhereAccessIsRefused(
         folder.Dir(), [&] { return !std::ifstream(path).good(); },
         [&] {
-            return test::ChildValues{
-                WriteIni(folder.Folder(), kIniSection, "MAKER", "new") ? "written" : "refused"};
+            UserDefaults values;
+            values.maker = "new";
+            return test::ChildValues{Store(folder.Folder(), values).ok() ? "written" : "refused"};
         });
     if (!run) {
         GTEST_SKIP() << run.error();

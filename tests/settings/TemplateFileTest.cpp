@@ -5,12 +5,22 @@
 
 #include "fileutil/TempFolder.h"
 #include "settings/TemplateFile.h"
+#include "settings/UserDefaults.h"
 #include "support/TemplateText.h"
 
 namespace brevalo {
 namespace {
 
 using test::TempFolder;
+
+// The defaults dialog's OK with the template's text changed: the file is written as Store
+// writes every template.
+IoStatus StoreTemplate(const TempFolder& folder, TemplateFile file, std::string_view text) {
+    const LoadedDefaults loaded = Load(folder.Folder());
+    UserDefaults values = loaded.values;
+    values.Template(file) = std::string(text);
+    return Store(folder.Folder(), values, &loaded);
+}
 
 TEST(TemplateFile, NamesInTableOrder) {
     const char* expected[] = {"strINSTALL.sav", "strUNINSTALL.sav", "strRESPONS.sav",
@@ -35,11 +45,12 @@ TEST(TemplateFile, JapaneseTextRoundTripsWithCrLfOnDisk) {
     TempFolder folder;
     for (const TemplateFile file : kTemplateOrder) {
         SCOPED_TRACE(std::string(TemplateFileName(file)));
-        EXPECT_TRUE(SaveTemplate(folder.Folder(), file, text).ok());
+        EXPECT_TRUE(StoreTemplate(folder, file, text).ok());
         EXPECT_EQ(folder.Read(TemplateFileName(file)), onDisk);
         EXPECT_EQ(test::TemplateText(folder.Folder(), file), text);
     }
-    EXPECT_EQ(folder.Names().size(), kTemplateOrder.size());
+    // Beside the five: the settings file and the store's lock, nothing left over.
+    EXPECT_EQ(folder.Names().size(), kTemplateOrder.size() + 2);
 }
 
 TEST(TemplateFile, EveryLineEndBecomesCrLf) {
@@ -57,7 +68,7 @@ TEST(TemplateFile, EveryLineEndBecomesCrLf) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
-        EXPECT_TRUE(SaveTemplate(folder.Folder(), TemplateFile::Install, c.text).ok());
+        EXPECT_TRUE(StoreTemplate(folder, TemplateFile::Install, c.text).ok());
         EXPECT_EQ(folder.Read("strINSTALL.sav"), c.onDisk);
 
         // A file written elsewhere with the same line ends loads with CR LF.
@@ -69,7 +80,7 @@ TEST(TemplateFile, EveryLineEndBecomesCrLf) {
 TEST(TemplateFile, EmptyTextGivesAnEmptyFileThatReplacesTheOld) {
     TempFolder folder;
     folder.Write("strRESPONS.sav", "old text that is longer\r\n");
-    EXPECT_TRUE(SaveTemplate(folder.Folder(), TemplateFile::Responsibility, "").ok());
+    EXPECT_TRUE(StoreTemplate(folder, TemplateFile::Responsibility, "").ok());
     EXPECT_EQ(std::filesystem::file_size(folder.Path() / "strRESPONS.sav"), 0u);
     EXPECT_EQ(test::TemplateText(folder.Folder(), TemplateFile::Responsibility), std::string());
 }
@@ -84,7 +95,7 @@ TEST(TemplateFile, MissingOrUnreadableFileLoadsNothing) {
 TEST(TemplateFile, SaveThatCannotWriteReportsThePath) {
     TempFolder folder;
     std::filesystem::create_directory(folder.Path() / "strKakitome.sav");
-    const IoStatus status = SaveTemplate(folder.Folder(), TemplateFile::Letter, "x");
+    const IoStatus status = StoreTemplate(folder, TemplateFile::Letter, "x");
     ASSERT_TRUE(status.failed());
     EXPECT_EQ(status.error().path, folder.PathOf("strKakitome.sav"));
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "strKakitome.sav"));

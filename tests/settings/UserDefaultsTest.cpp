@@ -21,6 +21,7 @@
 #include "fileutil/TempFolder.h"
 #include "settings/UserDefaults.h"
 #include "settings/mdl_INI.h"
+#include "support/StoredSetting.h"
 #include "support/Unprivileged.h"
 
 namespace brevalo {
@@ -76,7 +77,7 @@ TEST(UserDefaults, LoadMapsEveryKeyThroughTheOneTable) {
     for (std::size_t k = 0; k < kSettingKeys.size(); ++k) {
         EXPECT_TRUE(loaded.keyStored[k]) << kSettingKeys[k].name;
         EXPECT_EQ(SettingText(loaded.values, kSettingKeys[k]),
-                  ReadIni(folder.Folder(), kIniSection, kSettingKeys[k].name));
+                  test::StoredSetting(folder.Folder(), kSettingKeys[k].name));
     }
     EXPECT_EQ(loaded.values.Template(TemplateFile::Remit), "旧 strFurikomi.sav\r\n");
     EXPECT_TRUE(loaded.ReadFailures().empty());
@@ -127,7 +128,7 @@ TEST(UserDefaults, StoreLeavesAloneWhatDidNotChange) {
              EXPECT_TRUE(status.ok());
              EXPECT_EQ(loaded.values.Template(TemplateFile::Install), kUtf8Japanese);
              EXPECT_EQ(f.Read(Name(TemplateFile::Install)), kUtf8Japanese);
-             EXPECT_EQ(ReadIni(f.Folder(), kIniSection, "MAKER"), "変更");
+             EXPECT_EQ(test::StoredSetting(f.Folder(), "MAKER"), "変更");
          }},
         {"bytes that are no CP932 stay byte for byte",
          [](const TempFolder& f) { f.Write(Name(TemplateFile::Responsibility), kForeign); },
@@ -146,7 +147,7 @@ TEST(UserDefaults, StoreLeavesAloneWhatDidNotChange) {
              EXPECT_TRUE(status.ok());
              EXPECT_EQ(loaded.values.maker.size(), 1023u);
              EXPECT_EQ(f.Read("Brevalo.ini").find("MAKER=" + std::string(1500, 'm') + "\r\n"), 11u);
-             EXPECT_EQ(ReadIni(f.Folder(), kIniSection, "DEVE"), "Debian");
+             EXPECT_EQ(test::StoredSetting(f.Folder(), "DEVE"), "Debian");
          }},
         {"a template that is a folder is reported and left alone",
          [](const TempFolder& f) {
@@ -241,7 +242,7 @@ TEST(UserDefaults, PipesAndDevicesAreRefusedAtOnceNeverWaitedOn) {
     // A pipe named like the settings file: no hang on reading or on storing.
     fs::remove(folder.Path() / "Brevalo.ini");
     ASSERT_EQ(mkfifo(folder.PathOf("Brevalo.ini").c_str(), 0600), 0);
-    EXPECT_EQ(ReadIni(folder.Folder(), kIniSection, "MAKER"), "");
+    EXPECT_EQ(test::StoredSetting(folder.Folder(), "MAKER"), "");
     const IoStatus iniStatus = Store(folder.Folder(), values, nullptr);
     ASSERT_TRUE(iniStatus.failed());
     EXPECT_EQ(iniStatus.error().path, folder.PathOf("Brevalo.ini"));
@@ -269,7 +270,7 @@ TEST(UserDefaults, LinksStayLinksAndTheirTargetsGetTheNewContent) {
         EXPECT_TRUE(fs::is_symlink(folder.Path() / name)) << name;
         EXPECT_EQ(fs::read_symlink(folder.Path() / name), fs::path("real") / name);
     }
-    EXPECT_EQ(ReadIni(folder.Folder(), kIniSection, "MAKER"), "新しい名前");
+    EXPECT_EQ(test::StoredSetting(folder.Folder(), "MAKER"), "新しい名前");
     EXPECT_EQ(folder.Read("real/" + Name(TemplateFile::Install)),
               cp932::Encode("新しい手順").bytes);
     EXPECT_EQ(fs::status(folder.Path() / "real" / "Brevalo.ini").permissions() & fs::perms::all,

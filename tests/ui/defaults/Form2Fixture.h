@@ -28,6 +28,7 @@
 #include "settings/TemplateFile.h"
 #include "settings/mdl_INI.h"
 #include "support/ScriptedPrompts.h"
+#include "support/StoredSetting.h"
 #include "ui/common/CheckBox.h"
 #include "ui/common/FieldEnabling.h"
 #include "ui/common/TextArea.h"
@@ -98,7 +99,7 @@ protected:
     QString Area(const char* name) const { return Get<ui::TextArea>(name)->text(); }
     int State(const char* name) const { return CheckStateNumber(Get<ui::CheckBox>(name)->state()); }
     void Click(const char* button) { QTest::mouseClick(Get<QPushButton>(button), Qt::LeftButton); }
-    std::string Stored(const char* key) const { return ReadIni(m_folder, kIniSection, key); }
+    std::string Stored(const char* key) const { return test::StoredSetting(m_folder, key); }
 
     // Every file of the folder with its bytes, to show that nothing was written.
     std::vector<std::pair<std::string, std::string>> Snapshot() const {
