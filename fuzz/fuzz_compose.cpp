@@ -26,20 +26,27 @@
 
 namespace {
 
-void Fail(const char* what) {
+[[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "fuzz_compose: %s\n", what);
     std::abort();
 }
 
-class RecordingSink : public brevalo::LineSink {
+// Keeps every line, its parts joined; fails at the end of line failAt.
+class RecordingSink : public brevalo::PieceSink {
 public:
     explicit RecordingSink(std::size_t failAt) : m_failAt(failAt) {}
 
-    brevalo::IoStatus Put(std::string_view line) override {
-        if (m_failed) {
-            Fail("the sink was called again after it failed");
-        }
-        lines.emplace_back(line);
+    brevalo::IoStatus PutText(std::string_view text) override {
+        NotFailed();
+        m_line.append(text);
+        return brevalo::IoStatus::Success();
+    }
+    brevalo::ComposeStatus PutTemplate(const brevalo::TemplateSource&) override {
+        Fail("a sheet without templates handed over a template");
+    }
+    brevalo::IoStatus EndLine() override {
+        NotFailed();
+        lines.push_back(std::exchange(m_line, std::string()));
         if (lines.size() == m_failAt + 1) {
             m_failed = true;
             return brevalo::IoError{"readme.txt", "disk full at line " + std::to_string(m_failAt)};
@@ -50,8 +57,15 @@ public:
     std::vector<std::string> lines;
 
 private:
+    void NotFailed() const {
+        if (m_failed) {
+            Fail("the sink was called again after it failed");
+        }
+    }
+
     std::size_t m_failAt;
     bool m_failed = false;
+    std::string m_line;
 };
 
 std::string CountText(FuzzedDataProvider& input) {

@@ -98,56 +98,6 @@ private:
     std::optional<ComposeFailure> m_failure;
 };
 
-// Joins the parts of each line for a LineSink. A line of one text part goes over as it is;
-// the others are joined in one buffer that serves every line.
-class JoiningSink : public PieceSink {
-public:
-    explicit JoiningSink(LineSink& lines) : m_lines(lines) {}
-
-    IoStatus PutText(std::string_view text) override {
-        if (m_parts == 0) {
-            m_single = text;
-        } else {
-            Join(text);
-        }
-        ++m_parts;
-        return IoStatus::Success();
-    }
-    ComposeStatus PutTemplate(const TemplateSource& source) override {
-        auto text = source.Text();
-        if (!text) {
-            return TemplateFailure{std::move(text).error()};
-        }
-        Join(*text);
-        ++m_parts;
-        return ComposeStatus::Success();
-    }
-    IoStatus EndLine() override {
-        const std::string_view line = m_joined ? std::string_view(m_buffer) : m_single;
-        IoStatus status = m_lines.Put(line);
-        m_parts = 0;
-        m_joined = false;
-        m_single = {};
-        m_buffer.clear();
-        return status;
-    }
-
-private:
-    void Join(std::string_view text) {
-        if (!m_joined) {
-            m_buffer.assign(m_single);
-            m_joined = true;
-        }
-        m_buffer.append(text);
-    }
-
-    LineSink& m_lines;
-    std::size_t m_parts = 0;
-    bool m_joined = false;
-    std::string_view m_single;
-    std::string m_buffer;
-};
-
 void ComposePayment(const ReadMeSheet& sheet, Composer& out) {
     out.Put({kPaymentHeading});
     out.Put({kMoneyHeading});
@@ -228,12 +178,6 @@ ComposeStatus ComposeReadMe(const ReadMeSheet& sheet, std::string_view cutLine1,
     return out.TakeStatus();
 }
 
-ComposeStatus ComposeReadMe(const ReadMeSheet& sheet, std::string_view cutLine1,
-                            std::string_view cutLine2, LineSink& sink) {
-    JoiningSink joining(sink);
-    return ComposeReadMe(sheet, cutLine1, cutLine2, joining);
-}
-
 std::optional<CutLineFailure> CheckCutLines(std::string_view cutLine1, std::string_view cutLine2) {
     // Row 1 uses CUTLINE1 before row 19 uses CUTLINE2.
     if (auto line = MakeCutLine(cutLine1, kCutLine1Unit); !line) {
@@ -247,12 +191,22 @@ std::optional<CutLineFailure> CheckCutLines(std::string_view cutLine1, std::stri
 
 namespace {
 
-// Collects the lines into one text; never fails.
-class TextSink : public LineSink {
+// Collects the lines into one text; never fails. A template that cannot be read adds
+// nothing, as its area will show nothing.
+class TextSink : public PieceSink {
 public:
     explicit TextSink(std::string& text) : m_text(text) {}
-    IoStatus Put(std::string_view line) override {
-        m_text.append(line);
+    IoStatus PutText(std::string_view text) override {
+        m_text.append(text);
+        return IoStatus::Success();
+    }
+    ComposeStatus PutTemplate(const TemplateSource& source) override {
+        if (auto text = source.Text()) {
+            m_text.append(*text);
+        }
+        return ComposeStatus::Success();
+    }
+    IoStatus EndLine() override {
         m_text.append(kCrLf);
         return IoStatus::Success();
     }

@@ -16,14 +16,6 @@
 
 namespace brevalo {
 
-// Receives the lines of a ReadMe one at a time (UTF-8, without the closing CR LF; a line
-// may itself hold CR LF pairs).
-class LineSink {
-public:
-    virtual ~LineSink() = default;
-    virtual IoStatus Put(std::string_view line) = 0;
-};
-
 // Which setting an unusable count came from.
 enum class CutLineKey { CutLine1, CutLine2 };
 
@@ -43,16 +35,11 @@ using ComposeFailure = std::variant<CutLineFailure, IoError, TemplateFailure>;
 // The outcome of composing: success, or the first failure.
 using ComposeStatus = Status<ComposeFailure>;
 
-// Hands every line of the ReadMe to the sink in layout order. Returns success or the first
-// failure: an unusable count at the first cut line that uses it (after the lines before it
-// were handed over), or the sink's own failure, unchanged.
-ComposeStatus ComposeReadMe(const ReadMeSheet& sheet, std::string_view cutLine1,
-                            std::string_view cutLine2, LineSink& sink);
-
 // Receives the ReadMe in pieces, for a writer that never holds a whole line: the parts of
-// each line in order, then the line's end. A part is UTF-8 text, or a template source
-// standing for the text DecodeTemplate makes of its file, which the sink reads itself (a
-// TemplateFailure when it cannot).
+// each line in order (UTF-8; a line may itself hold CR LF pairs), then the line's end, which
+// stands for the closing CR LF. A part is UTF-8 text, or a template source standing for the
+// text DecodeTemplate makes of its file, which the sink reads itself (a TemplateFailure when
+// it cannot).
 class PieceSink {
 public:
     virtual ~PieceSink() = default;
@@ -61,14 +48,18 @@ public:
     virtual IoStatus EndLine() = 0;
 };
 
-// The same lines as above, each in its parts; a big field is one part, never copied.
+// Hands every line of the ReadMe to the sink in layout order, each in its parts; a big field
+// is one part, never copied. Returns success or the first failure: an unusable count at the
+// first cut line that uses it (after the lines before it were handed over), or the sink's
+// own failure, unchanged.
 ComposeStatus ComposeReadMe(const ReadMeSheet& sheet, std::string_view cutLine1,
                             std::string_view cutLine2, PieceSink& sink);
 
 // The failure the counts give before anything is composed, as ComposeReadMe would meet it.
 std::optional<CutLineFailure> CheckCutLines(std::string_view cutLine1, std::string_view cutLine2);
 
-// The whole ReadMe as one UTF-8 text: every line of ComposeReadMe followed by "\r\n".
+// The whole ReadMe as one UTF-8 text: every line of ComposeReadMe followed by "\r\n". A
+// waiting template is read; one that cannot be read is left out.
 Expected<std::string, CutLineFailure> ComposeReadMeText(const ReadMeSheet& sheet,
                                                         std::string_view cutLine1,
                                                         std::string_view cutLine2);

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -15,13 +16,26 @@
 namespace brevalo {
 namespace {
 
-// Keeps every line handed over; fails (once, and records that call) at line failAt.
-class RecordingSink : public LineSink {
+// Keeps every line handed over, its parts joined; fails (once, and records that line) at the
+// end of line failAt.
+class RecordingSink : public PieceSink {
 public:
     explicit RecordingSink(std::optional<std::size_t> failAt = std::nullopt) : m_failAt(failAt) {}
 
-    IoStatus Put(std::string_view line) override {
-        lines.emplace_back(line);
+    IoStatus PutText(std::string_view text) override {
+        m_line.append(text);
+        return IoStatus::Success();
+    }
+    ComposeStatus PutTemplate(const TemplateSource& source) override {
+        auto text = source.Text();
+        if (!text) {
+            return TemplateFailure{std::move(text).error()};
+        }
+        m_line.append(*text);
+        return ComposeStatus::Success();
+    }
+    IoStatus EndLine() override {
+        lines.push_back(std::exchange(m_line, std::string()));
         if (m_failAt && lines.size() - 1 == *m_failAt) {
             return IoError{"readme.txt", "disk full"};
         }
@@ -32,6 +46,7 @@ public:
 
 private:
     std::optional<std::size_t> m_failAt;
+    std::string m_line;
 };
 
 std::vector<std::string> Compose(const ReadMeSheet& sheet, std::string_view cut1 = "3",
