@@ -28,6 +28,7 @@
 #include "fileutil/FileIo.h"
 #include "fileutil/WideTextWin32.h"
 #include "readme/SheetDraft.h"
+#include "support/SheetOfWindow.h"
 #include "ui/main/Form1.h"
 
 namespace {
@@ -147,13 +148,15 @@ int main(int argc, char** argv) {
     window.show();
     QCoreApplication::processEvents();
     if (mode == "type") {
-        if (brevalo::WriteFileAtomically(out + ".fresh", SheetText(window.TakeSheet(), 0))
+        if (brevalo::WriteFileAtomically(out + ".fresh",
+                                         SheetText(brevalo::test::SheetOfWindow(window), 0))
                 .failed()) {
             return 1;
         }
         Typist(window).FillEveryPage();
     }
-    if (brevalo::WriteFileAtomically(out, SheetText(window.TakeSheet(), prompts.questions))
+    if (brevalo::WriteFileAtomically(
+            out, SheetText(brevalo::test::SheetOfWindow(window), prompts.questions))
             .failed()) {
         return 1;
     }

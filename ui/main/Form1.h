@@ -47,7 +47,6 @@ public:
     void Startup();
 
     void ResetSheet();
-    ReadMeSheet TakeSheet() const;
     // The sheet as Save takes it: a template area that was never shown, read or changed
     // hands over its source (ReadMeSheet::waiting), the file as the reset checked it,
     // instead of its text; nothing is read.
@@ -58,14 +57,13 @@ public:
     // The same in a moment's copy of the widgets' texts: SheetOf(TakeSnapshot()) is
     // TakeSheetForSave(), with the conversions left for another thread.
     SheetSnapshot TakeSnapshot() const;
-    // TakeSheet's inverse: the texts, then the choices, then the boxes, each choice and box
-    // running its rule when it changes, as a user's change would. Only the software-type
-    // rule touches a text (txtMoney), so that text ends as the rule left it when the type
-    // changes.
-    // The multi-line texts wait in their areas until first needed. With the fields of an
-    // opened file, a template area that still waits keeps its template unless the file holds
-    // the field, and a text the file's fields leave in the file's text is shared from there
-    // (the sheet's own value of it is not used).
+    // The inverse of taking the sheet: the texts, then the choices, then the boxes, each choice and
+    // box running its rule when it changes, as a user's change would. Only the software-type rule
+    // touches a text (txtMoney), so that text ends as the rule left it when the type changes. The
+    // multi-line texts wait in their areas until first needed. With the fields of an opened file, a
+    // template area that still waits keeps its template unless the file holds the field, and a text
+    // the file's fields leave in the file's text is shared from there (the sheet's own value of it
+    // is not used).
     void PutSheet(const ReadMeSheet& sheet, const ReadMeFields* opened = nullptr);
 
     // The commands, as the buttons and the menu entry run them.

@@ -222,12 +222,6 @@ void Form1::ForgetTemplate(const std::string& path) {
     }
 }
 
-ReadMeSheet Form1::TakeSheet() const {
-    ReadMeSheet sheet;
-    TakeFields(sheet);
-    return sheet;
-}
-
 void Form1::TakeFields(ReadMeSheet& sheet, Templates templates) const {
     for (const SheetField& field : kSheetFields) {
         TakeField(FieldControl(this, field), field, sheet, templates == Templates::Left);

@@ -143,17 +143,6 @@ PreviewText::ShownLine PreviewText::LineOf(const Content& content, std::size_t l
     return shown;
 }
 
-QString PreviewText::text() const {
-    QString whole;
-    for (std::size_t line = 0; line < m_content.lineStarts.size(); ++line) {
-        if (line > 0) {
-            whole += u'\n';
-        }
-        whole += LineOf(m_content, line).text;
-    }
-    return whole;
-}
-
 PreviewText::PreviewText(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setBackgroundRole(QPalette::Base);

@@ -38,9 +38,6 @@ public:
     explicit PreviewText(QWidget* parent = nullptr);
     void setContent(Content content);
     const Content& content() const { return m_content; }
-    // The whole text as shown, lines joined by "\n" (for tests; decodes every line).
-    QString text() const;
-    std::size_t markCount() const { return m_content.marks.size(); }
     int lineCount() const { return static_cast<int>(m_content.lineStarts.size()); }
     int firstLineShown() const;
 

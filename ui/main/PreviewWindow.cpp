@@ -200,20 +200,6 @@ void PreviewWindow::ShowBeside(const QWidget* owner) {
     Refresh();
 }
 
-QString PreviewWindow::shownText() const {
-    return m_text->text();
-}
-
-std::size_t PreviewWindow::shownMarks() const {
-    return m_text->markCount();
-}
-
-QStringList PreviewWindow::shownHints() const {
-    return m_hints->isVisible() || !m_hints->text().isEmpty()
-               ? m_hints->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-               : QStringList();
-}
-
 void PreviewWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         close();

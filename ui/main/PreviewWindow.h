@@ -45,11 +45,6 @@ public:
     // Places the window beside the owner and shows it, composed afresh.
     void ShowBeside(const QWidget* owner);
 
-    // What is shown, for tests.
-    QString shownText() const;
-    std::size_t shownMarks() const;
-    QStringList shownHints() const;
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -54,7 +54,7 @@ TEST_F(CommandsTest, NewFileIsWrittenAndItsPathOfferedNextTime) {
     prompts.ChooseNext(path).ChooseNext(std::nullopt);
     ClickSave();
     EXPECT_TRUE(prompts.questions.empty());
-    EXPECT_EQ(ReadBytes(path), ExpectedBytes(window->TakeSheet(), "10", "12"));
+    EXPECT_EQ(ReadBytes(path), ExpectedBytes(SheetOfWindow(*window), "10", "12"));
     ClickSave();
     ASSERT_EQ(prompts.saveRequests.size(), 2u);
     EXPECT_EQ(prompts.saveRequests[1].initialPath, path);
@@ -72,7 +72,7 @@ TEST_F(CommandsTest, ExistingFileAnsweredNoAsksForAPathAgainThenYesReplacesIt) {
     EXPECT_EQ(prompts.saveRequests[1].initialPath, path);
     ASSERT_EQ(prompts.questions.size(), 2u);
     EXPECT_EQ(prompts.questions[0].defaultButton, Answer::No);
-    EXPECT_EQ(ReadBytes(path), ExpectedBytes(window->TakeSheet(), "10", "10"));
+    EXPECT_EQ(ReadBytes(path), ExpectedBytes(SheetOfWindow(*window), "10", "10"));
 
     // No, then cancel: the old file stays.
     WriteBytes(path, "old");
@@ -251,7 +251,7 @@ TEST_F(CommandsTest, MenuEntryOpensTheDefaultsDialogAndItsClosingResetsTheSheet)
     auto* entry = window->findChild<QAction*>(QStringLiteral("MnSetting"));
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(entry).center());
     EXPECT_TRUE(sawForm2);
-    const ReadMeSheet sheet = window->TakeSheet();
+    const ReadMeSheet sheet = SheetOfWindow(*window);
     EXPECT_EQ(sheet.txtSoftName, "");
     EXPECT_EQ(sheet.txtMaker, "作者");
 }
@@ -266,7 +266,7 @@ TEST_F(CommandsTest, StartupWithoutSettingsFileShowsTheDialogFirst) {
     EXPECT_FALSE(ownerVisible);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     EXPECT_EQ(window->windowTitle(), MainCaption());
-    EXPECT_EQ(window->TakeSheet().txtWWW, "http://");  // cancelled: no defaults stored
+    EXPECT_EQ(SheetOfWindow(*window).txtWWW, "http://");  // cancelled: no defaults stored
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -24,6 +25,36 @@ namespace brevalo::ui {
 using namespace brevalo::test;
 
 namespace {
+
+// Every line the preview's view shows as it paints them, joined by "\n".
+QString ShownText(const PreviewText& view) {
+    QString whole;
+    for (int line = 0; line < view.lineCount(); ++line) {
+        if (line > 0) {
+            whole += u'\n';
+        }
+        whole += PreviewText::LineOf(view.content(), static_cast<std::size_t>(line)).text;
+    }
+    return whole;
+}
+
+// The characters the view paints marked, over all its lines.
+std::size_t ShownMarks(const PreviewText& view) {
+    std::size_t marks = 0;
+    for (int line = 0; line < view.lineCount(); ++line) {
+        marks += PreviewText::LineOf(view.content(), static_cast<std::size_t>(line)).marks.size();
+    }
+    return marks;
+}
+
+// The lines of the hints label under the view; none while it is hidden.
+QStringList ShownHints(const PreviewWindow& preview) {
+    const auto* label = preview.findChild<QLabel*>(QStringLiteral("lblHints"));
+    if (label == nullptr || !label->isVisible()) {
+        return {};
+    }
+    return label->text().split(u'\n', Qt::SkipEmptyParts);
+}
 
 class DraftTest : public Form1Test {
 protected:
@@ -98,7 +129,7 @@ protected:
 TEST_F(DraftTest, ADraftFollowsAfterAPauseAndALaterStartRestoresItExactly) {
     Start();
     FillEveryPage();
-    const ReadMeSheet typed = window->TakeSheet();
+    const ReadMeSheet typed = SheetOfWindow(*window);
     EXPECT_EQ(typed.cmbSoftType.index, 1);
     EXPECT_EQ(typed.chkRuntime, CheckState::Unchecked);
     // Not on every key: the draft comes once the typing has paused.
@@ -113,7 +144,7 @@ TEST_F(DraftTest, ADraftFollowsAfterAPauseAndALaterStartRestoresItExactly) {
     EXPECT_NE(
         prompts.questions[0].text.find("前回、保存せずに終了した入力があります。復元しますか？"),
         std::string::npos);
-    ExpectSheet(window->TakeSheet(), typed);
+    ExpectSheet(SheetOfWindow(*window), typed);
     // The payment rule ran for the restored type: its fields are enabled.
     EXPECT_TRUE(Find("txtRemit")->isEnabled());
     // The work is in this start's own draft at once (no scan offers it while this copy
@@ -130,14 +161,14 @@ TEST_F(DraftTest, ADraftFollowsAfterAPauseAndALaterStartRestoresItExactly) {
 
 TEST_F(DraftTest, NoKeepsTheDraftUnofferedAndTheSheetIsTheStoredDefaults) {
     Start();
-    const ReadMeSheet fresh = window->TakeSheet();
+    const ReadMeSheet fresh = SheetOfWindow(*window);
     FillEveryPage();
     window->drafts()->Flush();
     window.reset();
 
     prompts.AnswerNext(Answer::No);
     Start();
-    ExpectSheet(window->TakeSheet(), fresh);
+    ExpectSheet(SheetOfWindow(*window), fresh);
     window.reset();
     Start();  // asks nothing: the queue is empty
     EXPECT_EQ(prompts.questions.size(), 1u);
@@ -181,12 +212,12 @@ TEST_F(DraftTest, ASecondCopyStartedWhileTheFirstRunsIsNotOfferedItsDraft) {
         EXPECT_TRUE(prompts.questions.empty());
     }
     // Once the first copy has ended without Save, its work is offered.
-    const ReadMeSheet typed = window->TakeSheet();
+    const ReadMeSheet typed = SheetOfWindow(*window);
     window.reset();
     prompts.AnswerNext(Answer::Yes);
     Start();
     ASSERT_EQ(prompts.questions.size(), 1u);
-    ExpectSheet(window->TakeSheet(), typed);
+    ExpectSheet(SheetOfWindow(*window), typed);
 }
 
 TEST_F(DraftTest, ADamagedOrForeignDraftIsReportedAndLeftAlone) {
@@ -335,18 +366,18 @@ TEST_P(UndoTest, UndoBringsBackTheReplacedSheetExactlyAndRedoTheNewOne) {
     EXPECT_FALSE(Enabled("MnUndo"));
     EXPECT_FALSE(Enabled("MnRedo"));
     FillEveryPage();
-    const ReadMeSheet before = window->TakeSheet();
+    const ReadMeSheet before = SheetOfWindow(*window);
     Replace();
-    const ReadMeSheet after = window->TakeSheet();
+    const ReadMeSheet after = SheetOfWindow(*window);
     ASSERT_NE(after, before);
     EXPECT_FALSE(Enabled("MnRedo"));
 
     TriggerMenu("MnUndo");
-    ExpectSheet(window->TakeSheet(), before);
+    ExpectSheet(SheetOfWindow(*window), before);
     EXPECT_TRUE(Find("txtRemit")->isEnabled());  // the rules follow the restored sheet
     EXPECT_FALSE(Enabled("MnUndo"));
     TriggerMenu("MnRedo");
-    ExpectSheet(window->TakeSheet(), after);
+    ExpectSheet(SheetOfWindow(*window), after);
     EXPECT_TRUE(Enabled("MnUndo"));
     EXPECT_FALSE(Enabled("MnRedo"));
 }
@@ -394,10 +425,10 @@ TEST_F(DraftTest, TypingIntoAnAreaAfterNewOrUndoReachesTheDraftAndTheSheet) {
 TEST_F(DraftTest, UndoAndRedoKeysLeaveATextFieldItsOwnUndoFirst) {
     Start();
     FillEveryPage();
-    const ReadMeSheet before = window->TakeSheet();
+    const ReadMeSheet before = SheetOfWindow(*window);
     prompts.AnswerNext(Answer::Yes);
     QTest::mouseClick(Find("cmdPNew"), Qt::LeftButton);
-    const ReadMeSheet fresh = window->TakeSheet();
+    const ReadMeSheet fresh = SheetOfWindow(*window);
     ASSERT_NE(fresh, before);
     const struct {
         const char* name;
@@ -414,19 +445,19 @@ TEST_F(DraftTest, UndoAndRedoKeysLeaveATextFieldItsOwnUndoFirst) {
         };
         if (control.text) {
             Type(at, QStringLiteral("typed"));
-            ASSERT_NE(window->TakeSheet(), fresh);
+            ASSERT_NE(SheetOfWindow(*window), fresh);
             press(Qt::Key_Z, Qt::ControlModifier);  // the field's own undo
-            ExpectSheet(window->TakeSheet(), fresh);
+            ExpectSheet(SheetOfWindow(*window), fresh);
             EXPECT_TRUE(Enabled("MnUndo"));
         }
         press(Qt::Key_Z, Qt::ControlModifier);
-        ExpectSheet(window->TakeSheet(), before);
+        ExpectSheet(SheetOfWindow(*window), before);
         press(Qt::Key_Y, Qt::ControlModifier);
-        ExpectSheet(window->TakeSheet(), fresh);
+        ExpectSheet(SheetOfWindow(*window), fresh);
         press(Qt::Key_Z, Qt::ControlModifier);
-        ExpectSheet(window->TakeSheet(), before);
+        ExpectSheet(SheetOfWindow(*window), before);
         press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        ExpectSheet(window->TakeSheet(), fresh);
+        ExpectSheet(SheetOfWindow(*window), fresh);
         EXPECT_EQ(FocusName(), control.name);
     }
 }
@@ -438,10 +469,10 @@ TEST_F(DraftTest, CtrlPShowsThePreviewFromATextFieldAndFromABox) {
         window->preview()->close();
         QWidget* at = Find(name);
         at->setFocus();
-        const ReadMeSheet sheet = window->TakeSheet();
+        const ReadMeSheet sheet = SheetOfWindow(*window);
         QTest::keyClick(at, Qt::Key_P, Qt::ControlModifier);
         EXPECT_TRUE(window->preview()->isVisible());
-        ExpectSheet(window->TakeSheet(), sheet);
+        ExpectSheet(SheetOfWindow(*window), sheet);
     }
 }
 
@@ -463,9 +494,11 @@ TEST_F(DraftTest, ThePreviewShowsWhatSaveWritesAndFollowsTheSheet) {
     prompts.ChooseNext(PathInFolder("ReadMe.txt"));
     QTest::mouseClick(Find("cmdSave"), Qt::LeftButton);
     const std::string saved = cp932::Decode(*ReadWholeFile(PathInFolder("ReadMe.txt")));
-    EXPECT_EQ(MultiLineFromQt(preview->shownText()), saved);
-    EXPECT_EQ(preview->shownMarks(), 1u);
-    const QStringList hints = preview->shownHints();
+    const auto* view = preview->findChild<PreviewText*>(QStringLiteral("txtPreview"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(MultiLineFromQt(ShownText(*view)), saved);
+    EXPECT_EQ(ShownMarks(*view), 1u);
+    const QStringList hints = ShownHints(*preview);
     EXPECT_TRUE(hints.contains(QStringLiteral("・「𠮷」(U+20BB7) は「?」になります（ソフト名）")))
         << hints.join(u'|').toStdString();
     EXPECT_TRUE(
@@ -474,7 +507,7 @@ TEST_F(DraftTest, ThePreviewShowsWhatSaveWritesAndFollowsTheSheet) {
 
     // It follows the sheet after a pause.
     Type(Find("txtVersion"), QStringLiteral("β"));
-    QTRY_VERIFY_WITH_TIMEOUT(preview->shownText().contains(QStringLiteral("1.2.1β")),
+    QTRY_VERIFY_WITH_TIMEOUT(ShownText(*view).contains(QStringLiteral("1.2.1β")),
                              PreviewWindow::kPauseMs * 10);
 }
 

@@ -25,6 +25,7 @@
 #include "settings/mdl_INI.h"
 #include "support/ExpectSheet.h"
 #include "support/ScriptedPrompts.h"
+#include "support/SheetOfWindow.h"
 #include "ui/common/FieldEnabling.h"
 #include "ui/common/Twips.h"
 #include "ui/defaults/Form2.h"

@@ -17,8 +17,8 @@ using ResetTest = Form1Test;
 TEST_F(ResetTest, WithoutSettingsFileTheSheetIsBlank) {
     WriteTemplateText(TemplateFile::Install, "ignored without a settings file");
     Open();
-    ExpectSheet(window->TakeSheet(), BlankAfterReset());
-    EXPECT_EQ(window->TakeSheet().txtLastUpdate, "2004/11/30");
+    ExpectSheet(SheetOfWindow(*window), BlankAfterReset());
+    EXPECT_EQ(SheetOfWindow(*window).txtLastUpdate, "2004/11/30");
     EXPECT_EQ(window->windowTitle(), MainCaption());
 }
 
@@ -98,7 +98,7 @@ TEST_F(ResetTest, StoredDefaultsOverlayTheBlankSheet) {
         Open();
         ReadMeSheet expected = BlankAfterReset();
         c.expectedChanges(expected);
-        ExpectSheet(window->TakeSheet(), expected);
+        ExpectSheet(SheetOfWindow(*window), expected);
         for (const Expect& e : c.fields) {
             EXPECT_EQ(Find(e.name)->isEnabled(), e.enabled) << e.name;
             EXPECT_EQ(BackColourRole(Find(e.name)), e.role) << e.name;
@@ -112,7 +112,7 @@ TEST_F(ResetTest, TemplatesFillTheirAreasOnlyWhenPresent) {
     WriteTemplateText(TemplateFile::Responsibility, "無保証です\r\n");
     WriteTemplateText(TemplateFile::Letter, "住所\n氏名");
     Open();
-    const ReadMeSheet sheet = window->TakeSheet();
+    const ReadMeSheet sheet = SheetOfWindow(*window);
     EXPECT_EQ(sheet.txtInstall, "解凍して\r\n実行します");
     EXPECT_EQ(sheet.txtResponsibility, "無保証です\r\n");
     EXPECT_EQ(sheet.txtLetter, "住所\r\n氏名");
@@ -134,7 +134,7 @@ TEST_F(ResetTest, NewAnsweredNoChangesNothingAndYesResets) {
     auto* remit = Find<CheckBox>("chkRemit");
     vector->click();
     remit->click();
-    const ReadMeSheet typed = window->TakeSheet();
+    const ReadMeSheet typed = SheetOfWindow(*window);
     ASSERT_EQ(typed.chkVector, CheckState::Checked);
     ASSERT_EQ(typed.cmbSoftType.index, 1);
 
@@ -144,13 +144,13 @@ TEST_F(ResetTest, NewAnsweredNoChangesNothingAndYesResets) {
     EXPECT_EQ(prompts.questions[0].caption, "新規作成");
     EXPECT_EQ(prompts.questions[0].text, "ReadMeを新規に作成します。\r\nよろしいですか？");
     EXPECT_EQ(prompts.questions[0].defaultButton, Answer::Yes);
-    ExpectSheet(window->TakeSheet(), typed);
+    ExpectSheet(SheetOfWindow(*window), typed);
     EXPECT_TRUE(Find("txtRemit")->isEnabled());
 
     prompts.AnswerNext(Answer::Yes);
     QTest::mouseClick(Find("cmdPNew"), Qt::LeftButton);
     EXPECT_EQ(prompts.questions.size(), 2u);
-    ExpectSheet(window->TakeSheet(), BlankAfterReset());
+    ExpectSheet(SheetOfWindow(*window), BlankAfterReset());
     for (const char* payment : {"txtMoney", "lblMoney", "txtVector", "txtRemit", "txtLetter",
                                 "chkVector", "chkRemit", "chkLetter"}) {
         EXPECT_FALSE(Find(payment)->isEnabled()) << payment;
@@ -159,9 +159,9 @@ TEST_F(ResetTest, NewAnsweredNoChangesNothingAndYesResets) {
     EXPECT_TRUE(Find("frame3")->isVisible());
 }
 
-// Every field goes where TakeSheet finds it again, and the boxes and the type run their
+// Every field goes where taking the sheet finds it again, and the boxes and the type run their
 // rules: the fields end enabled as a user's clicks would leave them.
-TEST_F(ResetTest, PutSheetIsTakeSheetsInverse) {
+TEST_F(ResetTest, PutSheetIsTheInverseOfTakingTheSheet) {
     Open();
     ReadMeSheet sheet;
     sheet.txtSoftName = "ﾂｰﾙ";
@@ -197,7 +197,7 @@ TEST_F(ResetTest, PutSheetIsTakeSheetsInverse) {
     sheet.chkResponsibility = CheckState::Unchecked;
     sheet.txtResponsibility = "無保証";
     window->PutSheet(sheet);
-    ExpectSheet(window->TakeSheet(), sheet);
+    ExpectSheet(SheetOfWindow(*window), sheet);
     const Expect fields[] = {
         {"txtRuntime", false, kSB},       {"txtWWW", true, kWB},    {"txtSupport", false, kSB},
         {"txtMail", true, kWB},           {"txtIntro", true, kWB},  {"txtMoney", true, kWB},

@@ -156,7 +156,7 @@ TEST_F(RulesTest, SharewareEnablesThePaymentsAndEachBoxItsField) {
     ClickBox("chkVector");
     // The sheet's backslash shows as the yen sign a Japanese reader expects there.
     EXPECT_EQ(Money(), QString(QChar(0x00A5)));
-    EXPECT_EQ(window->TakeSheet().txtMoney, "\\");
+    EXPECT_EQ(SheetOfWindow(*window).txtMoney, "\\");
     ExpectFields({
         {"txtMoney", true, R::WindowBackground},
         {"lblMoney", true, R::WindowBackground},
@@ -171,7 +171,7 @@ TEST_F(RulesTest, SharewareEnablesThePaymentsAndEachBoxItsField) {
     // An amount typed after the yen sign is lost when the type changes.
     Type(Find("txtMoney"), QStringLiteral("1,000"));
     EXPECT_EQ(Money(), QChar(0x00A5) + QStringLiteral("1,000"));
-    EXPECT_EQ(window->TakeSheet().txtMoney, "\\1,000");
+    EXPECT_EQ(SheetOfWindow(*window).txtMoney, "\\1,000");
     PickSoftType(2);
     EXPECT_EQ(Money(), QStringLiteral("いくらでもいいです"));
     EXPECT_TRUE(Find("txtMoney")->isEnabled());

@@ -73,7 +73,7 @@ TEST_F(Form1Test, SaveAdviceOpensTheDefaultsKeepsTheSheetAndGoesOnAfterOk) {
         EXPECT_TRUE(prompts.notices.empty());
         EXPECT_EQ(name->text(), QStringLiteral("ブレバロ")) << "the sheet is kept";
         if (c.saved) {
-            const auto bytes = EncodeReadMe(window->TakeSheet(), "40", "80");
+            const auto bytes = EncodeReadMe(SheetOfWindow(*window), "40", "80");
             ASSERT_TRUE(bytes.has_value());
             EXPECT_EQ(ReadBytes(path), bytes->bytes);
         } else {

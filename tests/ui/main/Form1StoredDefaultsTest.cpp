@@ -31,7 +31,7 @@ TEST_F(StoredDefaultsTest, AnUnreadableSettingsFileIsReportedByTheReset) {
     const std::string& text = prompts.notices[0].text;
     EXPECT_NE(text.find(IniPath(folder)), std::string::npos) << text;
     EXPECT_NE(text.find(TooLargeReason(kMaxIniBytes)), std::string::npos) << text;
-    EXPECT_EQ(window->TakeSheet().txtMaker, "");
+    EXPECT_EQ(SheetOfWindow(*window).txtMaker, "");
 }
 
 TEST_F(StoredDefaultsTest, TheDefaultsDialogToldOfAnUnreadableFileAndItsResetDoesNotAgain) {
@@ -59,7 +59,7 @@ TEST_F(StoredDefaultsTest, AUtf8TemplateReadsAsUtf8InTheSheetAndTheArea) {
     const std::string utf8 = "解凍して\r\nフォルダーごと置いてください。";
     WriteBytes(TemplatePath(folder, TemplateFile::UnInstall), utf8);
     Open();
-    EXPECT_EQ(window->TakeSheet().txtUnInstall, utf8);
+    EXPECT_EQ(SheetOfWindow(*window).txtUnInstall, utf8);
     EXPECT_EQ(Find<QPlainTextEdit>("txtUnInstall")->toPlainText(),
               QString::fromUtf8("解凍して\nフォルダーごと置いてください。"));
 }
@@ -103,8 +103,8 @@ TEST_F(StoredDefaultsTest, StartupUndoesAStoreCutOffBeforeItReadsTheDefaults) {
     window = std::make_unique<Form1>(folder, prompts, [] { return kToday; });
     window->Startup();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    EXPECT_EQ(window->TakeSheet().txtInstall, "old install");
-    EXPECT_EQ(window->TakeSheet().txtMaker, "old maker");
+    EXPECT_EQ(SheetOfWindow(*window).txtInstall, "old install");
+    EXPECT_EQ(SheetOfWindow(*window).txtMaker, "old maker");
     EXPECT_EQ(FolderBytes(), before);  // the journal and the copies gone too
 }
 
@@ -145,7 +145,7 @@ TEST_F(StoredDefaultsTest, WithoutTheProgramFolderStartupReadsAndWritesNothing) 
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QApplication::processEvents();
     EXPECT_FALSE(modal);  // no first-start dialog: nothing it stored could be kept
-    EXPECT_EQ(window->TakeSheet().txtMaker, "");
+    EXPECT_EQ(SheetOfWindow(*window).txtMaker, "");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.path().toStdString()),
                             std::filesystem::directory_iterator()),
               1);
@@ -175,7 +175,7 @@ TEST_F(StoredDefaultsTest, ASettingsFileThatCannotBeCheckedIsNoFirstStart) {
     const std::string& text = prompts.notices[0].text;
     EXPECT_NE(text.find(IniPath(folder)), std::string::npos) << text;
     EXPECT_NE(text.find("確かめられません"), std::string::npos) << text;
-    EXPECT_EQ(window->TakeSheet().txtInstall, "");  // no template without the settings
+    EXPECT_EQ(SheetOfWindow(*window).txtInstall, "");  // no template without the settings
     EXPECT_EQ(FolderBytes(), before);
 }
 #endif

@@ -113,7 +113,7 @@ TEST_F(TemplateFillTest, TakeSheetAndSaveHoldTheTemplatesWithoutTheirPagesShown)
     for (const AreaCase& a : kAreas) {
         *SheetField(want, a.file) = SheetText(a.text);
     }
-    ExpectSheet(window->TakeSheet(), want);
+    ExpectSheet(SheetOfWindow(*window), want);
 
     // A fresh window: Save is the first thing that reads the areas.
     window.reset();
@@ -188,7 +188,7 @@ TEST_F(TemplateFillTest, SavedUnseenOrShownFirstTheFileIsTheSame) {
         return ReadBytes(path);
     };
     const std::string unseen = save("unseen.txt", false);
-    const auto fromText = EncodeReadMe(window->TakeSheet(), "40", "80");
+    const auto fromText = EncodeReadMe(SheetOfWindow(*window), "40", "80");
     ASSERT_TRUE(fromText.has_value());
     const std::string shown = save("shown.txt", true);
     ASSERT_GT(unseen.size(), 5u * 1'000'000);
@@ -205,7 +205,7 @@ TEST_F(TemplateFillTest, TypingAfterShowingAppendsToTheLoadedText) {
     QTest::mouseClick(area->viewport(), Qt::LeftButton);
     QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
     Type(area, QStringLiteral("\n追記 ok"));
-    EXPECT_EQ(window->TakeSheet().txtInstall, SheetText(kAreas[0].text) + "\r\n追記 ok");
+    EXPECT_EQ(SheetOfWindow(*window).txtInstall, SheetText(kAreas[0].text) + "\r\n追記 ok");
 }
 
 // A big template still filling in pieces is no typing: replacing the sheet asks nothing, and
@@ -321,7 +321,7 @@ TEST_F(TemplateFillTest, SettingOrClearingAHiddenAreaReplacesTheWaitingText) {
         SCOPED_TRACE(c.what);
         Open();
         c.act(Find<QPlainTextEdit>("txtRemit"));
-        EXPECT_EQ(window->TakeSheet().txtRemit, c.expected);
+        EXPECT_EQ(SheetOfWindow(*window).txtRemit, c.expected);
         ClickTab(3);
         EXPECT_EQ(Area("txtRemit")->toPlainText(), QString::fromUtf8(c.expected));
     }
@@ -367,7 +367,7 @@ TEST_F(TemplateFillTest, TheNextResetReadsTheFileAfresh) {
             if (unreadable) {
                 EXPECT_NE(prompts.notices[0].text.find("strINSTALL.sav"), std::string::npos);
             }
-            EXPECT_EQ(window->TakeSheet().txtInstall, c.expected);
+            EXPECT_EQ(SheetOfWindow(*window).txtInstall, c.expected);
             ClickTab(2);
             EXPECT_EQ(Area("txtInstall")->toPlainText(), QString::fromUtf8(c.expected));
         }
@@ -388,14 +388,14 @@ TEST_F(TemplateFillTest, AFileChangedSinceTheResetIsReportedAndItsNewTextNeverTa
                             TemplatePath(folder, TemplateFile::Responsibility) + ".old");
     WriteTemplateText(TemplateFile::Responsibility, kAreas[2].text);  // same text, another file
     // Taking the sheet needs every area's text: each failure is told then, in sheet order.
-    EXPECT_EQ(window->TakeSheet().txtRemit, "");
+    EXPECT_EQ(SheetOfWindow(*window).txtRemit, "");
     ClickTab(2);
     QCoreApplication::processEvents();
     EXPECT_EQ(Area("txtInstall")->toPlainText(), QString());
     ClickTab(3);
     QCoreApplication::processEvents();
     EXPECT_EQ(Area("txtLetter")->toPlainText(), QString());
-    EXPECT_EQ(window->TakeSheet().txtResponsibility, "");
+    EXPECT_EQ(SheetOfWindow(*window).txtResponsibility, "");
     const std::pair<TemplateFile, std::string> told[] = {
         {TemplateFile::Install, TemplateChangedReason()},
         {TemplateFile::Remit, TemplateChangedReason()},
