@@ -205,9 +205,7 @@ TEST(StoreSettings, CreatesTheFileWithTheSectionAndTheKey) {
                                               "CUTLINE1=\r\nCUTLINE2=\r\n");
     EXPECT_TRUE(IniExists(folder.Folder()).present());
     EXPECT_EQ(Loaded(folder.Folder(), "MAKER"), kYamada);
-    std::vector<std::string> expected = SettingsAndTemplates("Brevalo.ini");
-    expected.push_back(".Brevalo.ini-lock");
-    EXPECT_EQ(Sorted(folder.Names()), Sorted(expected));
+    EXPECT_EQ(Sorted(folder.Names()), SettingsAndTemplates("Brevalo.ini"));
 }
 
 TEST(StoreSettings, ElevenKeysInOrderGiveElevenLines) {
@@ -279,8 +277,8 @@ TEST(StoreSettings, ValueStaysOnOneLineAndUnmappableCharactersBecomeQuestionMark
                     values.maker = "first\r\nsecond\nthird";
                     values.deve = "a\xF0\x9F\x98\x80z";
                 }).ok());
-    EXPECT_EQ(folder.Read("Brevalo.ini").substr(0, 50),
-              "[DEFAULT]\r\nMAKER=first second third\r\nDEVE=a?z\r\nWWW=");
+    const std::string lines = "[DEFAULT]\r\nMAKER=first second third\r\nDEVE=a?z\r\nWWW=";
+    EXPECT_EQ(folder.Read("Brevalo.ini").substr(0, lines.size()), lines);
     EXPECT_EQ(Loaded(folder.Folder(), "MAKER"), "first second third");
 }
 

@@ -49,8 +49,8 @@ TEST(TemplateFile, JapaneseTextRoundTripsWithCrLfOnDisk) {
         EXPECT_EQ(folder.Read(TemplateFileName(file)), onDisk);
         EXPECT_EQ(test::TemplateText(folder.Folder(), file), text);
     }
-    // Beside the five: the settings file and the store's lock, nothing left over.
-    EXPECT_EQ(folder.Names().size(), kTemplateOrder.size() + 2);
+    // Beside the five only the settings file the store wrote with them, nothing left over.
+    EXPECT_EQ(folder.Names().size(), kTemplateOrder.size() + 1);
 }
 
 TEST(TemplateFile, EveryLineEndBecomesCrLf) {

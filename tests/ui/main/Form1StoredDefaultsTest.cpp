@@ -60,6 +60,8 @@ TEST_F(StoredDefaultsTest, AUtf8TemplateReadsAsUtf8InTheSheetAndTheArea) {
     WriteBytes(TemplatePath(folder, TemplateFile::UnInstall), utf8);
     Open();
     EXPECT_EQ(SheetOfWindow(*window).txtUnInstall, utf8);
+    ClickTab(2);  // its page
+    QCoreApplication::processEvents();
     EXPECT_EQ(Find<QPlainTextEdit>("txtUnInstall")->toPlainText(),
               QString::fromUtf8("解凍して\nフォルダーごと置いてください。"));
 }

@@ -387,14 +387,18 @@ TEST_F(TemplateFillTest, AFileChangedSinceTheResetIsReportedAndItsNewTextNeverTa
     std::filesystem::rename(TemplatePath(folder, TemplateFile::Responsibility),
                             TemplatePath(folder, TemplateFile::Responsibility) + ".old");
     WriteTemplateText(TemplateFile::Responsibility, kAreas[2].text);  // same text, another file
-    // Taking the sheet needs every area's text: each failure is told then, in sheet order.
-    EXPECT_EQ(SheetOfWindow(*window).txtRemit, "");
+    // Each failure is told when its area is first shown, in sheet order.
     ClickTab(2);
     QCoreApplication::processEvents();
     EXPECT_EQ(Area("txtInstall")->toPlainText(), QString());
     ClickTab(3);
     QCoreApplication::processEvents();
+    EXPECT_EQ(Area("txtRemit")->toPlainText(), QString());
     EXPECT_EQ(Area("txtLetter")->toPlainText(), QString());
+    ClickTab(4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Area("txtResponsibility")->toPlainText(), QString());
+    EXPECT_EQ(SheetOfWindow(*window).txtRemit, "");
     EXPECT_EQ(SheetOfWindow(*window).txtResponsibility, "");
     const std::pair<TemplateFile, std::string> told[] = {
         {TemplateFile::Install, TemplateChangedReason()},
