@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -10,8 +11,11 @@
 #include <vector>
 
 #include "WorkedExample.h"
+#include "codepage/Cp932.h"
+#include "fileutil/TempFolder.h"
 #include "readme/ReadMeLayout.h"
 #include "readme/ReadMeSheet.h"
+#include "support/CheckedTemplate.h"
 
 namespace brevalo {
 namespace {
@@ -103,6 +107,26 @@ ReadMeSheet AllUncheckedFreeware() {
     s.txtLetter = "l";
     s.txtResponsibility = "責任\r\n末尾";
     return s;
+}
+
+// A waiting template is composed as its file's text; one that can no longer be read is left
+// out, as its area will show nothing, and never stops the text.
+TEST(ComposeReadMeText, ReadsAWaitingTemplateAndLeavesOutOneGone) {
+    test::TempFolder dir;
+    ReadMeSheet sheet = WorkedExampleSheet();
+    const std::string install = std::exchange(sheet.txtInstall, std::string());
+    sheet.waiting.txtInstall =
+        test::CheckedTemplate(dir, TemplateFile::Install, cp932::Encode(install).bytes);
+    const Expected<std::string, CutLineFailure> read = ComposeReadMeText(sheet, "40", "80");
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, JoinWithCrLf(WorkedExampleLines()));
+
+    std::filesystem::remove(dir.Path() / std::string(TemplateFileName(TemplateFile::Install)));
+    const Expected<std::string, CutLineFailure> gone = ComposeReadMeText(sheet, "40", "80");
+    ASSERT_TRUE(gone.has_value());
+    ReadMeSheet empty = WorkedExampleSheet();
+    empty.txtInstall.clear();
+    EXPECT_EQ(*gone, *ComposeReadMeText(empty, "40", "80"));
 }
 
 TEST(ComposeReadMe, FreewareWithEveryBoxUnchecked) {
