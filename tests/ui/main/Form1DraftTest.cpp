@@ -407,16 +407,16 @@ TEST_F(DraftTest, TypingIntoAnAreaAfterNewOrUndoReachesTheDraftAndTheSheet) {
     prompts.AnswerNext(Answer::Yes);
     QTest::mouseClick(Find("cmdPNew"), Qt::LeftButton);
     typeAtEnd(QStringLiteral("新しい"));
-    EXPECT_EQ(window->TakeSheet().txtUnInstall, "新しい");
+    EXPECT_EQ(SheetOfWindow(*window).txtUnInstall, "新しい");
     TriggerMenu("MnUndo");
     typeAtEnd(QStringLiteral("追記"));
-    EXPECT_EQ(window->TakeSheet().txtUnInstall, "削除する追記");
+    EXPECT_EQ(SheetOfWindow(*window).txtUnInstall, "削除する追記");
     window->drafts()->Flush();
     const auto draft = ParseDraft(*ReadWholeFile(window->drafts()->path()));
     ASSERT_TRUE(draft.has_value());
     EXPECT_EQ(draft->sheet.txtUnInstall, "削除する追記");
     QTest::keyClick(Find("txtUnInstall"), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(window->TakeSheet().txtUnInstall, "削除する");
+    EXPECT_EQ(SheetOfWindow(*window).txtUnInstall, "削除する");
 }
 
 // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) in the window: a text field's own typing is undone

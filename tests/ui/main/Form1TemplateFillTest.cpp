@@ -229,7 +229,7 @@ TEST_F(TemplateFillTest, ATemplateStillFillingIsNoTyping) {
     ASSERT_TRUE(SaveReadMeAt(path, BlankSheet(kToday), "10", "12").ok());
     window->OpenReadMe(path);  // no question is queued: asking one fails the test
     EXPECT_TRUE(prompts.questions.empty());
-    EXPECT_EQ(window->TakeSheet().txtInstall, "") << "the file's empty text replaces it";
+    EXPECT_EQ(SheetOfWindow(*window).txtInstall, "") << "the file's empty text replaces it";
 }
 
 // 新規作成 and 元に戻す while big templates fill: each sheet's fill goes on where it was, and
@@ -254,7 +254,7 @@ TEST_F(TemplateFillTest, UndoAndRedoWhileATemplateFillsEndWithTheWholeTemplate) 
     ASSERT_TRUE(Area("txtInstall")->hasPendingText()) << "the fill goes on";
     QTRY_VERIFY_WITH_TIMEOUT(!Area("txtInstall")->hasPendingText(), 20000);
     EXPECT_EQ(Area("txtInstall")->toPlainText(), ShownText(old));
-    EXPECT_EQ(window->TakeSheet().txtInstall, old);
+    EXPECT_EQ(SheetOfWindow(*window).txtInstall, old);
     window->Redo();
     QTRY_VERIFY_WITH_TIMEOUT(!Area("txtInstall")->hasPendingText(), 20000);
     EXPECT_EQ(Area("txtInstall")->toPlainText(), ShownText(replaced));
