@@ -35,8 +35,12 @@ Expected<ProgramFolder, IoError> ProgramFolder::FindRunning() {
     return OfExecutable(exe);
 }
 
+std::string IniFileName(const ProgramFolder& folder) {
+    return folder.baseName + ".ini";
+}
+
 std::string IniPath(const ProgramFolder& folder) {
-    return folder.dir + folder.baseName + ".ini";
+    return folder.dir + IniFileName(folder);
 }
 
 }  // namespace brevalo

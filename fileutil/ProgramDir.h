@@ -41,9 +41,10 @@ struct ProgramFolder {
     static ProgramFolder OfExecutable(const Expected<std::string, IoError>& exePath);
 };
 
-// The settings file: the directory + the executable's base name + ".ini". It belongs with
-// mdl_INI (which includes this header) but is computed here, beside the folder, so that the
-// file test IniExists needs nothing above fileutil.
+// The settings file: the directory + its name, the executable's base name + ".ini". It
+// belongs with mdl_INI (which includes this header) but is computed here, beside the folder,
+// so that the file test IniExists needs nothing above fileutil.
+std::string IniFileName(const ProgramFolder& folder);
 std::string IniPath(const ProgramFolder& folder);
 
 }  // namespace brevalo

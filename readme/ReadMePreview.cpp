@@ -73,7 +73,7 @@ bool Blank(std::string_view text) {
 }
 
 bool Reachable(bool checked, std::string_view address) {
-    return checked && !Blank(address) && address != "http://";
+    return checked && !Blank(address) && address != kBlankAddress;
 }
 
 }  // namespace

@@ -33,6 +33,14 @@ constexpr auto kStoreLockPoll = std::chrono::milliseconds(20);
 // store got as far as replacing it).
 enum class Before : char { Kept = 'K', New = 'N', Unkept = 'U' };
 
+std::string JournalName(const ProgramFolder& folder) {
+    return "." + IniFileName(folder) + "-journal";
+}
+
+std::string KeptCopyName(const ProgramFolder& folder, const std::string& name) {
+    return "." + name + "." + folder.baseName + "-keep";
+}
+
 struct Entry {
     Before before = Before::New;
     std::string name;
@@ -148,14 +156,6 @@ void RemoveKeptCopies(const ProgramFolder& folder, const std::vector<Entry>& ent
 }
 
 // Every file the program's store may write.
-std::vector<std::string> StoreNames(const ProgramFolder& folder) {
-    std::vector<std::string> names{folder.baseName + ".ini"};
-    for (TemplateFile file : kTemplateOrder) {
-        names.emplace_back(TemplateFileName(file));
-    }
-    return names;
-}
-
 // Puts back the first `count` entries and then removes the journal and the copies. The
 // paths that stay changed go to leftChanged: those that could not be put back (the journal
 // then stays, for the next start to try again) and those without a copy that were replaced.
@@ -250,7 +250,7 @@ Expected<std::optional<FileLock>, IoError> TakeStoreLock(const ProgramFolder& fo
 // file a killed store leaves.
 Expected<bool, IoError> AnythingOfAStore(const ProgramFolder& folder) {
     std::vector<std::string> paths{StoreJournalPath(folder), StoreLockPath(folder)};
-    for (const std::string& name : StoreNames(folder)) {
+    for (const std::string& name : StoredFileNames(folder)) {
         paths.push_back(KeptCopyPath(folder, name));
     }
     for (const std::string& path : paths) {
@@ -267,22 +267,30 @@ Expected<bool, IoError> AnythingOfAStore(const ProgramFolder& folder) {
 
 }  // namespace
 
+std::vector<std::string> StoredFileNames(const ProgramFolder& folder) {
+    std::vector<std::string> names{IniFileName(folder)};
+    for (TemplateFile file : kTemplateOrder) {
+        names.emplace_back(TemplateFileName(file));
+    }
+    return names;
+}
+
 std::string StoreLockPath(const ProgramFolder& folder) {
-    return folder.dir + "." + folder.baseName + ".ini-lock";
+    return folder.dir + "." + IniFileName(folder) + "-lock";
 }
 
 std::string StoreJournalPath(const ProgramFolder& folder) {
-    return folder.dir + "." + folder.baseName + ".ini-journal";
+    return folder.dir + JournalName(folder);
 }
 
 std::string KeptCopyPath(const ProgramFolder& folder, const std::string& name) {
-    return folder.dir + "." + name + "." + folder.baseName + "-keep";
+    return folder.dir + KeptCopyName(folder, name);
 }
 
 std::vector<std::string> StoreJournalFileNames(const ProgramFolder& folder) {
-    std::vector<std::string> names{"." + folder.baseName + ".ini-journal"};
-    for (const std::string& name : StoreNames(folder)) {
-        names.push_back("." + name + "." + folder.baseName + "-keep");
+    std::vector<std::string> names{JournalName(folder)};
+    for (const std::string& name : StoredFileNames(folder)) {
+        names.push_back(KeptCopyName(folder, name));
     }
     return names;
 }
@@ -357,7 +365,7 @@ IoStatus RecoverInterruptedStore(const ProgramFolder& folder) {
     }
     if (there.absent()) {
         // A store that ended, or never began to replace anything: its copies are of no use.
-        for (const std::string& name : StoreNames(folder)) {
+        for (const std::string& name : StoredFileNames(folder)) {
             (void)RemoveFile(KeptCopyPath(folder, name));
         }
         return IoStatus::Success();

@@ -23,6 +23,8 @@ struct StoredFile {
     bool unreadable = false;
 };
 
+// The files a store may write: the settings file, then the templates in kTemplateOrder.
+std::vector<std::string> StoredFileNames(const ProgramFolder& folder);
 // The lock a copy of the program holds while it stores, or undoes a store at its start:
 // ".<base>.ini-lock" in its folder. Another copy's start never undoes a store under way.
 std::string StoreLockPath(const ProgramFolder& folder);

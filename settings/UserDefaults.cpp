@@ -434,7 +434,7 @@ IoStatus Store(const ProgramFolder& folder, const UserDefaults& values,
         }
         if (updated != *old || ini.absent()) {
             NewFile& file = files.emplace_back();
-            file.name = folder.baseName + ".ini";
+            file.name = IniFileName(folder);
             file.owned = std::move(updated);
         }
     }
@@ -468,11 +468,7 @@ void RemoveStaleTemporaries(const ProgramFolder& folder) {
     if (!folder.found) {
         return;
     }
-    std::vector<std::string> names;
-    names.push_back(folder.baseName + ".ini");
-    for (TemplateFile file : kTemplateOrder) {
-        names.emplace_back(TemplateFileName(file));
-    }
+    std::vector<std::string> names = StoredFileNames(folder);
     for (std::string& name : StoreJournalFileNames(folder)) {
         names.push_back(std::move(name));
     }
