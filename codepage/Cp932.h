@@ -2,6 +2,7 @@
 // Conversion between UTF-8 text and CP932 bytes (Shift_JIS as Windows defines it).
 // Goes through the platform's converter: iconv "CP932" on POSIX, code page 932 on Windows.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@ inline constexpr bool IsLeadByte(unsigned char b) {
 }
 inline constexpr bool IsLeadByte(char c) {
     return IsLeadByte(static_cast<unsigned char>(c));
+}
+// Bytes of the character at i. A lead byte at the very end stands alone.
+inline constexpr std::size_t CharLengthAt(std::string_view bytes, std::size_t i) {
+    return IsLeadByte(bytes[i]) && i + 1 < bytes.size() ? 2 : 1;
 }
 
 struct EncodeResult {

@@ -51,9 +51,7 @@ int DecodeBytes(std::string_view bytes, wchar_t* out, int room) {
 std::size_t CharsToBytes(std::string_view bytes, std::size_t at, std::size_t count) {
     std::size_t end = at;
     for (std::size_t i = 0; i < count && end < bytes.size(); ++i) {
-        const bool pair =
-            IsLeadByte(static_cast<unsigned char>(bytes[end])) && end + 1 < bytes.size();
-        end += pair ? 2u : 1u;
+        end += CharLengthAt(bytes, end);
     }
     return end - at;
 }

@@ -17,15 +17,12 @@ constexpr bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// Bytes of the character at i. A lead byte at the very end stands alone.
-std::size_t CharLength(std::string_view text, std::size_t i) {
-    return cp932::IsLeadByte(text[i]) && i + 1 < text.size() ? 2 : 1;
-}
+using cp932::CharLengthAt;
 
 // The position of the first single-byte character c: "]" and "\" are also trail bytes of
 // double-byte characters, so a byte search would find them inside a name.
 std::size_t FindChar(std::string_view text, char c) {
-    for (std::size_t i = 0; i < text.size(); i += CharLength(text, i)) {
+    for (std::size_t i = 0; i < text.size(); i += CharLengthAt(text, i)) {
         if (text[i] == c) {
             return i;
         }
@@ -62,8 +59,8 @@ bool SameName(std::string_view a, std::string_view b) {
         return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     };
     for (std::size_t i = 0; i < a.size();) {
-        const std::size_t n = CharLength(a, i);
-        if (n != CharLength(b, i)) {
+        const std::size_t n = CharLengthAt(a, i);
+        if (n != CharLengthAt(b, i)) {
             return false;
         }
         if (n == 2) {

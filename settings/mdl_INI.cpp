@@ -20,7 +20,7 @@ constexpr std::size_t kMaxValueBytes = 1023;
 std::string_view CutOnCp932Boundary(std::string_view bytes, std::size_t limit) {
     std::size_t end = 0;
     while (end < bytes.size()) {
-        const std::size_t n = cp932::IsLeadByte(bytes[end]) && end + 1 < bytes.size() ? 2 : 1;
+        const std::size_t n = cp932::CharLengthAt(bytes, end);
         if (end + n > limit) {
             break;
         }
