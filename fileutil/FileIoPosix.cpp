@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/FailureReason.h"
+#include "fileutil/DirectorySyncPosix.h"
 #include "fileutil/FileIo.h"
 #include "fileutil/FileIoPlatform.h"
 #include "fileutil/IoReasons.h"
@@ -205,17 +206,6 @@ int CopyInto(const std::string& from, const std::string& into) {
         result = errno;
     }
     return result;
-}
-
-void SyncDirectoryOf(const std::string& path) {
-    const std::string_view parent = DirectoryPart(path);
-    const std::string dir = parent.empty() ? std::string(".") : std::string(parent);
-    const int dirFd =
-        Retrying([&] { return open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-    if (dirFd >= 0) {
-        (void)Retrying([dirFd] { return fsync(dirFd); });
-        close(dirFd);
-    }
 }
 
 // The sealed copy of a file's old content during a write in place: ".<name>.XXXXXX.old".
