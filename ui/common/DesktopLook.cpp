@@ -103,11 +103,27 @@ QString ChooseUiFontFamily(const FontChoiceInput& input) {
     return best != nullptr ? *best : input.desktopFamily;
 }
 
+QString ResolvedFamily(const QFont& font, const QStringList& installed) {
+    // A family listed under the name asked for, with the writing systems of real faces, is
+    // what the font resolves to; learning it from QFontInfo would load a face never drawn
+    // with. Qt's generic names on fontconfig ("Sans Serif") are listed too, for Latin alone,
+    // and stand for whatever fontconfig's sort puts first: those need the face.
+    const QStringList asked = font.families();
+    if (!asked.isEmpty() && QFontDatabase::writingSystems(asked.first()).size() > 1) {
+        for (const QString& family : installed) {
+            if (family.compare(asked.first(), Qt::CaseInsensitive) == 0) {
+                return family;
+            }
+        }
+    }
+    return QFontInfo(font).family();
+}
+
 FontChoiceInput FontChoiceInputOfThisSystem() {
     FontChoiceInput input;
-    // The family the platform resolves the default font to, not the name it asked for.
-    input.desktopFamily = QFontInfo(QGuiApplication::font()).family();
     input.installed = QFontDatabase::families();
+    // The family the platform resolves the default font to, not the name it asked for.
+    input.desktopFamily = ResolvedFamily(QGuiApplication::font(), input.installed);
     input.japaneseFamilies = QFontDatabase::families(QFontDatabase::Japanese);
     return input;
 }
@@ -124,9 +140,10 @@ void ApplyDesktopLook() {
 #endif
     // One family that writes Latin and Japanese alike: Qt never looks for a fallback font,
     // a search that sorts every installed font once per script at start-up.
-    const QString family = ChooseUiFontFamily(FontChoiceInputOfThisSystem());
-    QFont font = QApplication::font();
-    if (QFontInfo(font).family() != family) {
+    const FontChoiceInput input = FontChoiceInputOfThisSystem();
+    const QString family = ChooseUiFontFamily(input);
+    if (input.desktopFamily != family) {
+        QFont font = QApplication::font();
         font.setFamilies({family});
         QApplication::setFont(font);
     }

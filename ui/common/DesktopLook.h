@@ -3,6 +3,7 @@
 // Qt's own default font can be one without Japanese, even a symbol font (as under wine, where
 // the text of line edits then stays invisible), so the UI font is chosen here.
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,10 @@ struct FontChoiceInput {
 // like); else a family that writes Japanese, a proportional Gothic (sans) one made for Japan
 // first; else the desktop font as it is.
 QString ChooseUiFontFamily(const FontChoiceInput& input);
+
+// The family a font resolves to on this system (what QFontInfo tells), loading no face where
+// the family is installed under the name the font asks for.
+QString ResolvedFamily(const QFont& font, const QStringList& installed);
 
 // What this system offers: the family its default font resolves to and the installed ones.
 FontChoiceInput FontChoiceInputOfThisSystem();

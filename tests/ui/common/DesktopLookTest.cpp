@@ -94,6 +94,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "DejaVu Sans"}),
     [](const ::testing::TestParamInfo<FontCase>& param) { return std::string(param.param.name); });
 
+// The family is learnt without a face where it can be, and it is always the one Qt resolves
+// the font to: for every installed family, as listed and in other letter case, for Qt's
+// generic names and for a family that is not installed.
+TEST(DesktopLook, ResolvedFamilyIsTheOneQtResolvesTo) {
+    const QStringList installed = QFontDatabase::families();
+    QStringList asked = installed;
+    for (const QString& family : installed) {
+        asked.append(family.toLower());
+        asked.append(family.toUpper());
+    }
+    asked.append({QStringLiteral("Sans Serif"), QStringLiteral("Serif"),
+                  QStringLiteral("Monospace"), QStringLiteral("No Such Family Anywhere")});
+    for (const QString& family : asked) {
+        const QFont font(family);
+        EXPECT_EQ(ResolvedFamily(font, installed).toStdString(),
+                  QFontInfo(font).family().toStdString())
+            << "asked for " << family.toStdString();
+    }
+}
+
 // The test program's main applies the look, as the program's does: the application font is
 // one that writes Japanese itself, so Qt never searches the installed fonts for a fallback.
 TEST(DesktopLook, ApplicationFontWritesJapanese) {
