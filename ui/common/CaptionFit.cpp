@@ -1,6 +1,7 @@
 #include "ui/common/CaptionFit.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -232,6 +233,38 @@ void FitCaptions(QWidget* container) {
         if (auto* control = qobject_cast<QWidget*>(child); control != nullptr) {
             FitCaption(control);
         }
+    }
+}
+
+namespace {
+
+class FitOnFirstShow : public QObject {
+public:
+    explicit FitOnFirstShow(QWidget* container) : QObject(container), m_container(container) {
+        container->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_container && event->type() == QEvent::Show) {
+            m_container->removeEventFilter(this);
+            FitCaptions(m_container);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_container;
+};
+
+}  // namespace
+
+void FitCaptionsWhenFirstShown(QWidget* container) {
+    if (container->isVisible()) {
+        FitCaptions(container);
+    } else {
+        new FitOnFirstShow(container);
     }
 }
 

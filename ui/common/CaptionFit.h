@@ -23,6 +23,11 @@ void FitCaption(QWidget* control);
 // they were made, against the places of their siblings.
 void FitCaptions(QWidget* container);
 
+// Fits the container's captions as FitCaptions does, but only when the container is first
+// shown: a page out of view costs nothing at start-up. Nothing may move or hide its
+// controls before then, as their places then are what the captions are fitted against.
+void FitCaptionsWhenFirstShown(QWidget* container);
+
 // Gives a tab strip a smaller font, down to the same floor, until its row of tabs fits
 // the width without scroll buttons.
 void FitTabRow(QTabBar* strip, int width);

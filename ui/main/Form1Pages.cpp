@@ -1,5 +1,6 @@
 // The controls of the five pages, at their design places; each page fits its captions
-// to the desktop font once all its controls are in place.
+// to the desktop font once all its controls are in place, page 1 at once (it is the one
+// shown at start-up), the others when they are first shown.
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
@@ -111,7 +112,7 @@ void Form1::BuildPage2(QWidget* p) {
     auto* txtIntro = MakeMultiLineBox(p, "txtIntro", {120, 720, 7335, 3615});
     LabelFieldByBox(chkIntro, txtIntro);
     StartDisabled(txtIntro);
-    FitCaptions(p);
+    FitCaptionsWhenFirstShown(p);
 }
 
 void Form1::BuildPage3(QWidget* p) {
@@ -123,7 +124,7 @@ void Form1::BuildPage3(QWidget* p) {
     LabelField(MakeLabel(p, "lblUnInstall", QStringLiteral("アンインストール方法"),
                          LabelAlign::Left, {120, 2400, 1620, 255}),
                m_txtUnInstall);
-    FitCaptions(p);
+    FitCaptionsWhenFirstShown(p);
 }
 
 void Form1::BuildPage4(QWidget* p) {
@@ -147,7 +148,7 @@ void Form1::BuildPage4(QWidget* p) {
     auto* txtLetter = MakeTextArea(p, "txtLetter", {1800, 2760, 5655, 1695});
     LabelFieldByBox(chkLetter, txtLetter);
 
-    FitCaptions(p);
+    FitCaptionsWhenFirstShown(p);
 }
 
 void Form1::BuildPage5(QWidget* p) {
@@ -157,7 +158,7 @@ void Form1::BuildPage5(QWidget* p) {
     auto* txtResponsibility = MakeTextArea(p, "txtResponsibility", {120, 720, 7335, 3735});
     LabelFieldByBox(chkResponsibility, txtResponsibility);
     StartDisabled(txtResponsibility);
-    FitCaptions(p);
+    FitCaptionsWhenFirstShown(p);
 }
 
 }  // namespace brevalo::ui
