@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDate>
 #include <QFrame>
+#include <QHash>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
@@ -186,9 +187,26 @@ void Form1::SetTabOrder(int page) {
 }
 
 void Form1::ApplyFocusOrder(const FocusOrder& order) {
+    // One walk over the window's controls instead of a search for each name of the order;
+    // a name held twice (a dialog's control of the same name) is searched for as before.
+    QHash<QString, QWidget*> named;
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (!child->objectName().isEmpty()) {
+            const auto at = named.find(child->objectName());
+            if (at == named.end()) {
+                named.insert(child->objectName(), child);
+            } else {
+                at.value() = nullptr;
+            }
+        }
+    }
     QWidget* previous = nullptr;
     for (const std::string& name : order) {
-        auto* widget = findChild<QWidget*>(QString::fromStdString(name));
+        const QString wanted = QString::fromStdString(name);
+        const auto at = named.constFind(wanted);
+        QWidget* widget = at == named.cend()      ? nullptr
+                          : at.value() != nullptr ? at.value()
+                                                  : findChild<QWidget*>(wanted);
         if (widget == nullptr || widget->focusPolicy() == Qt::NoFocus) {
             continue;  // labels and panels hold places but never take the focus
         }
