@@ -87,6 +87,8 @@ public:
     // Whether the file is still the one Check saw, without reading it; without a check,
     // success.
     IoStatus Unchanged() const;
+    // The file as Check saw it, if checked.
+    const std::optional<FileIdentity>& checkedIdentity() const { return m_checked; }
 
 private:
     std::string m_path;

@@ -57,6 +57,14 @@ const std::string& TemplateSource::path() const {
     return m_state->path();
 }
 
+bool TemplateSource::SameCheckedFile(const TemplateSource& other) const {
+    if (!m_state || !other.m_state || m_state->path() != other.m_state->path()) {
+        return false;
+    }
+    const auto& checked = m_state->checkedIdentity();
+    return checked && checked == other.m_state->checkedIdentity() && Check().ok();
+}
+
 IoStatus TemplateSource::Check() const {
     return m_state->Unchanged();
 }

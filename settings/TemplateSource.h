@@ -26,6 +26,9 @@ public:
     bool operator==(const TemplateSource& other) const { return m_state == other.m_state; }
 
     const std::string& path() const;
+    // Both are the same file, checked with the same identity, size and time, and it is still
+    // that file now.
+    bool SameCheckedFile(const TemplateSource& other) const;
     // Whether the file is still the one the reset checked (its identity, size and time),
     // without reading it.
     IoStatus Check() const;

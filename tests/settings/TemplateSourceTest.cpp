@@ -144,5 +144,51 @@ TEST(TemplateSource, AFileNoLongerTheOneCheckedIsAFailureWithItsPathAndWhy) {
     }
 }
 
+// What lets 新規作成 keep an area's text: two checks of one file that has not changed since
+// either, and never a file changed in between, nor one never checked.
+TEST(TemplateSource, TheSameCheckedFileIsOneUnchangedSinceBothChecks) {
+    namespace fs = std::filesystem;
+    const std::string text = cp932::Encode("インストール方法\r\n").bytes;
+    const auto checkAgain = [](const TempFolder& dir) {
+        TemplateHandle handle(dir.Folder(), TemplateFile::Install);
+        return handle.Check().ok() ? TemplateSource::OfFile(std::move(handle)) : TemplateSource();
+    };
+    {
+        TempFolder dir;
+        const TemplateSource first = CheckedTemplate(dir, TemplateFile::Install, text);
+        const TemplateSource second = checkAgain(dir);
+        EXPECT_TRUE(first.SameCheckedFile(second));
+        EXPECT_TRUE(second.SameCheckedFile(first));
+        EXPECT_FALSE(first.SameCheckedFile(TemplateSource()));
+        const TemplateSource unchecked =
+            TemplateSource::OfFile(TemplateHandle(dir.Folder(), TemplateFile::Install));
+        EXPECT_FALSE(unchecked.SameCheckedFile(unchecked));
+    }
+    const struct {
+        const char* what;
+        void (*change)(const TempFolder& dir, const std::string& path);
+    } cases[] = {
+        {"written again",
+         [](const TempFolder& dir, const std::string&) {
+             dir.Write(TemplateFileName(TemplateFile::Install), "もっと長い別の文章\r\n");
+         }},
+        {"replaced by a file of the same bytes",
+         [](const TempFolder& dir, const std::string& path) {
+             dir.Write("other", cp932::Encode("インストール方法\r\n").bytes);
+             fs::rename(dir.PathOf("other"), path);
+         }},
+        {"removed", [](const TempFolder&, const std::string& path) { fs::remove(path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const TemplateSource before = CheckedTemplate(dir, TemplateFile::Install, text);
+        const TemplateSource alsoBefore = checkAgain(dir);
+        c.change(dir, before.path());
+        EXPECT_FALSE(before.SameCheckedFile(alsoBefore)) << "changed since both checks";
+        EXPECT_FALSE(before.SameCheckedFile(checkAgain(dir))) << "changed between the checks";
+    }
+}
+
 }  // namespace
 }  // namespace brevalo

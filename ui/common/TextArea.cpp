@@ -128,24 +128,75 @@ TextArea::~TextArea() {
     QAccessible::removeActivationObserver(&m_watch);
 }
 
-TextArea::Content TextArea::takeContent() {
+std::unique_ptr<QTextDocument> TextArea::FreshDocument() const {
     auto fresh = std::make_unique<QTextDocument>();
     fresh->setDocumentLayout(new QPlainTextDocumentLayout(fresh.get()));
     const QTextDocument* shown = document();
     fresh->setDefaultFont(shown->defaultFont());
     fresh->setDefaultTextOption(shown->defaultTextOption());
     fresh->setDocumentMargin(shown->documentMargin());
+    return fresh;
+}
+
+TextArea::Content TextArea::Exchange(std::unique_ptr<QTextDocument> document, State state) {
+    ++m_changes;
     // Taken first: the exchange asks the input method, which would fill what waits.
-    State state = std::exchange(m_state, State());
-    return Content(ExchangeDocument(std::move(fresh)), std::move(state));
+    State taken = std::exchange(m_state, State());
+    taken.keptThroughReset = false;
+    Content held(ExchangeDocument(std::move(document)), std::move(taken));
+    m_state = std::move(state);
+    return held;
+}
+
+TextArea::Content TextArea::takeContent() {
+    return Exchange(FreshDocument(), State());
 }
 
 void TextArea::putContent(Content content) {
-    m_state = State();
-    // The document shown now goes as the exchange's result does.
-    (void)ExchangeDocument(std::move(content.m_document));
-    m_state = std::move(content.m_state);
+    (void)exchangeContent(std::move(content));
+}
+
+TextArea::Content TextArea::exchangeContent(Content content) {
+    if (!content.m_document && content.m_stillShownAt == m_changes) {  // a held text, still shown
+        return content;
+    }
+    Content held = Exchange(content.m_document ? std::move(content.m_document) : FreshDocument(),
+                            std::move(content.m_state));
     Resume();
+    return held;
+}
+
+TextArea::Content TextArea::takeContentForReset() {
+    if (!m_state.filledFrom || m_state.edited || hasPendingText()) {
+        return takeContent();
+    }
+    // Read again now, so that 元に戻す has the same text whatever becomes of the file.
+    auto bytes = m_state.filledFrom.Bytes();
+    if (!bytes) {
+        return takeContent();  // no longer the file read: the document itself is kept
+    }
+    State again;
+    again.filledFrom = m_state.filledFrom;
+    again.onReadFailure = m_state.onReadFailure;
+    // As ReadSource takes the file.
+    again.pendingForm = ReadsAsUtf8(*bytes) ? Form::Utf8Template : Form::Cp932;
+    again.pending = std::make_shared<const std::string>(std::move(*bytes));
+    again.pendingText = *again.pending;
+    m_state.keptThroughReset = true;
+    Content content(nullptr, std::move(again));
+    content.m_stillShownAt = m_changes;
+    return content;
+}
+
+void TextArea::endReset() {
+    if (std::exchange(m_state.keptThroughReset, false)) {
+        setPendingText(std::string());  // the reset found no template for it
+    }
+}
+
+bool TextArea::KeepsFillOf(const TemplateSource& source) {
+    return std::exchange(m_state.keptThroughReset, false) && source &&
+           source.SameCheckedFile(m_state.filledFrom);
 }
 
 std::unique_ptr<QTextDocument> TextArea::ExchangeDocument(std::unique_ptr<QTextDocument> next) {
@@ -179,6 +230,9 @@ void TextArea::setPendingText(std::shared_ptr<const std::string> owner, std::str
     if (!document()->isEmpty() || m_state.source) {
         clear();
     }
+    ++m_changes;
+    m_state.keptThroughReset = false;
+    m_state.filledFrom = TemplateSource();
     m_state.edited = false;
     m_state.waiting = TemplateSource();
     m_state.pending.reset();
@@ -209,9 +263,17 @@ QString TextArea::PieceText(std::string_view piece) const {
 
 void TextArea::setPendingSource(TemplateSource source,
                                 std::function<void(const IoError&)> onReadFailure) {
+    if (KeepsFillOf(source)) {
+        // The text shown is the file's already: nothing is read or filled again.
+        m_state.filledFrom = std::move(source);
+        m_state.onReadFailure = std::move(onReadFailure);
+        return;
+    }
     if (!document()->isEmpty() || m_state.source) {
         clear();
     }
+    ++m_changes;
+    m_state.filledFrom = TemplateSource();
     m_state.edited = false;
     m_state.pending.reset();
     m_state.waiting = std::move(source);
@@ -220,6 +282,7 @@ void TextArea::setPendingSource(TemplateSource source,
 }
 
 void TextArea::forgetSource() {
+    ++m_changes;
     m_state.waiting = TemplateSource();
 }
 
@@ -245,7 +308,8 @@ void TextArea::ReadSource(Report report) {
     if (!m_state.waiting) {
         return;
     }
-    auto bytes = std::exchange(m_state.waiting, TemplateSource()).Bytes();
+    TemplateSource source = std::exchange(m_state.waiting, TemplateSource());
+    auto bytes = source.Bytes();
     if (!bytes) {
         // The area stays empty, as for a template that could not be read at the reset.
         if (m_state.onReadFailure) {
@@ -260,6 +324,7 @@ void TextArea::ReadSource(Report report) {
         }
         return;
     }
+    m_state.filledFrom = std::move(source);
     if (ReadsAsUtf8(*bytes)) {
         // A rare UTF-8 template goes in at once.
         m_filling = true;
@@ -372,11 +437,14 @@ std::string TextArea::sheetText() {
 }
 
 void TextArea::DocumentChanged() {
+    ++m_changes;
     if (m_filling) {
         return;
     }
     // Someone else changed the document: the text that waited is replaced.
     m_state.edited = true;
+    m_state.filledFrom = TemplateSource();
+    m_state.keptThroughReset = false;
     m_state.waiting = TemplateSource();
     m_state.pending.reset();
     if (m_state.source) {

@@ -9,8 +9,10 @@
 #include <QEvent>
 #include <QPlainTextEdit>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +41,10 @@ class TextArea : public QPlainTextEdit {
         std::string_view sourceText;     // its bytes, inside source
         std::size_t filled = 0;          // its bytes up to here are in the document
         bool edited = false;
+        // The template file the text was read from, while nothing else has changed it.
+        TemplateSource filledFrom;
+        // Kept on show through a reset (takeContentForReset) until the reset gives it a source.
+        bool keptThroughReset = false;
     };
 
 public:
@@ -56,6 +62,9 @@ public:
         Content(std::unique_ptr<QTextDocument> document, State state);
         std::unique_ptr<QTextDocument> m_document;
         State m_state;
+        // Without a document: the text the area still shows while its change count is this
+        // (the file's bytes in m_state make the same text again once it has changed).
+        std::optional<std::uint64_t> m_stillShownAt;
     };
 
     explicit TextArea(QWidget* parent = nullptr);
@@ -66,6 +75,17 @@ public:
     Content takeContent();
     // Puts back what takeContent gave, exactly as it was; what the area held goes.
     void putContent(Content content);
+    // putContent that hands back what the area held, as takeContent would. A content the
+    // area still shows unchanged stays as it is, and comes back as it went.
+    Content exchangeContent(Content content);
+    // takeContent before a reset, except for an area that holds exactly the text its template
+    // file gave it (filled whole, nothing else changed since) while the file is still the one
+    // read: that document stays on show, and the content holds the file's bytes, which make
+    // the same text, for 元に戻す. A source of the same unchanged file given by the reset then
+    // leaves the document as it is; endReset clears it if the reset gave it none.
+    Content takeContentForReset();
+    void endReset();
+    bool keptThroughReset() const { return m_state.keptThroughReset; }
 
     // The area's text becomes the text of the template source (as DecodeTemplate reads
     // its file), exactly as setPlainText would make it, read from the file when the text is
@@ -153,9 +173,16 @@ private:
     std::unique_ptr<QTextDocument> ExchangeDocument(std::unique_ptr<QTextDocument> next);
     // Starts or goes on filling what waits, as setting it would.
     void Resume();
+    // The document and state in place of what the area shows, which are handed back.
+    Content Exchange(std::unique_ptr<QTextDocument> document, State state);
+    std::unique_ptr<QTextDocument> FreshDocument() const;
+    // Keeps the document kept through a reset when source is the file it was read from,
+    // still unchanged.
+    bool KeepsFillOf(const TemplateSource& source);
 
     State m_state;
-    bool m_filling = false;  // the document changes by our own fill
+    std::uint64_t m_changes = 0;  // every change of the document or of the text that waits
+    bool m_filling = false;       // the document changes by our own fill
     AccessibilityWatch m_watch{*this};
 };
 

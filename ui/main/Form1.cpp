@@ -221,7 +221,7 @@ void Form1::NewSheet() {
     const Question question{"新規作成", "ReadMeを新規に作成します。\r\nよろしいですか？",
                             Answer::Yes};
     if (m_prompts.Ask(question) == Answer::Yes) {
-        KeepReplacedSheet();
+        KeepReplacedSheet(Replaced::ByReset);
         ResetSheet();
     }
 }
@@ -246,7 +246,7 @@ void Form1::OpenDefaults() {
         m_folder, m_prompts,
         [this] {
             m_reportUnreadableDefaults = false;
-            KeepReplacedSheet();
+            KeepReplacedSheet(Replaced::ByReset);
             ResetSheet();
             m_reportUnreadableDefaults = true;
         },

@@ -65,6 +65,8 @@ public:
     // the file's fields leave in the file's text is shared from there (the sheet's own value of it
     // is not used).
     void PutSheet(const ReadMeSheet& sheet, const ReadMeFields* opened = nullptr);
+    // The same for everything but the text areas, which are left as they are.
+    void PutSheetAroundAreas(const ReadMeSheet& sheet);
 
     // The commands, as the buttons and the menu entry run them.
     void NewSheet();
@@ -148,14 +150,19 @@ private:
     enum class Areas { Copied, Left };
     SheetSnapshot TakeSnapshot(Areas areas) const;
     std::vector<TextArea*> SheetAreas() const;
-    // The sheet as it is, its text areas left empty.
-    KeptSheet TakeKeptSheet();
-    // Before a reset replaces the sheet: kept for 元に戻す.
-    void KeepReplacedSheet();
+    // Before the sheet is replaced: kept for 元に戻す, its text areas left empty. Before a
+    // reset (ByReset), an area that shows just its template file's text stays on show for the
+    // reset to keep when the file is the same (TextArea::takeContentForReset).
+    enum class Replaced { ByOpening, ByReset };
+    void KeepReplacedSheet(Replaced by);
+    // The reset's templates are in: an area kept through it that got none is cleared.
+    void EndReset();
     // Puts back a sheet taken with TakeSheetForSave, exactly: the type first, as 開く does;
-    // then the areas' kept contents, when given.
-    void RestoreSheet(const ReadMeSheet& sheet, std::vector<TextArea::Content> areas = {});
-    void RestoreKeptSheet(KeptSheet kept);
+    // then the areas' kept contents, when given, and hands back what the areas held.
+    std::vector<TextArea::Content> RestoreSheet(const ReadMeSheet& sheet,
+                                                std::vector<TextArea::Content> areas = {});
+    // Puts back a kept sheet and hands back the one it replaces.
+    KeptSheet ExchangeKeptSheet(KeptSheet kept);
     void UpdateHistoryEntries();
 
     ProgramFolder m_folder;

@@ -175,27 +175,32 @@ void Form1::OfferDraft() {
     (void)DeclineDraft(m_folder, std::move(*scan.offer));
 }
 
-void Form1::RestoreSheet(const ReadMeSheet& sheet, std::vector<TextArea::Content> areas) {
+std::vector<TextArea::Content> Form1::RestoreSheet(const ReadMeSheet& sheet,
+                                                   std::vector<TextArea::Content> areas) {
     // The type first, so that its rule has run before the price is put back.
     m_cmbSoftType->setCurrentIndex(sheet.cmbSoftType.index);
-    PutSheet(sheet);
-    for (const SheetField& field : kSheetFields) {
-        if (field.waiting != nullptr && sheet.waiting.*field.waiting) {
-            findChild<TextArea*>(
-                QLatin1String(field.name.data(), static_cast<qsizetype>(field.name.size())))
-                ->setPendingSource(sheet.waiting.*field.waiting, TemplateReadFailureTeller());
+    std::vector<TextArea::Content> replaced;
+    if (areas.empty()) {
+        PutSheet(sheet);
+        for (const SheetField& field : kSheetFields) {
+            if (field.waiting != nullptr && sheet.waiting.*field.waiting) {
+                findChild<TextArea*>(
+                    QLatin1String(field.name.data(), static_cast<qsizetype>(field.name.size())))
+                    ->setPendingSource(sheet.waiting.*field.waiting, TemplateReadFailureTeller());
+            }
         }
-    }
-    if (!areas.empty()) {
+    } else {
+        PutSheetAroundAreas(sheet);
         const std::vector<TextArea*> shown = SheetAreas();
         for (std::size_t i = 0; i < shown.size(); ++i) {
-            shown[i]->putContent(std::move(areas[i]));
+            replaced.push_back(shown[i]->exchangeContent(std::move(areas[i])));
         }
     }
     // What comes back is the user's work, not saved anywhere.
     ForgetTyping();
     m_choiceTouched = true;
     SheetChanged();
+    return replaced;
 }
 
 std::vector<TextArea*> Form1::SheetAreas() const {
@@ -209,33 +214,30 @@ std::vector<TextArea*> Form1::SheetAreas() const {
     return areas;
 }
 
-Form1::KeptSheet Form1::TakeKeptSheet() {
+void Form1::KeepReplacedSheet(Replaced by) {
+    m_redoSheet.reset();
     // The areas' documents change hands as they are: a big text is neither copied out nor
     // cleared, and comes back with its own undo steps.
     KeptSheet kept{TakeSnapshot(Areas::Left), {}};
     for (TextArea* area : SheetAreas()) {
-        kept.areas.push_back(area->takeContent());
+        kept.areas.push_back(by == Replaced::ByReset ? area->takeContentForReset()
+                                                     : area->takeContent());
     }
-    return kept;
-}
-
-void Form1::RestoreKeptSheet(KeptSheet kept) {
-    RestoreSheet(SheetOf(std::move(kept.fields)), std::move(kept.areas));
-}
-
-void Form1::KeepReplacedSheet() {
-    m_redoSheet.reset();
-    m_undoSheet = TakeKeptSheet();
+    m_undoSheet = std::move(kept);
     UpdateHistoryEntries();
+}
+
+Form1::KeptSheet Form1::ExchangeKeptSheet(KeptSheet kept) {
+    KeptSheet replaced{TakeSnapshot(Areas::Left), {}};
+    replaced.areas = RestoreSheet(SheetOf(std::move(kept.fields)), std::move(kept.areas));
+    return replaced;
 }
 
 void Form1::Undo() {
     if (!m_undoSheet) {
         return;
     }
-    KeptSheet replaced = TakeKeptSheet();
-    RestoreKeptSheet(*std::exchange(m_undoSheet, std::nullopt));
-    m_redoSheet = std::move(replaced);
+    m_redoSheet = ExchangeKeptSheet(*std::exchange(m_undoSheet, std::nullopt));
     UpdateHistoryEntries();
 }
 
@@ -243,9 +245,7 @@ void Form1::Redo() {
     if (!m_redoSheet) {
         return;
     }
-    KeptSheet replaced = TakeKeptSheet();
-    RestoreKeptSheet(*std::exchange(m_redoSheet, std::nullopt));
-    m_undoSheet = std::move(replaced);
+    m_undoSheet = ExchangeKeptSheet(*std::exchange(m_redoSheet, std::nullopt));
     UpdateHistoryEntries();
 }
 

@@ -152,7 +152,8 @@ void Form1::OpenFile(const std::string& path) {
     if (!fields) {
         return;
     }
-    KeepReplacedSheet();
+    // The opened file's texts replace the areas' anyway.
+    KeepReplacedSheet(Replaced::ByOpening);
     ResetSheet();
     // A template the file has no field for stays waiting in its area, undecoded.
     ReadMeSheet fresh;

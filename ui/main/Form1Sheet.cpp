@@ -62,8 +62,11 @@ void PutField(QWidget* control, const SheetField& field, const ReadMeSheet& shee
             break;
         case FieldKind::Lines:
         case FieldKind::Template:
-            // A hidden area costs nothing until its page is first shown.
-            As<TextArea>(control)->setPendingText(Get<std::string>(sheet, field));
+            // An area kept through a reset waits for the reset's template instead.
+            if (auto* area = As<TextArea>(control); !area->keptThroughReset()) {
+                // A hidden area costs nothing until its page is first shown.
+                area->setPendingText(Get<std::string>(sheet, field));
+            }
             break;
         case FieldKind::Choice:
             As<QComboBox>(control)->setCurrentIndex(Get<Choice>(sheet, field).index);
@@ -107,6 +110,18 @@ void TakeField(QWidget* control, const SheetField& field, ReadMeSheet& sheet, bo
     }
 }
 
+// Each assignment runs its rule when it changes the control's value; the software-type rule
+// may rewrite txtMoney.
+void PutChoicesAndChecks(const QWidget* window, const ReadMeSheet& sheet) {
+    for (const FieldKind kind : {FieldKind::Choice, FieldKind::Check}) {
+        for (const SheetField& field : kSheetFields) {
+            if (field.kind == kind) {
+                PutField(FieldControl(window, field), field, sheet);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void Form1::ResetSheet() {
@@ -116,11 +131,20 @@ void Form1::ResetSheet() {
     const Existence settings = IniExists(m_folder);
     if (settings.present()) {
         ApplyUserDefaults();
-    } else if (settings.unknown() && m_folder.found && m_reportUnreadableDefaults) {
-        // Perhaps there: the sheet stays blank, and the user hears which file and why.
-        m_prompts.Tell(SettingsUncheckedNotice(settings.error()));
+    } else {
+        EndReset();
+        if (settings.unknown() && m_folder.found && m_reportUnreadableDefaults) {
+            // Perhaps there: the sheet stays blank, and the user hears which file and why.
+            m_prompts.Tell(SettingsUncheckedNotice(settings.error()));
+        }
     }
     KeepSheet();
+}
+
+void Form1::EndReset() {
+    for (TextArea* area : SheetAreas()) {
+        area->endReset();
+    }
 }
 
 void Form1::PutSheet(const ReadMeSheet& sheet, const ReadMeFields* opened) {
@@ -146,15 +170,16 @@ void Form1::PutSheet(const ReadMeSheet& sheet, const ReadMeFields* opened) {
         }
         PutField(control, field, sheet);
     }
-    // Each assignment below runs its rule when it changes the control's value; the
-    // software-type rule may rewrite txtMoney.
-    for (const FieldKind kind : {FieldKind::Choice, FieldKind::Check}) {
-        for (const SheetField& field : kSheetFields) {
-            if (field.kind == kind) {
-                PutField(FieldControl(this, field), field, sheet);
-            }
+    PutChoicesAndChecks(this, sheet);
+}
+
+void Form1::PutSheetAroundAreas(const ReadMeSheet& sheet) {
+    for (const SheetField& field : kSheetFields) {
+        if (field.kind == FieldKind::Line || field.kind == FieldKind::Amount) {
+            PutField(FieldControl(this, field), field, sheet);
         }
     }
+    PutChoicesAndChecks(this, sheet);
 }
 
 void Form1::ApplyUserDefaults() {
@@ -164,6 +189,7 @@ void Form1::ApplyUserDefaults() {
                 [tell = TemplateReadFailureTeller()](TemplateFile, const IoError& failure) {
                     tell(failure);
                 });
+    EndReset();
     if (const std::vector<IoError> failures = loaded.ReadFailures();
         !failures.empty() && m_reportUnreadableDefaults) {
         m_prompts.Tell(UnreadableDefaultsNotice(failures));

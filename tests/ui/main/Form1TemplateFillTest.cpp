@@ -261,6 +261,127 @@ TEST_F(TemplateFillTest, UndoAndRedoWhileATemplateFillsEndWithTheWholeTemplate) 
     EXPECT_FALSE(Area("txtInstall")->document()->isUndoAvailable()) << "a fill is no step";
 }
 
+// 新規作成 leaves an area that shows just its unchanged template as it is (its document kept,
+// nothing read into it again), and 元に戻す and やり直し then change nothing there; the sheet,
+// the draft's snapshot and typing after it see the same text as after a refill.
+TEST_F(TemplateFillTest, NewKeepsAnAreaShowingItsUnchangedTemplateAndUndoBringsTheSameBack) {
+    WriteAllTemplates();
+    Open();
+    ClickTab(3);  // txtRemit and txtLetter filled, then hidden again
+    ClickTab(2);
+    const QTextDocument* install = Area("txtInstall")->document();
+    const QTextDocument* remit = Area("txtRemit")->document();
+    const ReadMeSheet before = SheetOfWindow(*window);
+    prompts.AnswerNext(Answer::Yes);
+    window->NewSheet();
+    EXPECT_EQ(Area("txtInstall")->document(), install);
+    EXPECT_EQ(Area("txtRemit")->document(), remit);
+    EXPECT_FALSE(Area("txtInstall")->hasPendingText());
+    ReadMeSheet drafted = SheetOfWindow(*window);
+    ReadMeSheet saved = window->TakeSheetForSave();
+    for (const AreaCase& a : kAreas) {
+        SCOPED_TRACE(a.name);
+        EXPECT_EQ(*SheetField(drafted, a.file), SheetText(a.text));
+        if (a.file != TemplateFile::Responsibility) {  // never shown, it waits as its file
+            EXPECT_EQ(*SheetField(saved, a.file), SheetText(a.text));
+        }
+    }
+    window->Undo();
+    EXPECT_EQ(Area("txtInstall")->document(), install);
+    ExpectSheet(SheetOfWindow(*window), before);
+    window->Redo();
+    EXPECT_EQ(Area("txtInstall")->document(), install);
+    EXPECT_EQ(SheetOfWindow(*window).txtInstall, SheetText(kAreas[0].text));
+
+    // Typed into after 新規作成, the kept area is the template again after 元に戻す, with no
+    // step of its own, as before; やり直し brings the typing back.
+    TextArea* area = Area("txtInstall");
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
+    Type(area, QStringLiteral("追記"));
+    window->Undo();
+    EXPECT_EQ(Area("txtInstall")->toPlainText(), ShownText(kAreas[0].text));
+    EXPECT_FALSE(Area("txtInstall")->document()->isUndoAvailable());
+    EXPECT_FALSE(Area("txtInstall")->document()->isModified());
+    window->Redo();
+    EXPECT_EQ(SheetOfWindow(*window).txtInstall, SheetText(kAreas[0].text) + "追記");
+    window->Undo();
+    EXPECT_EQ(SheetOfWindow(*window).txtInstall, SheetText(kAreas[0].text));
+}
+
+// A template that is no longer the file the area was filled from is taken afresh by 新規作成,
+// and 元に戻す brings back exactly the old text.
+TEST_F(TemplateFillTest, NewFillsAgainAnAreaWhoseTemplateChangedSinceItWasShown) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string& path)> change;
+        const char* expected;
+        bool told;
+    } changes[] = {
+        {"new text",
+         [](const std::string& path) { WriteBytes(path, cp932::Encode("新しい手順です").bytes); },
+         "新しい手順です", false},
+        {"the same text in another file",
+         [](const std::string& path) {
+             std::filesystem::rename(path, path + ".old");
+             WriteBytes(path, cp932::Encode(kAreas[0].text).bytes);
+         },
+         kAreas[0].text, false},
+        {"file removed", [](const std::string& path) { std::filesystem::remove(path); }, "", false},
+        {"a folder in its place",
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::filesystem::create_directory(path);
+         },
+         "", true},
+        {"settings removed",
+         [this](const std::string&) { std::filesystem::remove(IniPath(folder)); }, "", false},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(TemplatePath(folder, TemplateFile::Install));
+        std::filesystem::remove(TemplatePath(folder, TemplateFile::Install) + ".old");
+        WriteAllTemplates();
+        Open();
+        ClickTab(2);
+        ASSERT_EQ(Area("txtInstall")->toPlainText(), ShownText(kAreas[0].text));
+        c.change(TemplatePath(folder, TemplateFile::Install));
+        prompts.AllowNotices(c.told);
+        prompts.notices.clear();
+        prompts.AnswerNext(Answer::Yes);
+        window->NewSheet();
+        EXPECT_EQ(prompts.notices.size(), c.told ? 1u : 0u);
+        EXPECT_EQ(Area("txtInstall")->toPlainText(), ShownText(c.expected));
+        EXPECT_EQ(SheetOfWindow(*window).txtInstall, SheetText(c.expected));
+        window->Undo();
+        EXPECT_EQ(Area("txtInstall")->toPlainText(), ShownText(kAreas[0].text));
+        EXPECT_EQ(SheetOfWindow(*window).txtInstall, SheetText(kAreas[0].text));
+    }
+}
+
+// A key typed and undone leaves the same text but not the same document (its step can be
+// redone): 新規作成 fills the area again, and 元に戻す brings back that document, step and all.
+TEST_F(TemplateFillTest, NewFillsAgainAnAreaTypedIntoAndUndone) {
+    WriteAllTemplates();
+    Open();
+    ClickTab(2);
+    TextArea* area = Area("txtInstall");
+    area->setFocus();
+    Type(area, QStringLiteral("x"));
+    QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(area->toPlainText(), ShownText(kAreas[0].text));
+    const QTextDocument* typed = area->document();
+    ASSERT_TRUE(typed->isRedoAvailable());
+    prompts.AnswerNext(Answer::Yes);
+    window->NewSheet();
+    EXPECT_NE(area->document(), typed);
+    EXPECT_EQ(area->toPlainText(), ShownText(kAreas[0].text));
+    EXPECT_FALSE(area->document()->isRedoAvailable());
+    window->Undo();
+    EXPECT_EQ(area->document(), typed);
+    EXPECT_TRUE(area->document()->isRedoAvailable());
+}
+
 // Whatever meets a hidden area's text finds the template in it.
 TEST_F(TemplateFillTest, AnythingThatMeetsAHiddenAreasTextFindsTheTemplate) {
     const struct {
