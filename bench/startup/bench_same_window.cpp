@@ -2,9 +2,18 @@
 // Brevalo shows (its menu, the tab strip, the five pages, every control with its caption at
 // its place) and does nothing else: no caption fitting, no font choice, no settings, no
 // rules. Built with the same compiler settings as brevalo.
+//
+// Started under a name that ends in "_filled", its boxes, drop-downs and check boxes show at
+// start-up what Brevalo's show with bench_startup's settings file (the author, the OS, the
+// addresses, today's date, the first entries of Brevalo's lists, the boxes checked), and its
+// menu has Brevalo's later entries too, so the first frame draws the same text; otherwise the
+// boxes hold "http://" twice and are unchecked, and the menu has its first two entries.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -17,6 +26,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <string_view>
 
 namespace {
 
@@ -27,6 +37,9 @@ struct Control {
     Kind kind;
     const char* caption;
     int left, top, width, height;
+    // What the filled window shows instead: a box's text ("today" for the date), a check
+    // box checked when not null.
+    const char* filled = nullptr;
 };
 
 QRect Pixels(const Control& c) {
@@ -43,15 +56,15 @@ const std::initializer_list<Control> kPage1 = {
     {Kind::Label, "発表日", 4680, 525, 540, 180},
     {Kind::Line, "", 1560, 840, 3015, 270},
     {Kind::Label, "アーカイブ名", 315, 885, 1170, 180},
-    {Kind::Line, "", 5280, 840, 2175, 270},
+    {Kind::Line, "", 5280, 840, 2175, 270, "today"},
     {Kind::Label, "更新日", 4680, 885, 540, 180},
-    {Kind::Line, "", 1560, 1200, 5895, 270},
+    {Kind::Line, "", 1560, 1200, 5895, 270, "山田　太郎"},
     {Kind::Label, "作者", 315, 1245, 1170, 180},
-    {Kind::Line, "", 1560, 1560, 5895, 270},
+    {Kind::Line, "", 1560, 1560, 5895, 270, "Windows XP"},
     {Kind::Label, "開発OS", 240, 1605, 1170, 180},
     {Kind::Line, "", 1560, 1920, 5895, 270},
     {Kind::Label, "動作確認OS", 315, 1965, 1170, 180},
-    {Kind::Check, "必要なﾗﾝﾀｲﾑ", 50, 2280, 1455, 255},
+    {Kind::Check, "必要なﾗﾝﾀｲﾑ", 50, 2280, 1455, 255, ""},
     {Kind::Line, "", 1560, 2280, 5895, 270},
     {Kind::Combo, "", 1560, 2640, 2535, 300},
     {Kind::Label, "ソフト種別", 315, 2700, 1170, 180},
@@ -59,12 +72,12 @@ const std::initializer_list<Control> kPage1 = {
     {Kind::Label, "転載", 315, 3045, 1170, 180},
     {Kind::Combo, "", 4800, 3000, 2655, 300},
     {Kind::Label, "再配布", 4200, 3060, 540, 180},
-    {Kind::Check, "ホームページ", 50, 3360, 1395, 255},
-    {Kind::Line, "http://", 1560, 3360, 5895, 270},
-    {Kind::Check, "サポートページ", 50, 3720, 1515, 255},
-    {Kind::Line, "http://", 1560, 3720, 5895, 270},
-    {Kind::Check, "メールアドレス", 50, 4080, 1395, 255},
-    {Kind::Line, "", 1560, 4080, 5895, 270},
+    {Kind::Check, "ホームページ", 50, 3360, 1395, 255, ""},
+    {Kind::Line, "http://", 1560, 3360, 5895, 270, "http://example.jp/"},
+    {Kind::Check, "サポートページ", 50, 3720, 1515, 255, ""},
+    {Kind::Line, "http://", 1560, 3720, 5895, 270, "http://example.jp/bbs/"},
+    {Kind::Check, "メールアドレス", 50, 4080, 1395, 255, ""},
+    {Kind::Line, "", 1560, 4080, 5895, 270, "taro@example.jp"},
 };
 const std::initializer_list<Control> kPage2 = {
     {Kind::Check, "紹介文を入れる　（ソフトの特徴など）", 120, 360, 6255, 255},
@@ -96,9 +109,14 @@ const std::initializer_list<Control> kButtons = {
     {Kind::Button, "閉じる", 5880, 5160, 1455, 375},
 };
 
-void Build(QWidget* parent, const std::initializer_list<Control>& controls) {
+void Build(QWidget* parent, const std::initializer_list<Control>& controls, bool filled) {
     for (const Control& c : controls) {
-        const QString caption = QString::fromUtf8(c.caption);
+        QString caption = QString::fromUtf8(c.caption);
+        if (filled && c.filled != nullptr && c.kind == Kind::Line) {
+            caption = std::string_view(c.filled) == "today"
+                          ? QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"))
+                          : QString::fromUtf8(c.filled);
+        }
         QWidget* widget = nullptr;
         switch (c.kind) {
             case Kind::Label:
@@ -107,13 +125,25 @@ void Build(QWidget* parent, const std::initializer_list<Control>& controls) {
             case Kind::Line:
                 widget = new QLineEdit(caption, parent);
                 break;
-            case Kind::Check:
-                widget = new QCheckBox(caption, parent);
+            case Kind::Check: {
+                auto* check = new QCheckBox(caption, parent);
+                check->setChecked(filled && c.filled != nullptr);
+                widget = check;
                 break;
+            }
             case Kind::Combo: {
                 auto* combo = new QComboBox(parent);
-                combo->addItems({QStringLiteral("フリーソフト"), QStringLiteral("シェアウェア"),
-                                 QStringLiteral("カンパウェア")});
+                if (!filled) {
+                    combo->addItems({QStringLiteral("フリーソフト"), QStringLiteral("シェアウェア"),
+                                     QStringLiteral("カンパウェア")});
+                } else if (c.left == 1560 && c.top == 2640) {
+                    combo->addItems({QStringLiteral("フリーウェア"), QStringLiteral("シェアウェア"),
+                                     QStringLiteral("カンパウェア")});
+                } else {
+                    combo->addItems({QStringLiteral("OKです"), QStringLiteral("ダメです"),
+                                     QStringLiteral("事前に連絡ください"),
+                                     QStringLiteral("後日でもいいので連絡ください")});
+                }
                 widget = combo;
                 break;
             }
@@ -147,9 +177,18 @@ protected:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const QString name = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
+    const bool filled = name.endsWith(QLatin1String("_filled"));
     QMainWindow window;
     window.menuBar()->addAction(QStringLiteral("標準設定"));
     window.menuBar()->addAction(QStringLiteral("開く"));
+    if (filled) {
+        // The menu entries Brevalo added later: undo and redo of a reset, greyed at start-up.
+        for (const QString& entry : {QStringLiteral("元に戻す"), QStringLiteral("やり直し")}) {
+            window.menuBar()->addAction(entry)->setEnabled(false);
+        }
+        window.menuBar()->addAction(QStringLiteral("プレビュー"));
+    }
     auto* client = new QWidget(&window);
     window.setCentralWidget(client);
 
@@ -173,12 +212,12 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < pages.size(); ++i) {
         auto* frame = new QWidget(client);
         frame->setGeometry(Pixels({Kind::Label, "", 240, 360, 7575, 4575}));
-        Build(frame, *pages[i]);
+        Build(frame, *pages[i], filled);
         frame->setVisible(i == 0);
     }
-    Build(client, kButtons);
+    Build(client, kButtons, filled);
 
-    window.setWindowTitle(QStringLiteral("bench_same_window"));
+    window.setWindowTitle(name);
     window.setFixedSize(Pixels({Kind::Label, "", 0, 0, 8150, 6400}).size());
     window.show();
     return QApplication::exec();

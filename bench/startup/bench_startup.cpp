@@ -1,5 +1,8 @@
-// Start-up of the real program against two yardsticks, on a virtual X display: a plain Qt
-// program that builds the same window and does nothing else, and a minimal Qt Widgets window.
+// Start-up of the real program against its yardsticks, on a virtual X display: a plain Qt
+// program that builds the same window and does nothing else, once with its boxes as they
+// were ("same window": two of them hold "http://") and once showing the texts Brevalo's
+// boxes show with this settings file ("same, filled": the same text to draw in the first
+// frame), and a minimal Qt Widgets window.
 //
 // Each program is copied into a temporary program folder that holds a settings file and five
 // template files of 1 MB of Japanese text each, so brevalo starts straight into its main
@@ -408,13 +411,15 @@ int main(int argc, char** argv) {
     const std::vector<Program> programs = {
         {"brevalo", dir / "brevalo", std::string("Brevalo\u3000Ver.") + brevalo::kVersionText},
         {"same window", dir / "bench_same_window", "bench_same_window"},
+        {"same, filled", dir / "bench_same_window_filled", "bench_same_window_filled"},
         {"minimal window", dir / "bench_minimal_window", "bench_minimal_window"},
     };
     // Another build of the program (an older one, say) where asked for.
     const char* other = std::getenv("BENCH_STARTUP_BREVALO");
     fs::copy_file(other != nullptr ? other : BENCH_BREVALO, programs[0].path);
     fs::copy_file(BENCH_SAME_WINDOW, programs[1].path);
-    fs::copy_file(BENCH_MINIMAL_WINDOW, programs[2].path);
+    fs::copy_file(BENCH_SAME_WINDOW, programs[2].path);
+    fs::copy_file(BENCH_MINIMAL_WINDOW, programs[3].path);
     PrepareFolder(dir, templateBytes);
 
     const auto xvfb = StartXvfb();
@@ -473,13 +478,14 @@ int main(int argc, char** argv) {
     const auto shown = [](const Sample& s) { return s.shownKb; };
     const auto peak = [](const Sample& s) { return s.peakKb; };
     std::printf(
-        "\nmedian of %d runs         brevalo   same window  minimal window   ratios (median of "
-        "per-run ratios): same, minimal\n",
+        "\nmedian of %d runs         brevalo   same window  same, filled  minimal window   ratios "
+        "(median of per-run ratios): same, filled, minimal\n",
         runs);
     const auto row = [&](const char* what, const char* unit, auto field) {
-        std::printf("%-20s %9.1f %s %9.1f %s %9.1f %s   %6.2f  %6.2f\n", what,
+        std::printf("%-20s %9.1f %s %9.1f %s %9.1f %s %9.1f %s   %6.2f  %6.2f  %6.2f\n", what,
                     Median(samples[0], field), unit, Median(samples[1], field), unit,
-                    Median(samples[2], field), unit, ratios(1, field), ratios(2, field));
+                    Median(samples[2], field), unit, Median(samples[3], field), unit,
+                    ratios(1, field), ratios(2, field), ratios(3, field));
     };
     row("time to first frame", "ms", ms);
     row("time to mapped", "ms", mapped);
@@ -502,11 +508,12 @@ int main(int argc, char** argv) {
             for (auto [what, field] : {std::pair{"to first frame", &Instructions::frame},
                                        std::pair{"to mapped", &Instructions::mapped}}) {
                 std::printf(
-                    "instructions %-15s %7.1fM   %7.1fM   %7.1fM        %6.2f  %6.2f   "
-                    "(callgrind)\n",
+                    "instructions %-15s %7.1fM   %7.1fM   %7.1fM   %7.1fM        %6.2f  %6.2f  "
+                    "%6.2f   (callgrind)\n",
                     what, counted[0].*field / 1e6, counted[1].*field / 1e6, counted[2].*field / 1e6,
-                    ratio(counted[0].*field, counted[1].*field),
-                    ratio(counted[0].*field, counted[2].*field));
+                    counted[3].*field / 1e6, ratio(counted[0].*field, counted[1].*field),
+                    ratio(counted[0].*field, counted[2].*field),
+                    ratio(counted[0].*field, counted[3].*field));
             }
         } else {
             std::fprintf(stderr, "no second display for callgrind\n");
