@@ -202,12 +202,21 @@ Shown WaitForFirstFrame(const Watch& watch, const std::string& caption, int time
     const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
     std::vector<Damage> damages;
     std::vector<std::pair<Window, Clock::time_point>> mappedOthers;
+    // Damage is reported once, when a window's damage first becomes non-empty: a window drawn
+    // before its caption is seen to match keeps the time of that drawing here.
+    std::vector<std::pair<Window, Clock::time_point>> drawnEarly;
     Shown shown;
     bool done = false;
     const auto found = [&](Window window, Clock::time_point mapped) {
         shown.window = window;
         shown.mapped = mapped;
         onMapped();
+        for (const auto& [drawn, at] : drawnEarly) {
+            if (drawn == window) {
+                shown.frame = at;
+                done = true;
+            }
+        }
     };
     while (!done && Clock::now() < deadline) {
         while (!done && XPending(display) > 0) {
@@ -234,10 +243,14 @@ Shown WaitForFirstFrame(const Watch& watch, const std::string& caption, int time
                         break;
                     }
                 }
-            } else if (event.type == watch.damageEvent + XDamageNotify && shown.window != None &&
-                       reinterpret_cast<XDamageNotifyEvent&>(event).drawable == shown.window) {
-                shown.frame = Clock::now();
-                done = true;
+            } else if (event.type == watch.damageEvent + XDamageNotify) {
+                const Drawable drawn = reinterpret_cast<XDamageNotifyEvent&>(event).drawable;
+                if (shown.window != None && drawn == shown.window) {
+                    shown.frame = Clock::now();
+                    done = true;
+                } else if (shown.window == None) {
+                    drawnEarly.emplace_back(drawn, Clock::now());
+                }
             }
         }
         if (!done) {
