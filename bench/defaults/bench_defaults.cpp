@@ -10,10 +10,14 @@
 //   dialog until it is shown, painted and has put a key typed into 作者 on screen;
 // - OK after typing into 作者 (only the settings file changes), then a process that writes
 //   the same bytes to the same file the way OK writes a file (temporary, flush, rename);
-// - OK after typing one character at the end of the big インストール area, then the same
-//   write of the template file OK wrote.
-// Ratios are medians of the per-round ratios. With "callgrind", each pair runs once more
-// under callgrind, counting only the instructions of the timed part.
+// - OK after typing one character at the end of the big インストール area (and nothing else, so
+//   OK writes that one file), then the same write of the template file OK wrote;
+// - the same character, then 0.5 s of idle event loop (the way to the button) before OK, beside
+//   the same write, and beside that write made after the same idle pause.
+// Then, interleaved round by round, a typist's keys in the big インストール area with the
+// dialog's preparation of the edited area's bytes on and off: the median and the worst key.
+// Ratios are medians of the per-round ratios. With "callgrind", each OK runs once more under
+// callgrind, counting only the instructions of the timed part on the dialog's thread.
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -37,6 +41,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "bench/common/BenchFigures.h"
@@ -54,6 +59,10 @@ using brevalo::bench::Median;
 using brevalo::bench::WriteBytes;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+// A user's way from the last key to OK: the hand to the mouse and the pointer to the button,
+// or Tab to it.
+constexpr std::chrono::milliseconds kPauseBeforeOk{500};
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -93,15 +102,18 @@ void TypeInto(QWidget* field, Qt::Key key, const QString& text,
     QApplication::sendEvent(field, &release);
 }
 
-// The dialog created, shown and painted, with a key typed into 作者 on screen. Not inlined, so
-// callgrind can count exactly this.
+// The dialog created, shown and painted, with a key typed into 作者 on screen (or, when `key`
+// is false, into nothing). Not inlined, so callgrind can count exactly this.
 __attribute__((noinline)) std::unique_ptr<brevalo::ui::Form2> ShowAndAnswer(
-    const brevalo::ProgramFolder& folder, brevalo::UserPrompts& prompts) {
+    const brevalo::ProgramFolder& folder, brevalo::UserPrompts& prompts, bool key = true) {
     auto dialog = std::make_unique<brevalo::ui::Form2>(
         folder, prompts, [] {}, nullptr);
     dialog->show();
     QApplication::processEvents();
     dialog->repaint();
+    if (!key) {
+        return dialog;
+    }
     auto* maker = dialog->findChild<QLineEdit*>(QStringLiteral("txtMaker"));
     maker->setFocus();
     TypeInto(maker, Qt::Key_A, QStringLiteral("a"));
@@ -129,15 +141,28 @@ __attribute__((noinline)) void PressOk(QPushButton* ok) {
     ok->click();
 }
 
-// The dialog opened and typed into (into 作者, or at the end of インストール when `area`), then
-// OK, timed alone.
-double OkInThisProcess(int argc, char** argv, const fs::path& dir, bool area) {
+// Lets the dialog's thread run, idle but for its own timers and events, as it does while a user
+// moves to OK.
+void Idle(std::chrono::milliseconds pause) {
+    const auto until = Clock::now() + pause;
+    while (Clock::now() < until) {
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+// What is typed before OK: one key into 作者, or only one character at the end of インストール
+// (pressed at once after it, or after the pause a user takes to reach the button).
+enum class Typing { Line, Area, AreaThenPause };
+
+// The dialog opened and typed into, then OK, timed alone.
+double OkInThisProcess(int argc, char** argv, const fs::path& dir, Typing typing) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Answering prompts;
     const brevalo::ProgramFolder folder = BenchProgramFolder(dir);
-    auto dialog = ShowAndAnswer(folder, prompts);
-    if (area) {
+    auto dialog = ShowAndAnswer(folder, prompts, typing == Typing::Line);
+    if (typing != Typing::Line) {
         dialog->findChild<QTabWidget*>(QStringLiteral("TabStrip1"))->setCurrentIndex(1);
         QApplication::processEvents();
         auto* install = dialog->findChild<QPlainTextEdit*>(QStringLiteral("txtInstall"));
@@ -145,6 +170,9 @@ double OkInThisProcess(int argc, char** argv, const fs::path& dir, bool area) {
         TypeInto(install, Qt::Key_End, QString(), Qt::ControlModifier);
         TypeInto(install, Qt::Key_B, QStringLiteral("b"));
         QApplication::processEvents();
+        if (typing == Typing::AreaThenPause) {
+            Idle(kPauseBeforeOk);
+        }
     }
     auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"));
     const auto start = Clock::now();
@@ -155,6 +183,40 @@ double OkInThisProcess(int argc, char** argv, const fs::path& dir, bool area) {
         std::exit(1);
     }
     return ms;
+}
+
+// A typist's keys at the end of the big インストール area, in bursts of 15 keys 60 ms apart with
+// a pause of 700 ms after each (so the preparation runs between bursts, as for a real typist),
+// with the preparation on or off. A key's time runs from the moment it is due until the
+// dialog has handled it, so work of the dialog's thread that holds a key up counts against
+// it. Prints the median and the worst key.
+void KeysInThisProcess(int argc, char** argv, const fs::path& dir, bool prepare) {
+    constexpr int kKeys = 90;
+    constexpr int kBurst = 15;
+    constexpr int kKeyMs = 60;
+    constexpr int kPauseMs = 700;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Answering prompts;
+    const brevalo::ProgramFolder folder = BenchProgramFolder(dir);
+    auto dialog = ShowAndAnswer(folder, prompts, false);
+    dialog->SetPreparingTemplates(prepare);
+    dialog->findChild<QTabWidget*>(QStringLiteral("TabStrip1"))->setCurrentIndex(1);
+    QApplication::processEvents();
+    auto* install = dialog->findChild<QPlainTextEdit*>(QStringLiteral("txtInstall"));
+    install->setFocus();
+    TypeInto(install, Qt::Key_End, QString(), Qt::ControlModifier);
+    QApplication::processEvents();
+    std::vector<double> keys;
+    auto due = Clock::now() + std::chrono::milliseconds(50);
+    for (int key = 0; key < kKeys; ++key) {
+        Idle(std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()));
+        TypeInto(install, Qt::Key_B, QStringLiteral("b"));
+        QApplication::processEvents();
+        keys.push_back(MsSince(due));
+        due += std::chrono::milliseconds((key + 1) % kBurst == 0 ? kPauseMs : kKeyMs);
+    }
+    std::printf("%.3f %.3f\n", Median(keys), *std::max_element(keys.begin(), keys.end()));
 }
 
 // Writes each file's bytes anew as OK writes a file: a temporary beside it, flushed, renamed.
@@ -170,10 +232,17 @@ __attribute__((noinline)) bool WriteFilesAsOkDoes(const std::vector<std::string>
     return true;
 }
 
-double WriteInThisProcess(const std::vector<std::string>& paths) {
+double WriteInThisProcess(const std::vector<std::string>& paths, bool pause) {
     std::vector<std::string> contents;
     for (const std::string& path : paths) {
         contents.push_back(ReadBytes(path));
+    }
+    if (pause) {
+        // As idle as the dialog is while its user moves to OK: the machine settles the same.
+        const auto until = Clock::now() + kPauseBeforeOk;
+        while (Clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
     }
     const auto start = Clock::now();
     if (!WriteFilesAsOkDoes(paths, contents)) {
@@ -202,6 +271,20 @@ bool Run(const std::vector<std::string>& argv, const char* out = nullptr) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A child's figures, or exits.
+std::vector<double> Figures(const std::vector<std::string>& argv, const std::string& figures) {
+    if (!Run(argv, figures.c_str())) {
+        std::fprintf(stderr, "%s %s failed\n", argv[0].c_str(), argv[1].c_str());
+        std::exit(1);
+    }
+    std::vector<double> all;
+    std::ifstream in(figures);
+    for (double ms = 0; in >> ms;) {
+        all.push_back(ms);
+    }
+    return all;
 }
 
 // A child's one figure, or exits.
@@ -251,12 +334,22 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 4 && std::string_view(argv[1]) == "--ok") {
-        std::printf("%.3f\n",
-                    OkInThisProcess(argc, argv, argv[2], std::string_view(argv[3]) == "area"));
+        const std::string_view typing = argv[3];
+        std::printf("%.3f\n", OkInThisProcess(argc, argv, argv[2],
+                                              typing == "area"    ? Typing::Area
+                                              : typing == "pause" ? Typing::AreaThenPause
+                                                                  : Typing::Line));
         return 0;
     }
-    if (argc >= 3 && std::string_view(argv[1]) == "--write") {
-        std::printf("%.3f\n", WriteInThisProcess(std::vector<std::string>(argv + 2, argv + argc)));
+    if (argc == 4 && std::string_view(argv[1]) == "--keys") {
+        KeysInThisProcess(argc, argv, argv[2], std::string_view(argv[3]) == "on");
+        return 0;
+    }
+    if (argc >= 3 && (std::string_view(argv[1]) == "--write" ||
+                      std::string_view(argv[1]) == "--write-after-pause")) {
+        std::printf("%.3f\n",
+                    WriteInThisProcess(std::vector<std::string>(argv + 2, argv + argc),
+                                       std::string_view(argv[1]) == "--write-after-pause"));
         return 0;
     }
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
@@ -280,6 +373,9 @@ int main(int argc, char** argv) {
     Pair shown{"shown, a key in 作者", {}, {}, {}};
     Pair okLine{"OK, 作者 changed", {}, {}, {}};
     Pair okArea{"OK, インストール changed", {}, {}, {}};
+    Pair okPause{"OK, the same after a pause", {}, {}, {}};
+    // The same OK beside the write made after the same idle pause.
+    Pair okPausePaused{"  beside a write after a pause", {}, {}, {}};
     // Each step starts from the same files, on disk: a write still in the page cache would
     // be flushed by the next fsync, inside the timed part.
     const auto restore = [&] {
@@ -299,10 +395,28 @@ int main(int argc, char** argv) {
         const double ok2 = Figure({self, "--ok", big.string(), "area"}, figures);
         const double w2 = Figure({self, "--write", install}, figures);
         okArea.Add(ok2, w2);
+        restore();
+        const double ok3 = Figure({self, "--ok", big.string(), "pause"}, figures);
+        const double w3 = Figure({self, "--write", install}, figures);
+        const double w4 = Figure({self, "--write-after-pause", install}, figures);
+        okPause.Add(ok3, w3);
+        okPausePaused.Add(ok3, w4);
         std::printf(
             "round %d: shown %.1f / %.1f ms; OK 作者 %.1f / write %.1f ms; OK "
-            "インストール %.1f / write %.1f ms\n",
-            round + 1, b, e, ok1, w1, ok2, w2);
+            "インストール %.1f / write %.1f ms; after a pause %.1f / write %.1f, after the same "
+            "pause %.1f ms\n",
+            round + 1, b, e, ok1, w1, ok2, w2, ok3, w3, w4);
+    }
+    // Keys with the preparation and without, interleaved round by round.
+    Pair keyMedian{"a key in インストール, median", {}, {}, {}};
+    Pair keyWorst{"a key in インストール, worst", {}, {}, {}};
+    for (int round = 0; round < rounds; ++round) {
+        const std::vector<double> on = Figures({self, "--keys", big.string(), "on"}, figures);
+        const std::vector<double> off = Figures({self, "--keys", big.string(), "off"}, figures);
+        keyMedian.Add(on.at(0), off.at(0));
+        keyWorst.Add(on.at(1), off.at(1));
+        std::printf("round %d: a key, median %.2f / %.2f ms, worst %.1f / %.1f ms\n", round + 1,
+                    on[0], off[0], on[1], off[1]);
     }
     std::printf(
         "\nfive templates of %.1f MiB against empty ones; %d rounds, medians; ratios are "
@@ -311,6 +425,10 @@ int main(int argc, char** argv) {
     shown.Print("big", "empty", "goal <= 1.2");
     okLine.Print("OK", "write", "goal <= 1.2");
     okArea.Print("OK", "write", "goal <= 1.2");
+    okPause.Print("OK", "write", "goal <= 1.2");
+    okPausePaused.Print("OK", "write", "goal <= 1.2");
+    keyMedian.Print("on", "off", "not slowed");
+    keyWorst.Print("on", "off", "not slowed");
 
     if (withCallgrind) {
         const std::string out = (root / "callgrind.out").string();
@@ -329,8 +447,12 @@ int main(int argc, char** argv) {
                Instructions({self, "--write", ini}, "*WriteFilesAsOkDoes*", out));
         restore();
         const long long ok2 = Instructions({self, "--ok", big.string(), "area"}, "*PressOk*", out);
-        report("OK, インストール changed", ok2,
-               Instructions({self, "--write", install}, "*WriteFilesAsOkDoes*", out));
+        const long long write2 =
+            Instructions({self, "--write", install}, "*WriteFilesAsOkDoes*", out);
+        report("OK, インストール changed", ok2, write2);
+        restore();
+        const long long ok3 = Instructions({self, "--ok", big.string(), "pause"}, "*PressOk*", out);
+        report("OK, after a pause", ok3, write2);
     }
     std::error_code ignored;
     fs::remove_all(root, ignored);

@@ -78,9 +78,7 @@ ShownDefaults TakeDefaults(QWidget* dialog, TemplateTexts texts) {
             case DefaultsKind::Template: {
                 auto* area = As<TextArea>(control);
                 shown.templateUntouched[field.index] = !area->edited();
-                if (area->edited() && texts == TemplateTexts::Area) {
-                    shown.areaTexts[field.index] = area->text();
-                } else if (area->edited()) {
+                if (area->edited() && texts == TemplateTexts::Sheet) {
                     shown.values.templates[field.index] = area->sheetText();
                 }
                 break;

@@ -31,13 +31,12 @@ void PutDefaults(QWidget* window, DefaultsWindow which, const LoadedDefaults& lo
 
 // What the dialog's controls show. A template area the user has not edited since PutDefaults
 // gives no text: it still shows its file, which is not made into text to be compared. An
-// edited one gives its text as sheet text in values, or with TemplateTexts::Area as the
-// area's own text in areaTexts, which OK encodes straight from it.
-enum class TemplateTexts { Sheet, Area };
+// edited one gives its text as sheet text in values, or with TemplateTexts::None no text at
+// all: OK encodes straight from the area, or takes the bytes made while the user paused.
+enum class TemplateTexts { Sheet, None };
 struct ShownDefaults {
     UserDefaults values;
     std::array<bool, 5> templateUntouched{};  // by kTemplateOrder
-    std::array<QString, 5> areaTexts;         // by kTemplateOrder
 };
 ShownDefaults TakeDefaults(QWidget* dialog, TemplateTexts texts = TemplateTexts::Sheet);
 

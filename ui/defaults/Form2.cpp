@@ -30,6 +30,7 @@
 #include "ui/common/FixedWindow.h"
 #include "ui/common/LineField.h"
 #include "ui/common/Pages.h"
+#include "ui/common/TextArea.h"
 #include "ui/common/TextConversion.h"
 #include "ui/common/ToolWindow.h"
 #include "ui/common/Twips.h"
@@ -37,6 +38,7 @@
 #include "ui/defaults/DefaultsMessages.h"
 #include "ui/defaults/DefaultsWidgets.h"
 #include "ui/defaults/DialogFocusOrder.h"
+#include "ui/defaults/TemplatePreparation.h"
 
 namespace brevalo::ui {
 
@@ -105,7 +107,19 @@ Form2::Form2(ProgramFolder folder, UserPrompts& prompts, std::function<void()> o
     BuildDesign();
     SetFocusOrder();
     LoadDefaults();
+    for (const DefaultsField& field : kDefaultsFields) {
+        if (field.kind == DefaultsKind::Template) {
+            m_templateAreas[field.index] =
+                qobject_cast<TextArea*>(DefaultsControl(this, DefaultsWindow::Dialog, field));
+        }
+    }
+    // After the areas were given their files, so that only the user's changes count.
+    m_preparation = new TemplatePreparation(m_templateAreas, this);
     MakeBareToolWindow(this);
+}
+
+void Form2::SetPreparingTemplates(bool on) {
+    m_preparation->SetEnabled(on);
 }
 
 Form2::~Form2() = default;
@@ -311,7 +325,7 @@ bool Form2::KeyHeld(std::size_t k) const {
     return m_loaded.keyHeld[k] && !m_keyEdited[k];
 }
 
-LoadedDefaults Form2::Baseline(const ShownDefaults& shown) const {
+LoadedDefaults Form2::Baseline(const ShownDefaults& shown) {
     LoadedDefaults baseline = m_loaded;
     for (std::size_t k = 0; k < kSettingKeys.size(); ++k) {
         baseline.keyHeld[k] = KeyHeld(k);
@@ -323,9 +337,16 @@ LoadedDefaults Form2::Baseline(const ShownDefaults& shown) const {
             }
             continue;
         }
-        // Edited: encoded once here, straight from the area's text, for the comparison with
-        // its file, the question about what CP932 cannot hold and the write alike.
-        const QString& text = shown.areaTexts[i];
+        // Edited: encoded once, straight from the area's text, for the comparison with its
+        // file, the question about what CP932 cannot hold and the write alike; made while
+        // the user paused when no change came after, else here.
+        TextArea* area = m_templateAreas[i];
+        if (std::optional<cp932::EncodeResult> prepared = m_preparation->TakeCurrent(i)) {
+            TakeEncodedTemplate(baseline, kTemplateOrder[i], std::move(*prepared),
+                                [area] { return MultiLineFromQt(area->text()); });
+            continue;
+        }
+        const QString text = area->text();
         const QStringView units(text);
         TakeEncodedTemplate(baseline, kTemplateOrder[i],
                             EncodeTemplateUtf16(std::u16string_view(
@@ -356,7 +377,7 @@ void Form2::StoreAndClose() {
             return;
         }
     }
-    const ShownDefaults shown = TakeDefaults(this, TemplateTexts::Area);
+    const ShownDefaults shown = TakeDefaults(this, TemplateTexts::None);
     const UserDefaults& values = shown.values;
     const LoadedDefaults baseline = Baseline(shown);
     if (const std::vector<TemplateFile> unread = UnreadableTemplatesToReplace(values, baseline);

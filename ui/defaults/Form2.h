@@ -20,6 +20,8 @@ namespace brevalo::ui {
 
 class CheckBox;
 class FixedOuterSize;
+class TemplatePreparation;
+class TextArea;
 
 class Form2 : public QDialog {
     Q_OBJECT
@@ -39,6 +41,10 @@ public:
     // Closes the dialog; the owner's reset runs first, once per closing.
     void done(int result) override;
 
+    // Whether an edited template area's bytes are made while the user pauses (on unless
+    // turned off; the benchmark's yardstick turns it off).
+    void SetPreparingTemplates(bool on);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -55,7 +61,7 @@ private:
     bool KeyHeld(std::size_t key) const;  // by kSettingKeys, and not edited since
     // What OK compares with: as loaded, with the fields the user edited no longer held and
     // the template areas the user left alone kept as they are.
-    LoadedDefaults Baseline(const ShownDefaults& shown) const;
+    LoadedDefaults Baseline(const ShownDefaults& shown);
     void StoreAndClose();
     void FitOuterSize();
     void CentreOnOwner();
@@ -92,6 +98,8 @@ private:
     QPlainTextEdit* m_txtlblMoney2 = nullptr;
     QPushButton* m_cmdOK = nullptr;
     QPushButton* m_cmdCancel = nullptr;
+    std::array<TextArea*, 5> m_templateAreas{};  // by kTemplateOrder
+    TemplatePreparation* m_preparation = nullptr;
 };
 
 }  // namespace brevalo::ui

@@ -1,0 +1,179 @@
+// An edited template area's bytes made while the user pauses: OK uses them only for the very
+// text they were made of, and a file whose text came back is still left alone.
+#include <sys/stat.h>
+
+#include <QKeyEvent>
+
+#include <chrono>
+#include <string_view>
+
+#include "Form2Fixture.h"
+#include "ui/defaults/TemplatePreparation.h"
+
+namespace brevalo::ui {
+
+using namespace brevalo::test;
+
+namespace {
+
+const fs::file_time_type kLongAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+
+// Big enough that encoding it takes the worker a while, small enough for a quick test.
+std::string Lines(std::size_t size) {
+    std::string text;
+    for (int line = 0; text.size() < size; ++line) {
+        text += "インストール手順の行 " + std::to_string(line) + "\r\n";
+    }
+    return text;
+}
+
+// A key that gives this text, as an input method's commit would for Japanese.
+void Type(QWidget* area, const char* utf8) {
+    const QString text = QString::fromUtf8(utf8);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(area, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(area, &release);
+}
+
+ino_t InodeOf(const fs::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_ino;
+}
+
+class PreparedBytesTest : public Form2Test {
+protected:
+    // The dialog on the インストール page with the cursor at the end of its area.
+    TextArea* OpenAtInstallEnd(const std::string& text) {
+        WriteIni("[DEFAULT]\r\nMAKER=x\r\n");
+        WriteBytes(Template(TemplateFile::Install), Cp932(text));
+        fs::last_write_time(Template(TemplateFile::Install), kLongAgo);
+        m_stamp = fs::last_write_time(Template(TemplateFile::Install));
+        m_inode = InodeOf(Template(TemplateFile::Install));
+        Open();
+        QTabBar* bar = Get<QTabWidget>("TabStrip1")->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+        auto* area = Get<TextArea>("txtInstall");
+        area->setFocus();
+        QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
+        return area;
+    }
+    TemplatePreparation* Preparation() const {
+        auto* preparation = m_dialog->findChild<TemplatePreparation*>();
+        EXPECT_NE(preparation, nullptr);
+        return preparation;
+    }
+    // The pause after which the area's bytes are made.
+    void WaitUntilPrepared() {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return Preparation()->Ready(0); }, 20000));
+    }
+    bool InstallUntouched() const {
+        return fs::last_write_time(Template(TemplateFile::Install)) == m_stamp &&
+               InodeOf(Template(TemplateFile::Install)) == m_inode;
+    }
+
+    fs::file_time_type m_stamp;
+    ino_t m_inode = 0;
+};
+
+TEST_F(PreparedBytesTest, OkWritesTheTextAsItIsNotAsItWasWhenPrepared) {
+    const struct {
+        const char* what;
+        std::size_t size;
+    } cases[] = {{"small", 100}, {"big", 2u * 1024 * 1024}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = Lines(c.size);
+        TextArea* area = OpenAtInstallEnd(text);
+        Type(area, "あ");
+        WaitUntilPrepared();
+        Type(area, "い");
+        EXPECT_FALSE(Preparation()->Ready(0));
+
+        Click("cmdOK");
+        ASSERT_FALSE(m_dialog->isVisible());
+        EXPECT_EQ(ReadBytes(Template(TemplateFile::Install)), Cp932(text + "あい"));
+    }
+}
+
+TEST_F(PreparedBytesTest, OkWritesThePreparedBytesOfTheTextShown) {
+    const std::string text = Lines(2u * 1024 * 1024);
+    TextArea* area = OpenAtInstallEnd(text);
+    Type(area, "う");
+    WaitUntilPrepared();
+
+    Click("cmdOK");
+    ASSERT_FALSE(m_dialog->isVisible());
+    EXPECT_EQ(ReadBytes(Template(TemplateFile::Install)), Cp932(text + "う"));
+}
+
+TEST_F(PreparedBytesTest, AnEditUndoneLeavesTheFileUntouchedWhenPreparedBeforeOrAfter) {
+    const struct {
+        const char* what;
+        bool prepareTyped;   // the pause comes after the typing, before the undo
+        bool prepareUndone;  // the pause comes after the undo
+    } cases[] = {{"prepared, then undone", true, false},
+                 {"undone, then prepared", false, true},
+                 {"prepared, undone, prepared again", true, true}};
+    const std::string text = Lines(64 * 1024);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextArea* area = OpenAtInstallEnd(text);
+        Type(area, "え");
+        if (c.prepareTyped) {
+            WaitUntilPrepared();
+        }
+        QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(area->toPlainText(), MultiLineToQt(text));
+        if (c.prepareUndone) {
+            WaitUntilPrepared();
+        }
+
+        Click("cmdOK");
+        ASSERT_FALSE(m_dialog->isVisible());
+        EXPECT_EQ(ReadBytes(Template(TemplateFile::Install)), Cp932(text));
+        EXPECT_TRUE(InstallUntouched());
+    }
+}
+
+TEST_F(PreparedBytesTest, PreparedCharactersCp932CannotHoldAreAskedAboutAndNoWritesNothing) {
+    const std::string text = Lines(1000);
+    TextArea* area = OpenAtInstallEnd(text);
+    Type(area, "♥");
+    WaitUntilPrepared();
+    const auto before = Snapshot();
+
+    m_prompts.AnswerNext(Answer::No);
+    Click("cmdOK");
+    ASSERT_EQ(m_prompts.questions.size(), 1u);
+    EXPECT_NE(m_prompts.questions[0].text.find("「♥」U+2665"), std::string::npos)
+        << m_prompts.questions[0].text;
+    EXPECT_TRUE(m_dialog->isVisible());
+    EXPECT_EQ(Snapshot(), before);
+
+    // The bytes went to the first OK; the second makes its own.
+    m_prompts.AnswerNext(Answer::Yes);
+    Click("cmdOK");
+    EXPECT_FALSE(m_dialog->isVisible());
+    EXPECT_EQ(ReadBytes(Template(TemplateFile::Install)), Cp932(text + "?"));
+}
+
+TEST_F(PreparedBytesTest, OkOrCancelWhileTheBytesAreBeingMadeWaitsForThem) {
+    const std::string text = Lines(4u * 1024 * 1024);
+    for (const char* button : {"cmdOK", "cmdCancel"}) {
+        SCOPED_TRACE(button);
+        TextArea* area = OpenAtInstallEnd(text);
+        Type(area, "お");
+        // The quiet time passes and the worker starts; the button comes while it runs.
+        QTest::qWait(TemplatePreparation::kQuietMs + 20);
+        Click(button);
+        ASSERT_FALSE(m_dialog->isVisible());
+        m_dialog.reset();
+        EXPECT_EQ(ReadBytes(Template(TemplateFile::Install)),
+                  Cp932(text + (std::string_view(button) == "cmdOK" ? "お" : "")));
+    }
+}
+
+}  // namespace
+}  // namespace brevalo::ui
