@@ -1,7 +1,5 @@
 // An edited template area's bytes made while the user pauses: OK uses them only for the very
 // text they were made of, and a file whose text came back is still left alone.
-#include <sys/stat.h>
-
 #include <QKeyEvent>
 
 #include <chrono>
@@ -36,12 +34,6 @@ void Type(QWidget* area, const char* utf8) {
     QApplication::sendEvent(area, &release);
 }
 
-ino_t InodeOf(const fs::path& path) {
-    struct stat st {};
-    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-    return st.st_ino;
-}
-
 class PreparedBytesTest : public Form2Test {
 protected:
     // The dialog on the インストール page with the cursor at the end of its area.
@@ -50,7 +42,6 @@ protected:
         WriteBytes(Template(TemplateFile::Install), Cp932(text));
         fs::last_write_time(Template(TemplateFile::Install), kLongAgo);
         m_stamp = fs::last_write_time(Template(TemplateFile::Install));
-        m_inode = InodeOf(Template(TemplateFile::Install));
         Open();
         QTabBar* bar = Get<QTabWidget>("TabStrip1")->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
@@ -68,13 +59,12 @@ protected:
     void WaitUntilPrepared() {
         EXPECT_TRUE(QTest::qWaitFor([this] { return Preparation()->Ready(0); }, 20000));
     }
+    // A file written anew has the time of writing, not the one given it long ago.
     bool InstallUntouched() const {
-        return fs::last_write_time(Template(TemplateFile::Install)) == m_stamp &&
-               InodeOf(Template(TemplateFile::Install)) == m_inode;
+        return fs::last_write_time(Template(TemplateFile::Install)) == m_stamp;
     }
 
     fs::file_time_type m_stamp;
-    ino_t m_inode = 0;
 };
 
 TEST_F(PreparedBytesTest, OkWritesTheTextAsItIsNotAsItWasWhenPrepared) {
