@@ -29,10 +29,9 @@ TemplatePreparation::~TemplatePreparation() {
 }
 
 void TemplatePreparation::Changed(std::size_t i) {
+    // What was made for the text before stays until the next pause: freeing megabytes here
+    // would hold up the key.
     ++m_changes[i];
-    if (m_prepared[i] && m_prepared[i]->tag != m_changes[i]) {
-        m_prepared[i].reset();  // of a text no longer there
-    }
     if (m_enabled && m_areas[i]->edited()) {
         m_timer.start(kQuietMs);
     }
@@ -47,19 +46,28 @@ void TemplatePreparation::Start() {
         return;
     }
     std::vector<Job> jobs;
+    // Freed by the worker, off the window's thread.
+    std::vector<cp932::EncodeResult> stale = std::move(m_stale);
+    m_stale.clear();
     for (std::size_t i = 0; i < m_areas.size(); ++i) {
+        if (m_prepared[i] && !Ready(i)) {
+            stale.push_back(std::move(m_prepared[i]->result));
+            m_prepared[i].reset();
+        }
         if (m_areas[i]->edited() && !Ready(i)) {
             // The text itself is taken here, on the window's thread; only encoding goes off it.
             jobs.push_back(Job{i, m_changes[i], m_areas[i]->text(), std::nullopt});
         }
     }
     if (jobs.empty()) {
+        m_stale = std::move(stale);
         return;
     }
     m_jobs = std::move(jobs);
     m_running = true;
     const std::uint64_t run = ++m_runs;
-    m_worker = std::thread([this, run] {
+    m_worker = std::thread([this, run, stale = std::move(stale)]() mutable {
+        stale.clear();
         for (Job& job : m_jobs) {
             if (m_stop) {
                 break;
@@ -91,6 +99,8 @@ bool TemplatePreparation::Collect() {
         // A text changed while it was encoded is of no use.
         if (job.result && job.tag == m_changes[job.area]) {
             m_prepared[job.area] = Prepared{job.tag, std::move(*job.result)};
+        } else if (job.result) {
+            m_stale.push_back(std::move(*job.result));
         }
     }
     m_jobs.clear();

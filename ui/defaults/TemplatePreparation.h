@@ -71,6 +71,7 @@ private:
     bool m_again = false;      // a change came while the worker ran
     std::uint64_t m_runs = 0;  // the worker's runs, the last one is m_jobs'
     std::vector<Job> m_jobs;   // the worker's while m_running, read only after joining it
+    std::vector<cp932::EncodeResult> m_stale;  // of texts changed since, for the worker to free
     std::atomic<bool> m_stop{false};
     std::thread m_worker;
 };
