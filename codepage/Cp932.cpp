@@ -240,6 +240,46 @@ std::uint64_t StartsOf64(std::uint64_t lead) {
     return ~seconds;
 }
 
+// Copies the UTF-16 units below 0x80 at the start of in as bytes and returns how many
+// there were. It may write up to 15 bytes beyond them, which the caller's room holds (two
+// bytes a unit) and its next characters overwrite.
+std::size_t CopyAsciiUnits(const char16_t* in, std::size_t size, unsigned char* to) {
+    std::size_t n = 0;
+#if defined(__SSE2__)
+    const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    while (n + 16 <= size) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n), _mm_packus_epi16(a, b));
+        const __m128i zero = _mm_setzero_si128();
+        // One byte a unit, 0xFF for ASCII.
+        const __m128i ascii = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, notAscii), zero),
+                                              _mm_cmpeq_epi16(_mm_and_si128(b, notAscii), zero));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(ascii));
+        if (mask != 0xFFFFu) {
+            return n + static_cast<std::size_t>(std::countr_one(mask));
+        }
+        n += 16;
+    }
+#endif
+    while (n + 4 <= size) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, in + n, sizeof word);
+        if ((word & 0xFF80FF80FF80FF80ull) != 0) {
+            break;
+        }
+        for (std::size_t i = 0; i < 4; ++i) {
+            to[n + i] = static_cast<unsigned char>(in[n + i]);
+        }
+        n += 4;
+    }
+    while (n < size && in[n] < 0x80) {
+        to[n] = static_cast<unsigned char>(in[n]);
+        ++n;
+    }
+    return n;
+}
+
 }  // namespace
 
 struct Encoder::Impl {
@@ -425,6 +465,66 @@ void Encoder::Append(std::string_view utf8, std::string& out) {
         at += step.length;
         written += impl.Put(step.wellFormed ? step.codePoint : detail::kReplacement,
                             reinterpret_cast<char*>(to + written));
+    }
+    out.resize(base + written);
+}
+
+void Encoder::AppendUtf16(std::u16string_view text, std::string& out) {
+    // A unit gives at most two bytes (a pair gives one "?"), so a store of two bytes for
+    // each unit read stays inside the room made here.
+    const std::size_t base = out.size();
+    const std::size_t size = text.size();
+    out.resize(base + 2 * size);
+    auto* const to = reinterpret_cast<unsigned char*>(out.data() + base);
+    const char16_t* const in = text.data();
+    Impl& impl = *m_impl;
+    const std::uint16_t* table = nullptr;  // made for the first character beyond ASCII
+    std::size_t written = 0;
+    std::size_t at = 0;
+    while (at < size) {
+        const char16_t c = in[at];
+        if (c < 0x80) {
+            const std::size_t ascii = CopyAsciiUnits(in + at, size - at, to + written);
+            at += ascii;
+            written += ascii;
+            continue;
+        }
+        if (table == nullptr) {
+            table = impl.encode.Written();
+        }
+        // Runs of characters the table has bytes for, one lookup each. ASCII has none
+        // there, nor has a surrogate or a row not filled yet: they leave the run.
+        const std::size_t runStart = at;
+        while (at < size) {
+            const std::uint16_t bytes = table[in[at]];
+            if (static_cast<std::uint16_t>(bytes + 1) <= 1) {
+                break;
+            }
+            std::memcpy(to + written, &bytes, sizeof bytes);
+            written += (bytes & EncodeTable::kSecondByte) != 0 ? 2 : 1;
+            ++at;
+        }
+        if (at != runStart) {
+            continue;
+        }
+        char* const put = reinterpret_cast<char*>(to + written);
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            const bool paired =
+                c <= 0xDBFF && at + 1 < size && in[at + 1] >= 0xDC00 && in[at + 1] <= 0xDFFF;
+            if (!paired) {
+                *put = '?';  // as Qt writes a lone surrogate in UTF-8
+                written += 1;
+                at += 1;
+                continue;
+            }
+            const char32_t pair = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
+                                  (static_cast<char32_t>(in[at + 1]) - 0xDC00);
+            written += impl.Put(pair, put);
+            at += 2;
+            continue;
+        }
+        written += impl.Put(c, put);  // fills the row, or writes "?" and lists c
+        at += 1;
     }
     out.resize(base + written);
 }

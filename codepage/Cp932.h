@@ -48,6 +48,13 @@ public:
     // as invalid, so each piece holds whole characters.
     void Append(std::string_view utf8, std::string& out);
 
+    // Appends what Append writes for the UTF-8 of UTF-16 text, made the way Qt makes it:
+    // the same bytes, and the same characters listed. A surrogate without its partner
+    // is written "?" as Qt writes it in UTF-8, and so is not listed. Each piece is taken on
+    // its own, as Append takes its pieces: a pair cut between two pieces is a lone surrogate
+    // at the end of one and at the start of the other, so each piece holds whole characters.
+    void AppendUtf16(std::u16string_view text, std::string& out);
+
     // Appends what Append(Decode(bytes)) would, without making the text: a character
     // that comes back as its own bytes is copied. Returns how many bytes it took: all of
     // them, except that with `more` (the bytes go on in the next piece) a lead byte at the

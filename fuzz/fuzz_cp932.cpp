@@ -11,6 +11,9 @@
 // CP932 code. Characters with several codes (NEC row 13 twins of row 2, the NEC-selected and
 // IBM extension rows) come back as the one code Windows writes, so they cannot round-trip.
 // That set is taken once from the system's iconv table, not from the converter under test.
+//
+// The input's bytes read as UTF-16 units, and its decoded text as UTF-16, must encode as
+// their UTF-8 does, whole and cut in two.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <iconv.h>
 
@@ -19,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -199,6 +203,64 @@ bool ForEachChar(std::string_view text, const auto& visit) {
     return true;
 }
 
+// The UTF-8 Qt makes of UTF-16: a surrogate without its partner becomes "?".
+std::string Utf8OfUnits(std::u16string_view units) {
+    std::string out;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+                units[i + 1] <= 0xDFFF) {
+                PutUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00u));
+                ++i;
+            } else {
+                out += '?';
+            }
+            continue;
+        }
+        PutUtf8(out, c);
+    }
+    return out;
+}
+
+// The UTF-16 of well-formed UTF-8.
+std::u16string UnitsOf(std::string_view utf8) {
+    std::u16string units;
+    ForEachChar(utf8, [&units](char32_t c) {
+        if (c > 0xFFFF) {
+            units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            units += static_cast<char16_t>(c);
+        }
+    });
+    return units;
+}
+
+// Encoding UTF-16, whole or cut in two anywhere, writes what encoding the UTF-8 of each
+// piece writes, and lists the same characters.
+void CheckUtf16(std::u16string_view units, std::size_t cut) {
+    const brevalo::cp932::EncodeResult expected = brevalo::cp932::Encode(Utf8OfUnits(units));
+    brevalo::cp932::Encoder whole;
+    std::string out;
+    whole.AppendUtf16(units, out);
+    if (out != expected.bytes || whole.TakeUnmappable() != expected.unmappable) {
+        Fail("UTF-16 encodes otherwise than its UTF-8");
+    }
+    cut %= units.size() + 1;
+    brevalo::cp932::Encoder fromUtf16;
+    brevalo::cp932::Encoder fromUtf8;
+    std::string got;
+    std::string wanted;
+    for (const std::u16string_view piece : {units.substr(0, cut), units.substr(cut)}) {
+        fromUtf16.AppendUtf16(piece, got);
+        fromUtf8.Append(Utf8OfUnits(piece), wanted);
+    }
+    if (got != wanted || fromUtf16.TakeUnmappable() != fromUtf8.TakeUnmappable()) {
+        Fail("UTF-16 in two pieces encodes otherwise than the UTF-8 of each");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -276,6 +338,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (inPieces != expected.bytes || cutInTwo.TakeUnmappable() != expected.unmappable) {
             Fail("reencoding in two pieces differs from decoding and encoding");
         }
+    }
+
+    // The bytes taken as UTF-16 units (surrogates, every code point of the BMP), and the
+    // text they decode to as UTF-16 (ASCII, kana and kanji in runs).
+    {
+        std::u16string units(bytes.size() / 2, u'\0');
+        std::memcpy(units.data(), bytes.data(), 2 * units.size());
+        const std::size_t cut = size > 3 ? static_cast<std::size_t>(data[1]) << 8 | data[2] : 0;
+        CheckUtf16(units, cut);
+        CheckUtf16(UnitsOf(decoded), cut);
     }
 
     // The same bytes taken as UTF-8 text.

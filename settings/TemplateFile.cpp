@@ -215,64 +215,28 @@ cp932::EncodeResult EncodeTemplate(std::string_view text) {
 }
 
 cp932::EncodeResult EncodeTemplateUtf16(std::u16string_view text) {
-    // Through one buffer of UTF-8 a piece at a time: no whole copy of the text is made
-    // before the encoder takes it. Each piece ends between two characters, never inside a
-    // surrogate pair or a CR LF.
-    constexpr std::size_t kPiece = 64 * 1024;
+    // Straight from the UTF-16, a line at a time: no UTF-8 is made. A line end is never
+    // half of a surrogate pair, so the runs between them hold whole characters.
     cp932::Encoder encoder;
     cp932::EncodeResult result;
-    std::string piece(kPiece + 8, '\0');
     const std::size_t size = text.size();
     std::size_t at = 0;
     while (at < size) {
-        char* const begin = piece.data();
-        char* out = begin;
-        char* const full = begin + kPiece;
-        while (at < size && out < full) {
-            const char16_t c = text[at++];
-            if (c < 0x80) {
-                if (c == u'\r' || c == u'\n') {
-                    if (c == u'\r' && at < size && text[at] == u'\n') {
-                        ++at;
-                    }
-                    *out++ = '\r';
-                    *out++ = '\n';
-                } else {
-                    *out++ = static_cast<char>(c);
-                }
-                continue;
+        std::size_t end = at;
+        while (end < size) {
+            const char16_t c = text[end];
+            // The line and paragraph separators a text area holds between lines, too.
+            if ((c <= u'\r' && (c == u'\r' || c == u'\n')) || (c | 1) == 0x2029) {
+                break;
             }
-            char32_t code = c;
-            if (c == 0x2028 || c == 0x2029) {
-                // The line and paragraph separators a text area holds between lines.
-                *out++ = '\r';
-                *out++ = '\n';
-                continue;
-            }
-            if (c >= 0xD800 && c <= 0xDFFF) {
-                const bool paired =
-                    c <= 0xDBFF && at < size && text[at] >= 0xDC00 && text[at] <= 0xDFFF;
-                if (!paired) {
-                    *out++ = '?';  // as Qt writes a lone surrogate in UTF-8
-                    continue;
-                }
-                code = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
-                       (static_cast<char32_t>(text[at++]) - 0xDC00);
-            }
-            if (code < 0x800) {
-                *out++ = static_cast<char>(0xC0 | (code >> 6));
-            } else if (code < 0x10000) {
-                *out++ = static_cast<char>(0xE0 | (code >> 12));
-                *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            } else {
-                *out++ = static_cast<char>(0xF0 | (code >> 18));
-                *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-                *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            }
-            *out++ = static_cast<char>(0x80 | (code & 0x3F));
+            ++end;
         }
-        encoder.Append(std::string_view(begin, static_cast<std::size_t>(out - begin)),
-                       result.bytes);
+        encoder.AppendUtf16(text.substr(at, end - at), result.bytes);
+        if (end == size) {
+            break;
+        }
+        at = text[end] == u'\r' && end + 1 < size && text[end + 1] == u'\n' ? end + 2 : end + 1;
+        result.bytes += "\r\n";
     }
     result.unmappable = encoder.TakeUnmappable();
     return result;

@@ -104,9 +104,10 @@ std::string TemplateChangedReason();
 // characters.
 cp932::EncodeResult EncodeTemplate(std::string_view text);
 
-// The same for a text held as UTF-16, as a text area holds it, without a whole UTF-8 copy:
-// the bytes EncodeTemplate gives for its UTF-8. A lone surrogate is "?", and the line and
-// paragraph separators U+2028 and U+2029 are line ends too.
+// The same for a text held as UTF-16, as a text area holds it, encoded straight from its
+// units with no UTF-8 made: the bytes EncodeTemplate gives for its UTF-8 as Qt makes it. A
+// lone surrogate is "?" (and not listed), and the line and paragraph separators U+2028 and
+// U+2029 are line ends too.
 cp932::EncodeResult EncodeTemplateUtf16(std::u16string_view text);
 
 }  // namespace brevalo

@@ -554,6 +554,135 @@ TEST(Encoder, TextInPiecesGivesWhatTheWholeTextGives) {
     EXPECT_EQ(encoder.TakeUnmappable(), whole.unmappable);
 }
 
+// The UTF-8 Qt makes of UTF-16: a surrogate without its partner becomes "?".
+std::string Utf8OfUnits(std::u16string_view units) {
+    std::string out;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+                units[i + 1] <= 0xDFFF) {
+                AppendUtf8(0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00u), out);
+                ++i;
+            } else {
+                out += '?';
+            }
+            continue;
+        }
+        AppendUtf8(c, out);
+    }
+    return out;
+}
+
+struct Utf16Case {
+    const char* name;
+    std::u16string_view units;
+    std::string_view cp932;
+    std::vector<char32_t> unmappable;
+};
+
+const Utf16Case kUtf16Cases[] = {
+    {"Ascii", u"Setup.exe 100%~\x7F", "Setup.exe 100%~\x7F", {}},
+    {"Nul", std::u16string_view(u"a\0b", 3), std::string_view("a\0b", 3), {}},
+    {"Kana", u"あア\uFF71\uFF9F", "\x82\xA0\x83\x41\xB1\xDF", {}},
+    {"Kanji", u"漢字", "\x8A\xBF\x8E\x9A", {}},
+    {"Neighbours",
+     u"\u301C\u2212\u2016\u00A2\u00A3\u00AC\u2014\u00A5",
+     "\x81\x60\x81\x7C\x81\x61\x81\x91\x81\x92\x81\xCA\x81\x5C\x5C",
+     {}},
+    {"NeighboursOwnForms",
+     u"\uFF5E\uFF0D\u2225\uFFE2\u2015",
+     "\x81\x60\x81\x7C\x81\x61\x81\xCA\x81\x5C",
+     {}},
+    {"CannotHold",
+     u"caf\u00E9\u203E\u0085\u00A6",
+     "caf????",
+     {U'\u00E9', U'\u203E', U'\u0085', U'\u00A6'}},
+    {"Astral", u"a\U0001F600b", "a?b", {U'\U0001F600'}},
+    {"EachOnceInOrderOfFirstUse",
+     u"\u00E9\U0001F600\u00E9x\U0001F600\u00C0",
+     "???x??",
+     {U'\u00E9', U'\U0001F600', U'\u00C0'}},
+    {"ReplacementCharacter", u"\uFFFD字", "?\x8E\x9A", {U'\uFFFD'}},
+    // As Qt writes them in UTF-8: "?", and nothing listed.
+    {"LoneHighAtEnd", u"字\xD83D", "\x8E\x9A?", {}},
+    {"LoneHighBeforeAscii",
+     u"\xD800"
+     u"A",
+     "?A",
+     {}},
+    {"LoneLow", u"\xDC00字", "?\x8E\x9A", {}},
+    {"PairBackwards", u"\xDE00\xD83D", "??", {}},
+    {"HighHighLow", u"\xD83D\xD83D\xDE00", "??", {U'\U0001F600'}},
+};
+
+void PrintTo(const Utf16Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AppendUtf16Test : public testing::TestWithParam<Utf16Case> {};
+
+TEST_P(AppendUtf16Test, WritesWhatAppendWritesForItsUtf8) {
+    const Utf16Case& c = GetParam();
+    Encoder encoder;
+    std::string out = "x";
+    encoder.AppendUtf16(c.units, out);
+    EXPECT_EQ(Hex(out), Hex("x" + std::string(c.cp932)));
+    EXPECT_EQ(encoder.TakeUnmappable(), c.unmappable);
+    // At every place of a block of ASCII or a run of kanji, and followed by either.
+    for (const std::u16string& before :
+         {std::u16string(), std::u16string(u"字"), std::u16string(u"字字字")}) {
+        for (std::size_t ascii = 0; ascii <= 33; ++ascii) {
+            const std::u16string text = before + std::u16string(ascii, u'a') +
+                                        std::u16string(c.units) + u"字a" +
+                                        std::u16string(ascii, u'b');
+            SCOPED_TRACE(Utf8OfUnits(text));
+            Encoder fromUtf16;
+            Encoder fromUtf8;
+            std::string got;
+            std::string expected;
+            fromUtf16.AppendUtf16(text, got);
+            fromUtf8.Append(Utf8OfUnits(text), expected);
+            ASSERT_EQ(Hex(got), Hex(expected));
+            ASSERT_EQ(fromUtf16.TakeUnmappable(), fromUtf8.TakeUnmappable());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cp932, AppendUtf16Test, testing::ValuesIn(kUtf16Cases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Each piece is taken on its own, as Append takes the UTF-8 of each: a pair cut between two
+// pieces is two lone surrogates.
+TEST(Encoder, Utf16InPiecesGivesWhatTheUtf8OfEachPieceGives) {
+    std::u16string text;
+    for (int i = 0; i < 300; ++i) {
+        text += u"第" + std::u16string(static_cast<std::size_t>(i % 7), u'0') +
+                u"行：ｾｯﾄｱｯﾌﾟ\u00E9\U0001F600\u301C\xD800、plain ascii\r\n";
+    }
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{17},
+                                    std::size_t{1000}, text.size()}) {
+        SCOPED_TRACE(piece);
+        Encoder fromUtf16;
+        Encoder fromUtf8;
+        std::string got;
+        std::string expected;
+        for (std::size_t at = 0; at < text.size(); at += piece) {
+            const std::u16string_view units = std::u16string_view(text).substr(at, piece);
+            fromUtf16.AppendUtf16(units, got);
+            fromUtf8.Append(Utf8OfUnits(units), expected);
+        }
+        EXPECT_TRUE(got == expected);
+        EXPECT_EQ(fromUtf16.TakeUnmappable(), fromUtf8.TakeUnmappable());
+    }
+    Encoder encoder;
+    std::string out;
+    encoder.AppendUtf16(u"a\xD83D", out);
+    encoder.AppendUtf16(u"\xDE00z", out);
+    EXPECT_EQ(out, "a??z");
+    EXPECT_TRUE(encoder.TakeUnmappable().empty());
+}
+
 // A file decoded as it is read: every cut between two pieces, a lead byte on either side
 // of it included, gives what the whole gives.
 TEST(Decoder, PiecesGiveWhatTheWholeGives) {
