@@ -494,36 +494,57 @@ void Encoder::AppendUtf16(std::u16string_view text, std::string& out) {
         }
         // Runs of characters the table has bytes for, one lookup each. ASCII has none
         // there, nor has a surrogate or a row not filled yet: they leave the run.
-        const std::size_t runStart = at;
-        while (at < size) {
-            const std::uint16_t bytes = table[in[at]];
-            if (static_cast<std::uint16_t>(bytes + 1) <= 1) {
-                break;
-            }
+        const auto none = [](std::uint16_t bytes) {
+            return static_cast<std::uint16_t>(bytes + 1) <= 1;
+        };
+        const auto put = [to, &written](std::uint16_t bytes) {
             std::memcpy(to + written, &bytes, sizeof bytes);
             written += (bytes & EncodeTable::kSecondByte) != 0 ? 2 : 1;
+        };
+        const std::size_t runStart = at;
+        // Four at a time while all four have bytes: one test for the four.
+        while (at + 4 <= size) {
+            const std::uint16_t b0 = table[in[at]];
+            const std::uint16_t b1 = table[in[at + 1]];
+            const std::uint16_t b2 = table[in[at + 2]];
+            const std::uint16_t b3 = table[in[at + 3]];
+            if (none(b0) | none(b1) | none(b2) | none(b3)) {
+                break;
+            }
+            put(b0);
+            put(b1);
+            put(b2);
+            put(b3);
+            at += 4;
+        }
+        while (at < size) {
+            const std::uint16_t bytes = table[in[at]];
+            if (none(bytes)) {
+                break;
+            }
+            put(bytes);
             ++at;
         }
         if (at != runStart) {
             continue;
         }
-        char* const put = reinterpret_cast<char*>(to + written);
+        char* const one = reinterpret_cast<char*>(to + written);
         if (c >= 0xD800 && c <= 0xDFFF) {
             const bool paired =
                 c <= 0xDBFF && at + 1 < size && in[at + 1] >= 0xDC00 && in[at + 1] <= 0xDFFF;
             if (!paired) {
-                *put = '?';  // as Qt writes a lone surrogate in UTF-8
+                *one = '?';  // as Qt writes a lone surrogate in UTF-8
                 written += 1;
                 at += 1;
                 continue;
             }
             const char32_t pair = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
                                   (static_cast<char32_t>(in[at + 1]) - 0xDC00);
-            written += impl.Put(pair, put);
+            written += impl.Put(pair, one);
             at += 2;
             continue;
         }
-        written += impl.Put(c, put);  // fills the row, or writes "?" and lists c
+        written += impl.Put(c, one);  // fills the row, or writes "?" and lists c
         at += 1;
     }
     out.resize(base + written);

@@ -1,6 +1,7 @@
 #include "settings/TemplateFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -223,6 +224,20 @@ cp932::EncodeResult EncodeTemplateUtf16(std::u16string_view text) {
     std::size_t at = 0;
     while (at < size) {
         std::size_t end = at;
+        // Four units at a time while none can be a line end: none below U+000E, none of
+        // U+2028 and U+2029 (word tricks that never miss one; a unit they flag is looked at).
+        constexpr std::uint64_t kOnes = 0x0001000100010001ull;
+        constexpr std::uint64_t kHighs = 0x8000800080008000ull;
+        while (end + 4 <= size) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + end, sizeof word);
+            const std::uint64_t separators = (word ^ 0x2028 * kOnes) & ~kOnes;
+            if (((((word - 0x000E * kOnes) & ~word) | ((separators - kOnes) & ~separators)) &
+                 kHighs) != 0) {
+                break;
+            }
+            end += 4;
+        }
         while (end < size) {
             const char16_t c = text[end];
             // The line and paragraph separators a text area holds between lines, too.
