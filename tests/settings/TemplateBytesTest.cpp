@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "codepage/Cp932.h"
@@ -100,6 +102,51 @@ TEST(TemplateBytes, WrittenAsCp932TheyAreTheEncodedTextOfTheTemplate) {
             const std::string got = AsCp932InPieces(bytes, piece);
             ASSERT_EQ(got.size(), expected.size());
             EXPECT_TRUE(got == expected);
+        }
+    }
+}
+
+// A text area's UTF-16 made into CP932: each kind of line end is CR LF, and the units next
+// to them are not, at every place of a run of ASCII or kanji.
+TEST(TemplateBytes, FromUtf16EachLineEndAtEachPlaceIsCrLf) {
+    const struct {
+        const char* what;
+        std::u16string_view unit;
+        std::string_view bytes;
+        std::vector<char32_t> unmappable;
+    } cases[] = {
+        {"CR", u"\r", "\r\n", {}},
+        {"LF", u"\n", "\r\n", {}},
+        {"CR LF", u"\r\n", "\r\n", {}},
+        {"LF CR", u"\n\r", "\r\n\r\n", {}},
+        {"line separator", u"\u2028", "\r\n", {}},
+        {"paragraph separator", u"\u2029", "\r\n", {}},
+        {"tab", u"\t", "\t", {}},
+        {"form feed", u"\f", "\f", {}},
+        {"U+000E", u"\x0E", "\x0E", {}},
+        {"U+2027", u"\u2027", "?", {U'\u2027'}},
+        {"U+202A", u"\u202A", "?", {U'\u202A'}},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [unit, bytes] :
+             {std::pair<char16_t, std::string_view>{u'a', "a"},
+              std::pair<char16_t, std::string_view>{u'字', "\x8E\x9A"}}) {
+            for (std::size_t before = 0; before < 9; ++before) {
+                SCOPED_TRACE(std::string(c.what) + " after " + std::to_string(before));
+                const std::u16string text =
+                    std::u16string(before, unit) + std::u16string(c.unit) + std::u16string(9, unit);
+                std::string expected;
+                for (std::size_t i = 0; i < before; ++i) {
+                    expected += bytes;
+                }
+                expected += c.bytes;
+                for (std::size_t i = 0; i < 9; ++i) {
+                    expected += bytes;
+                }
+                const cp932::EncodeResult result = EncodeTemplateUtf16(text);
+                EXPECT_EQ(result.bytes, expected);
+                EXPECT_EQ(result.unmappable, c.unmappable);
+            }
         }
     }
 }
