@@ -494,8 +494,9 @@ void Encoder::AppendUtf16(std::u16string_view text, std::string& out) {
         }
         // Runs of characters the table has bytes for, one lookup each. ASCII has none
         // there, nor has a surrogate or a row not filled yet: they leave the run.
+        // 1 for no bytes or a row not filled yet, as a number so that four make one test.
         const auto none = [](std::uint16_t bytes) {
-            return static_cast<std::uint16_t>(bytes + 1) <= 1;
+            return static_cast<unsigned>(static_cast<std::uint16_t>(bytes + 1) <= 1);
         };
         const auto put = [to, &written](std::uint16_t bytes) {
             std::memcpy(to + written, &bytes, sizeof bytes);
@@ -508,7 +509,7 @@ void Encoder::AppendUtf16(std::u16string_view text, std::string& out) {
             const std::uint16_t b1 = table[in[at + 1]];
             const std::uint16_t b2 = table[in[at + 2]];
             const std::uint16_t b3 = table[in[at + 3]];
-            if (none(b0) | none(b1) | none(b2) | none(b3)) {
+            if ((none(b0) | none(b1) | none(b2) | none(b3)) != 0) {
                 break;
             }
             put(b0);
@@ -519,7 +520,7 @@ void Encoder::AppendUtf16(std::u16string_view text, std::string& out) {
         }
         while (at < size) {
             const std::uint16_t bytes = table[in[at]];
-            if (none(bytes)) {
+            if (none(bytes) != 0) {
                 break;
             }
             put(bytes);
