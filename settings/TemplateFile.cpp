@@ -221,6 +221,9 @@ cp932::EncodeResult EncodeTemplateUtf16(std::u16string_view text) {
     cp932::Encoder encoder;
     cp932::EncodeResult result;
     const std::size_t size = text.size();
+    // No unit gives more than two bytes: the bytes never move as they grow, and the room
+    // never written is never touched.
+    result.bytes.reserve(2 * size);
     std::size_t at = 0;
     while (at < size) {
         std::size_t end = at;
