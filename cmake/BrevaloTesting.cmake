@@ -24,12 +24,13 @@ else()
     set(BREVALO_TEST_SCALE_VARIABLE QT_SCALE_FACTOR)
 endif()
 
-# brevalo_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [GUI] [TIMEOUT <s>])
+# brevalo_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [GUI] [TIMEOUT <s>]
+#                  [COST <n>])
 # GUI tests get a QApplication on the offscreen platform from tests/support/gui_main.cpp.
 # A test program is named after its folder under tests/, "/" as "_", then "_tests", with what
 # it tests between when the folder has more than one: tests/ui/main -> ui_main_form1_tests.
 function(brevalo_add_test)
-    cmake_parse_arguments(ARG "GUI" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "NAME;TIMEOUT;COST" "SOURCES;LIBS" ${ARGN})
     file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
     string(REPLACE "/" "_" prefix "${folder}")
     if(NOT ARG_NAME MATCHES "^${prefix}(_[a-z0-9_]+)?_tests$")
@@ -47,6 +48,12 @@ function(brevalo_add_test)
     set(properties "")
     if(ARG_TIMEOUT)
         list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
+    endif()
+    # A fresh build has no timings yet, and ctest starts the tests in the order they were
+    # added: a test of minutes started late is the run's tail, alone on the machine. A COST
+    # starts it first.
+    if(ARG_COST)
+        list(APPEND properties COST ${ARG_COST})
     endif()
     if(ARG_GUI)
         target_sources(${ARG_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/gui_main.cpp")

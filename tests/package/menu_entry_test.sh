@@ -60,7 +60,8 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     gio launch "$entry" "$work/memo.txt" >"$work/gio.log" 2>&1 || fail "gio launch: $(cat "$work/gio.log")"
     box=$(find_window '^ReadMeを開けません$') || true
     if [ -z "$box" ]; then
-        shown=$(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' ' ')
+        # Under pipefail a search that finds nothing would end the script before it says why.
+        shown=$(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' ' ' || true)
         fail "the file passed by the menu entry did not reach the program (windows: $shown)"
     fi
     app_pid=$(xdotool getwindowpid "$box" 2>/dev/null) || fail "the program's process is not known"
