@@ -15,6 +15,7 @@
 #include "fileutil/IoReasons.h"
 #include "readme/ReadMeFile.h"
 #include "support/SavedReadMe.h"
+#include "support/TemplateText.h"
 #include "ui/common/TextArea.h"
 #include "ui/defaults/DefaultsMessages.h"
 
@@ -212,10 +213,7 @@ TEST_F(TemplateFillTest, TypingAfterShowingAppendsToTheLoadedText) {
 // the sheet and the window end as they would after a small template.
 TEST_F(TemplateFillTest, ATemplateStillFillingIsNoTyping) {
     WriteAllTemplates();
-    std::string big;
-    for (int line = 1; big.size() < 2'000'000; ++line) {
-        big += "第" + std::to_string(line) + "行：ｾｯﾄｱｯﾌﾟ不要です。\r\n";
-    }
+    const std::string big = test::NumberedLines(2'000'000);
     WriteTemplateText(TemplateFile::Install, big);
     Open();
     ClickTab(2);
@@ -236,10 +234,7 @@ TEST_F(TemplateFillTest, ATemplateStillFillingIsNoTyping) {
 // each area ends with exactly its template.
 TEST_F(TemplateFillTest, UndoAndRedoWhileATemplateFillsEndWithTheWholeTemplate) {
     WriteAllTemplates();
-    std::string old;
-    for (int line = 1; old.size() < 2'000'000; ++line) {
-        old += "第" + std::to_string(line) + "行：ｾｯﾄｱｯﾌﾟ不要です。\r\n";
-    }
+    const std::string old = test::NumberedLines(2'000'000);
     WriteTemplateText(TemplateFile::Install, old);
     Open();
     ClickTab(2);

@@ -16,6 +16,7 @@
 #include "codepage/Cp932.h"
 #include "settings/TemplateFile.h"
 #include "support/CheckedTemplate.h"
+#include "support/TemplateText.h"
 #include "ui/common/TextArea.h"
 #include "ui/common/TextConversion.h"
 
@@ -72,10 +73,7 @@ TEST(TextArea, ShownItLooksLikeAnAreaFilledAtOnce) {
 // once, the window goes on taking events, and the area ends up exactly as one filled at
 // once. A key pressed meanwhile finds the whole text in place first.
 TEST(TextArea, ABigTemplateFillsInPiecesAndEndsAsOneFilledAtOnce) {
-    std::string text;
-    for (int line = 1; text.size() < 3'000'000; ++line) {
-        text += "第" + std::to_string(line) + "行：ｾｯﾄｱｯﾌﾟ不要です。\r\n";
-    }
+    const std::string text = test::NumberedLines(3'000'000);
     const std::string bytes = cp932::Encode(text).bytes;
     const QString whole = MultiLineToQt(DecodeTemplate(bytes));
     Panel eager(new QPlainTextEdit);
