@@ -65,8 +65,6 @@ public:
     // the file's fields leave in the file's text is shared from there (the sheet's own value of it
     // is not used).
     void PutSheet(const ReadMeSheet& sheet, const ReadMeFields* opened = nullptr);
-    // The same for everything but the text areas, which are left as they are.
-    void PutSheetAroundAreas(const ReadMeSheet& sheet);
 
     // The commands, as the buttons and the menu entry run them.
     void NewSheet();
@@ -147,6 +145,8 @@ private:
         SheetSnapshot fields;
         std::vector<TextArea::Content> areas;  // in the order of SheetAreas()
     };
+    // PutSheet for everything but the text areas, which are left as they are.
+    void PutSheetAroundAreas(const ReadMeSheet& sheet);
     enum class Areas { Copied, Left };
     SheetSnapshot TakeSnapshot(Areas areas) const;
     std::vector<TextArea*> SheetAreas() const;
