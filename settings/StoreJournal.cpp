@@ -12,6 +12,7 @@
 #include "fileutil/FileLock.h"
 #include "fileutil/FileRelation.h"
 #include "fileutil/FileRemoval.h"
+#include "fileutil/IoReasons.h"
 #include "fileutil/SealedCopy.h"
 #include "settings/TemplateFile.h"
 #include "settings/mdl_INI.h"
@@ -265,6 +266,48 @@ Expected<bool, IoError> AnythingOfAStore(const ProgramFolder& folder) {
     return false;
 }
 
+// Under the store lock: undoes a store that a crash cut off (or lets it stand when nothing
+// but the journal's removal was left). Without a journal, removeCopies removes the copies of
+// a store that ended, or never began to replace anything; a store leaves them to the start,
+// since no journal names them.
+IoStatus SettleHeld(const ProgramFolder& folder, bool removeCopies) {
+    const std::string journal = StoreJournalPath(folder);
+    const Existence there = AnythingAt(journal);
+    if (there.unknown()) {
+        return there.error();
+    }
+    if (there.absent()) {
+        if (removeCopies) {
+            for (const std::string& name : StoredFileNames(folder)) {
+                (void)RemoveFile(KeptCopyPath(folder, name));
+            }
+        }
+        return IoStatus::Success();
+    }
+    auto text = ReadWholeFile(journal, kMaxJournalBytes);
+    if (!text) {
+        return text.error();
+    }
+    const std::optional<std::vector<Entry>> entries = ParseJournal(*text);
+    if (!entries) {
+        // Not written whole by us (the journal is put in place in one step): left as it is.
+        return IoError{journal, StoreJournalUnknownReason()};
+    }
+    std::vector<std::string> leftChanged;
+    if (!entries->empty() && entries->back().before == Before::Unkept) {
+        // The files without a copy come last: the last one replaced means every file was,
+        // and only the journal's removal was left. The store then stands as it ended.
+        auto replaced = UnkeptReplaced(folder, entries->back());
+        if (!replaced) {
+            return replaced.error();
+        }
+        if (*replaced) {
+            return Undo(folder, *entries, 0, leftChanged);
+        }
+    }
+    return Undo(folder, *entries, entries->size(), leftChanged);
+}
+
 }  // namespace
 
 std::vector<std::string> StoredFileNames(const ProgramFolder& folder) {
@@ -295,18 +338,29 @@ std::vector<std::string> StoreJournalFileNames(const ProgramFolder& folder) {
     return names;
 }
 
-IoStatus CommitAsOne(const ProgramFolder& folder, std::vector<StoredFile>& files,
-                     std::vector<std::string>& leftChanged) {
-    leftChanged.clear();
-    if (files.empty()) {
-        return IoStatus::Success();
+Expected<FileLock, IoError> BeginStore(const ProgramFolder& folder) {
+    if (!folder.found) {
+        // No lock file beside whatever the current folder is.
+        return MakeUnexpected(IoError{IniPath(folder), ProgramFolderUnknownReason()});
     }
     auto lock = TakeStoreLock(folder);
     if (!lock) {
-        return lock.error();
+        return MakeUnexpected(lock.error());
     }
     if (!*lock) {
-        return IoError{StoreLockPath(folder), StoreBusyReason()};
+        return MakeUnexpected(IoError{StoreLockPath(folder), StoreBusyReason()});
+    }
+    if (IoStatus settled = SettleHeld(folder, false); settled.failed()) {
+        return MakeUnexpected(settled.error());
+    }
+    return std::move(**lock);
+}
+
+IoStatus CommitAsOne(const ProgramFolder& folder, const FileLock& /*held*/,
+                     std::vector<StoredFile>& files, std::vector<std::string>& leftChanged) {
+    leftChanged.clear();
+    if (files.empty()) {
+        return IoStatus::Success();
     }
     if (files.size() == 1) {
         return files.front().writer.Commit();  // one rename is one change already
@@ -358,40 +412,7 @@ IoStatus RecoverInterruptedStore(const ProgramFolder& folder) {
     if (!*lock) {
         return IoStatus::Success();
     }
-    const std::string journal = StoreJournalPath(folder);
-    const Existence there = AnythingAt(journal);
-    if (there.unknown()) {
-        return there.error();
-    }
-    if (there.absent()) {
-        // A store that ended, or never began to replace anything: its copies are of no use.
-        for (const std::string& name : StoredFileNames(folder)) {
-            (void)RemoveFile(KeptCopyPath(folder, name));
-        }
-        return IoStatus::Success();
-    }
-    auto text = ReadWholeFile(journal, kMaxJournalBytes);
-    if (!text) {
-        return text.error();
-    }
-    const std::optional<std::vector<Entry>> entries = ParseJournal(*text);
-    if (!entries) {
-        // Not written whole by us (the journal is put in place in one step): left as it is.
-        return IoError{journal, StoreJournalUnknownReason()};
-    }
-    std::vector<std::string> leftChanged;
-    if (!entries->empty() && entries->back().before == Before::Unkept) {
-        // The files without a copy come last: the last one replaced means every file was,
-        // and only the journal's removal was left. The store then stands as it ended.
-        auto replaced = UnkeptReplaced(folder, entries->back());
-        if (!replaced) {
-            return replaced.error();
-        }
-        if (*replaced) {
-            return Undo(folder, *entries, 0, leftChanged);
-        }
-    }
-    return Undo(folder, *entries, entries->size(), leftChanged);
+    return SettleHeld(folder, true);
 }
 
 std::string StoreJournalUnknownReason() {

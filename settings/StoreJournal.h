@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "common/Expected.h"
 #include "common/IoStatus.h"
 #include "fileutil/FileIo.h"
+#include "fileutil/FileLock.h"
 #include "fileutil/ProgramDir.h"
 
 namespace brevalo {
@@ -35,10 +37,18 @@ std::string KeptCopyPath(const ProgramFolder& folder, const std::string& name);
 // The names of the journal and of every kept copy, whose temporaries a killed store leaves.
 std::vector<std::string> StoreJournalFileNames(const ProgramFolder& folder);
 
-// Puts every file in place, all or none. On failure, leftChanged gets the paths that could
-// not be put back (empty when no file changed); the journal then stays for the next start.
-IoStatus CommitAsOne(const ProgramFolder& folder, std::vector<StoredFile>& files,
-                     std::vector<std::string>& leftChanged);
+// Begins a store: takes the store lock, waiting a moment while another copy of the program
+// holds it, and under it settles a store that a crash cut off (its journal would otherwise be
+// overwritten, or would undo this store at the next start). What the store reads to make its
+// files is read after this, so that another copy's store that ended meanwhile is not lost.
+// The lock is held for as long as the value lives.
+Expected<FileLock, IoError> BeginStore(const ProgramFolder& folder);
+
+// Puts every file in place, all or none, under the lock BeginStore took. On failure,
+// leftChanged gets the paths that could not be put back (empty when no file changed); the
+// journal then stays for the next start.
+IoStatus CommitAsOne(const ProgramFolder& folder, const FileLock& held,
+                     std::vector<StoredFile>& files, std::vector<std::string>& leftChanged);
 
 // At start-up, before anything is read: undoes a store that a crash interrupted (or lets it
 // stand when nothing but the journal's removal was left), and removes the copies of one that

@@ -381,16 +381,6 @@ IoStatus Store(const ProgramFolder& folder, const UserDefaults& values,
     if (leftChanged != nullptr) {
         leftChanged->clear();
     }
-    // A store a crash cut off is settled first: its journal would otherwise be overwritten.
-    if (IoStatus settled = RecoverInterruptedStore(folder); settled.failed()) {
-        return settled;
-    }
-    // A settings file that may or may not be there is neither created nor updated.
-    const Existence ini = IniExists(folder);
-    if (ini.unknown()) {
-        return ini.error();
-    }
-
     // Every new content first, so that nothing is written when one of them cannot be made.
     // A template the caller encoded already is written from its bytes, not copied.
     struct NewFile {
@@ -421,7 +411,32 @@ IoStatus Store(const ProgramFolder& folder, const UserDefaults& values,
             keys.push_back(k);
         }
     }
-    if (!keys.empty() || ini.absent()) {
+    // A settings file that may or may not be there is neither created nor updated. Nothing
+    // to write where it stands: no lock taken, no store settled.
+    if (keys.empty() && files.empty()) {
+        const Existence ini = IniExists(folder);
+        if (ini.unknown()) {
+            return ini.error();
+        }
+        if (ini.present()) {
+            return IoStatus::Success();
+        }
+    }
+    auto held = BeginStore(folder);
+    if (!held) {
+        return held.error();
+    }
+    // Under the lock: the settings file as another copy's store may have left it. Without a
+    // key to write, it is created when it is not there; with one, the read tells that.
+    bool createIni = false;
+    if (keys.empty()) {
+        const Existence ini = IniExists(folder);
+        if (ini.unknown()) {
+            return ini.error();
+        }
+        createIni = ini.absent();
+    }
+    if (!keys.empty() || createIni) {
         auto old = ReadIniBytesForUpdate(folder);
         if (!old) {
             return old.error();
@@ -432,7 +447,8 @@ IoStatus Store(const ProgramFolder& folder, const UserDefaults& values,
                                     cp932::Encode(kSettingKeys[k].name).bytes,
                                     cp932::Encode(SettingText(values, kSettingKeys[k])).bytes);
         }
-        if (updated != *old || ini.absent()) {
+        // A key set in a file that is not there (read as empty) always adds its line.
+        if (updated != *old || createIni) {
             NewFile& file = files.emplace_back();
             file.name = IniFileName(folder);
             file.owned = std::move(updated);
@@ -457,7 +473,7 @@ IoStatus Store(const ProgramFolder& folder, const UserDefaults& values,
         stored.push_back({file.name, std::move(*writer), file.unreadable});
     }
     std::vector<std::string> changed;
-    IoStatus status = CommitAsOne(folder, stored, changed);
+    IoStatus status = CommitAsOne(folder, *held, stored, changed);
     if (leftChanged != nullptr) {
         *leftChanged = std::move(changed);
     }

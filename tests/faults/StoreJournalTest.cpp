@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "faults/FaultInjector.h"
@@ -319,6 +322,28 @@ TEST_F(StoreJournal, AStartOrAStoreWhileAnotherCopyStoresLeavesThatStoreAlone) {
     for (const std::string& entry : Entries(dir)) {
         EXPECT_EQ(entry.find(".ini-lock"), std::string::npos) << entry;
     }
+}
+
+// Another copy's store that ends while this one waits for the lock is kept: the settings
+// file is read for the update only once the lock is held, never before the wait.
+TEST_F(StoreJournal, AStoreThatWaitedForAnotherCopysStoreKeepsWhatThatStoreWrote) {
+    WriteOld();
+    const LoadedDefaults loaded = Load(folder);
+    UserDefaults typed = loaded.values;
+    typed.maker = "typed";
+    auto other = FileLock::TryTake(StoreLockPath(folder));
+    ASSERT_TRUE(other && *other);
+    std::optional<IoStatus> stored;
+    std::thread store([&] { stored = Store(folder, typed, &loaded); });
+    // The other copy's store, under its lock: a count the user left as it was.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    WriteBytes(dir + "/brevalo.ini", "[DEFAULT]\r\nMAKER=old\r\nCUTLINE1=50\r\nCUTLINE2=80\r\n");
+    other->reset();
+    store.join();
+    ASSERT_TRUE(stored && stored->ok());
+    const std::string now = ReadBytes(dir + "/brevalo.ini");
+    EXPECT_NE(now.find("\r\nMAKER=typed\r\n"), std::string::npos) << now;
+    EXPECT_NE(now.find("\r\nCUTLINE1=50\r\n"), std::string::npos) << now;
 }
 
 }  // namespace
