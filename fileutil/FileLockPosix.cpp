@@ -42,9 +42,30 @@ Expected<std::optional<FileLock>, IoError> FileLock::TryTake(const std::string& 
     return MakeUnexpected(IoError{path, ReasonForErrno(EBUSY)});
 }
 
+Expected<std::optional<FileLock>, IoError> FileLock::TryTakeFolder(const std::string& dir,
+                                                                   const std::string& fallback) {
+    // No file is made or removed: a store's lock then adds nothing for the folder's flush.
+    const std::string path = dir.empty() ? std::string(".") : dir;
+    const int fd = Retrying([&] { return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (fd >= 0) {
+        if (Retrying([&] { return flock(fd, LOCK_EX | LOCK_NB); }) == 0) {
+            return std::optional<FileLock>(FileLock(std::string(), fd));
+        }
+        const int err = errno;
+        close(fd);
+        if (err == EWOULDBLOCK) {
+            return std::optional<FileLock>();
+        }
+    }
+    // NFS makes flock a record lock, which needs a file open for writing.
+    return TryTake(fallback);
+}
+
 void FileLock::Release() {
     if (m_handle >= 0) {
-        (void)unlink(m_path.c_str());  // while still held, so no taker keeps a removed file
+        if (!m_path.empty()) {
+            (void)unlink(m_path.c_str());  // while still held, so no taker keeps a removed file
+        }
         close(static_cast<int>(m_handle));
         m_handle = -1;
     }

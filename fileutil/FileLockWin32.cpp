@@ -29,6 +29,12 @@ Expected<std::optional<FileLock>, IoError> FileLock::TryTake(const std::string& 
         FileLock(path, static_cast<long long>(reinterpret_cast<std::intptr_t>(file))));
 }
 
+Expected<std::optional<FileLock>, IoError> FileLock::TryTakeFolder(const std::string& /*dir*/,
+                                                                   const std::string& fallback) {
+    // A folder opened without sharing could not even be listed by anyone else.
+    return TryTake(fallback);
+}
+
 void FileLock::Release() {
     if (m_handle != -1) {
         CloseHandle(reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(m_handle)));

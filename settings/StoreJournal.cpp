@@ -236,10 +236,9 @@ Expected<std::vector<Entry>, IoError> KeepOldContent(const ProgramFolder& folder
 // The store lock, waited for while another copy of the program holds it; no value when it
 // still does after the wait.
 Expected<std::optional<FileLock>, IoError> TakeStoreLock(const ProgramFolder& folder) {
-    const std::string path = StoreLockPath(folder);
     const auto until = std::chrono::steady_clock::now() + kStoreLockWait;
     for (;;) {
-        auto lock = FileLock::TryTake(path);
+        auto lock = TryTakeStoreLock(folder);
         if (!lock || *lock || std::chrono::steady_clock::now() >= until) {
             return lock;
         }
@@ -316,6 +315,10 @@ std::vector<std::string> StoredFileNames(const ProgramFolder& folder) {
         names.emplace_back(TemplateFileName(file));
     }
     return names;
+}
+
+Expected<std::optional<FileLock>, IoError> TryTakeStoreLock(const ProgramFolder& folder) {
+    return FileLock::TryTakeFolder(folder.dir, StoreLockPath(folder));
 }
 
 std::string StoreLockPath(const ProgramFolder& folder) {

@@ -27,8 +27,11 @@ struct StoredFile {
 
 // The files a store may write: the settings file, then the templates in kTemplateOrder.
 std::vector<std::string> StoredFileNames(const ProgramFolder& folder);
-// The lock a copy of the program holds while it stores, or undoes a store at its start:
-// ".<base>.ini-lock" in its folder. Another copy's start never undoes a store under way.
+// The lock a copy of the program holds while it stores, or undoes a store at its start: of
+// its folder (FileLock::TryTakeFolder), or where that cannot be locked of the lock file
+// ".<base>.ini-lock" in it. Another copy's start never undoes a store under way. No value
+// while another copy (or another taking in this one) holds it.
+Expected<std::optional<FileLock>, IoError> TryTakeStoreLock(const ProgramFolder& folder);
 std::string StoreLockPath(const ProgramFolder& folder);
 // The journal of the program's store: ".<base>.ini-journal" in its folder.
 std::string StoreJournalPath(const ProgramFolder& folder);

@@ -305,7 +305,7 @@ TEST_F(StoreJournal, AStartOrAStoreWhileAnotherCopyStoresLeavesThatStoreAlone) {
     ASSERT_NE(underWay, oldContents);
 
     {
-        auto held = FileLock::TryTake(StoreLockPath(folder));
+        auto held = TryTakeStoreLock(folder);
         ASSERT_TRUE(held && *held) << "the lock of a killed store is free";
         EXPECT_TRUE(RecoverInterruptedStore(folder).ok());
         EXPECT_EQ(Contents(), underWay) << "a store under way was undone by another start";
@@ -331,7 +331,7 @@ TEST_F(StoreJournal, AStoreThatWaitedForAnotherCopysStoreKeepsWhatThatStoreWrote
     const LoadedDefaults loaded = Load(folder);
     UserDefaults typed = loaded.values;
     typed.maker = "typed";
-    auto other = FileLock::TryTake(StoreLockPath(folder));
+    auto other = TryTakeStoreLock(folder);
     ASSERT_TRUE(other && *other);
     std::optional<IoStatus> stored;
     std::thread store([&] { stored = Store(folder, typed, &loaded); });
