@@ -364,6 +364,22 @@ void TakeEncodedTemplate(LoadedDefaults& before, TemplateFile file, cp932::Encod
     before.templateEncoded[i] = std::move(encoded);
 }
 
+void TakeSplicedTemplate(LoadedDefaults& before, TemplateFile file, std::string bytes,
+                         bool sameAsChecked, const std::function<std::string()>& text) {
+    const std::size_t i = Index(file);
+    if (before.templates[i].state != FileRead::State::Read || !before.checkedTemplates[i]) {
+        TakeEncodedTemplate(before, file, cp932::EncodeResult{std::move(bytes), {}}, text);
+        return;
+    }
+    if (before.checkedTemplates[i]->Unchanged().failed()) {
+        // Not what the area showed any more: the user's text goes in.
+        before.templates[i].state = FileRead::State::NotRead;
+    } else {
+        before.templateKept[i] = sameAsChecked;
+    }
+    before.templateEncoded[i] = cp932::EncodeResult{std::move(bytes), {}};
+}
+
 std::vector<TemplateFile> UnreadableTemplatesToReplace(const UserDefaults& values,
                                                        const LoadedDefaults& before) {
     std::vector<TemplateFile> files;

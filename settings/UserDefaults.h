@@ -142,6 +142,14 @@ IoStatus Store(const ProgramFolder& folder, const UserDefaults& values,
 void TakeEncodedTemplate(LoadedDefaults& before, TemplateFile file, cp932::EncodeResult encoded,
                          const std::function<std::string()>& text);
 
+// The same for bytes made from the bytes of the file as checked, with only the edited lines
+// encoded anew: exactly EncodeTemplate's for the text, with no character written as "?".
+// Whether the text differs from the file is then known (sameAsChecked: the new lines' bytes
+// are the ones they replace); only whether the file is still the one checked is looked at.
+// Without a checked file read, as TakeEncodedTemplate.
+void TakeSplicedTemplate(LoadedDefaults& before, TemplateFile file, std::string bytes,
+                         bool sameAsChecked, const std::function<std::string()>& text);
+
 // The characters CP932 cannot hold in what Store would write, each once.
 std::vector<char32_t> Unmappable(const UserDefaults& values, const LoadedDefaults* before);
 

@@ -38,6 +38,7 @@
 #include "ui/defaults/DefaultsMessages.h"
 #include "ui/defaults/DefaultsWidgets.h"
 #include "ui/defaults/DialogFocusOrder.h"
+#include "ui/defaults/TemplateBases.h"
 #include "ui/defaults/TemplatePreparation.h"
 
 namespace brevalo::ui {
@@ -115,6 +116,7 @@ Form2::Form2(ProgramFolder folder, UserPrompts& prompts, std::function<void()> o
     }
     // After the areas were given their files, so that only the user's changes count.
     m_preparation = new TemplatePreparation(m_templateAreas, this);
+    m_bases = new TemplateBases(m_templateAreas, m_loaded.checkedTemplates, this);
     MakeBareToolWindow(this);
 }
 
@@ -337,10 +339,17 @@ LoadedDefaults Form2::Baseline(const ShownDefaults& shown) {
             }
             continue;
         }
-        // Edited: encoded once, straight from the area's text, for the comparison with its
+        TextArea* area = m_templateAreas[i];
+        // Edited: its file's bytes with the edited lines written in, where that is sure.
+        if (std::optional<TemplateBases::Spliced> spliced = m_bases->TakeSpliced(i)) {
+            TakeSplicedTemplate(baseline, kTemplateOrder[i], std::move(spliced->bytes),
+                                spliced->sameAsFile,
+                                [area] { return MultiLineFromQt(area->text()); });
+            continue;
+        }
+        // Else encoded once, straight from the area's text, for the comparison with its
         // file, the question about what CP932 cannot hold and the write alike; made while
         // the user paused when no change came after, else here.
-        TextArea* area = m_templateAreas[i];
         if (std::optional<cp932::EncodeResult> prepared = m_preparation->TakeCurrent(i)) {
             TakeEncodedTemplate(baseline, kTemplateOrder[i], std::move(*prepared),
                                 [area] { return MultiLineFromQt(area->text()); });

@@ -20,6 +20,7 @@ namespace brevalo::ui {
 
 class CheckBox;
 class FixedOuterSize;
+class TemplateBases;
 class TemplatePreparation;
 class TextArea;
 
@@ -100,6 +101,7 @@ private:
     QPushButton* m_cmdCancel = nullptr;
     std::array<TextArea*, 5> m_templateAreas{};  // by kTemplateOrder
     TemplatePreparation* m_preparation = nullptr;
+    TemplateBases* m_bases = nullptr;
 };
 
 }  // namespace brevalo::ui
