@@ -1,6 +1,7 @@
 #include "settings/TemplateLines.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -43,28 +44,54 @@ bool OnlyCrLf(std::string_view bytes, std::size_t from, std::size_t end) {
     return crs == lfs;
 }
 
-// Units a text area's plain text gives back as something else, and surrogates, which no
-// CP932 character decodes to.
-bool HoldsUnitsTheAreaAlters(const char16_t* units, std::size_t size) {
-    unsigned altered = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        const unsigned u = units[i];
-        altered |= static_cast<unsigned>(u == 0x00A0) | static_cast<unsigned>((u | 1) == 0x2029) |
-                   static_cast<unsigned>((u | 1) == 0xFDD1) |
-                   static_cast<unsigned>((u & 0xF800) == 0xD800);
+// The bytes of the characters a text area's plain text gives back as others (U+00A0 as a
+// space, the separators and frame marks as line ends), where CP932 holds them: in bytes that
+// come back to themselves only these bytes stand for them.
+struct AlteredCharacters {
+    std::array<bool, 256> single{};
+    std::vector<std::string> pairs;
+
+    AlteredCharacters() {
+        for (const char* c : {"\u00A0", "\u2028", "\u2029", "\uFDD0", "\uFDD1"}) {
+            const cp932::EncodeResult bytes = cp932::Encode(c);
+            if (!bytes.unmappable.empty()) {
+                continue;
+            }
+            if (bytes.bytes.size() == 1) {
+                single[static_cast<unsigned char>(bytes.bytes[0])] = true;
+            } else {
+                pairs.push_back(bytes.bytes);
+            }
+        }
     }
-    return altered != 0;
+};
+
+// The characters in bytes that come back to themselves, or nothing when one of them is
+// altered by a text area.
+std::optional<std::size_t> Characters(std::string_view bytes, const AlteredCharacters& altered) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++characters) {
+        const std::size_t length = cp932::CharLengthAt(bytes, i);
+        if (length == 1
+                ? altered.single[static_cast<unsigned char>(bytes[i])]
+                : !altered.pairs.empty() && std::find(altered.pairs.begin(), altered.pairs.end(),
+                                                      bytes.substr(i, 2)) != altered.pairs.end()) {
+            return std::nullopt;
+        }
+        i += length;
+    }
+    return characters;
 }
 
 }  // namespace
 
-std::optional<TemplateLines> TemplateLines::OfFile(std::string bytes) {
+std::optional<TemplateLines> TemplateLines::OfFile(std::string bytes, std::size_t room) {
     if (ReadsAsUtf8(bytes)) {
         return std::nullopt;  // the area shows its UTF-8
     }
     TemplateLines lines;
+    const AlteredCharacters altered;
     cp932::Encoder encoder;
-    std::u16string units;
     std::string again;
     const std::string_view all(bytes);
     for (std::size_t at = 0; at < all.size();) {
@@ -74,25 +101,26 @@ std::optional<TemplateLines> TemplateLines::OfFile(std::string bytes) {
         if (!OnlyCrLf(all, at, end)) {
             return std::nullopt;
         }
-        units.resize(piece.size());
-        units.resize(cp932::DecodeUtf16(piece, units.data()));
-        if (HoldsUnitsTheAreaAlters(units.data(), units.size())) {
-            return std::nullopt;
-        }
+        // A piece ends just after an LF, so no character or CR LF is cut between two.
         again.clear();
-        encoder.AppendUtf16(units, again);
+        (void)AppendTemplateAsCp932(piece, false, encoder, again);
         if (again != piece) {
             return std::nullopt;  // a byte no character stands for, or one of a pair's twins
         }
+        const std::optional<std::size_t> characters = Characters(piece, altered);
+        if (!characters) {
+            return std::nullopt;
+        }
         const auto ends = static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
         lines.m_lines += ends;
-        lines.m_units += units.size() - ends;  // CR LF is one line end
+        lines.m_units += *characters - ends;  // CR LF is one line end
         at = end;
     }
     if (!encoder.TakeUnmappable().empty()) {
         return std::nullopt;
     }
     lines.m_bytes = std::move(bytes);
+    lines.m_bytes.reserve(lines.m_bytes.size() + room);
     return lines;
 }
 

@@ -18,8 +18,10 @@ public:
     // character decodes to one UTF-16 unit that encodes back to the same bytes, every line
     // end CR LF, and no character a text area's plain text turns into another (U+00A0, the
     // line and paragraph separators, U+FDD0 and U+FDD1). Then line n of the bytes is block n
-    // of a text area filled with them. Anything else gives nothing.
-    static std::optional<TemplateLines> OfFile(std::string bytes);
+    // of a text area filled with them. Anything else gives nothing. `room` more bytes are
+    // kept ready behind them, so that lines spliced in that add up to no more than that move
+    // the bytes after them within the same memory: new memory is page faults.
+    static std::optional<TemplateLines> OfFile(std::string bytes, std::size_t room = 0);
 
     // Lines, as blocks: one more than the line ends.
     std::size_t lines() const { return m_lines; }

@@ -12,6 +12,14 @@
 
 namespace brevalo::ui {
 
+namespace {
+
+// Room behind the file's bytes for what an edit adds: a paste of many lines still splices in
+// place. Memory reserved and never written costs nothing.
+constexpr std::size_t kRoom = 4u * 1024 * 1024;
+
+}  // namespace
+
 TemplateBases::TemplateBases(std::array<TextArea*, 5> areas,
                              std::array<std::optional<TemplateHandle>, 5> files, QObject* parent)
     : QObject(parent) {
@@ -54,7 +62,7 @@ void TemplateBases::StartCheck(Area& a) {
             a.check = kUnfit;
             return;
         }
-        a.lines = TemplateLines::OfFile(std::move(*bytes));
+        a.lines = TemplateLines::OfFile(std::move(*bytes), kRoom);
         a.check = a.lines ? kFit : kUnfit;
     });
 }
