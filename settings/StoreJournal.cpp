@@ -415,6 +415,10 @@ IoStatus RecoverInterruptedStore(const ProgramFolder& folder) {
     if (!*lock) {
         return IoStatus::Success();
     }
+    if ((*lock)->path() != StoreLockPath(folder)) {
+        // The folder itself is held: a lock file here is one an earlier copy's kill left.
+        (void)RemoveFile(StoreLockPath(folder));
+    }
     return SettleHeld(folder, true);
 }
 

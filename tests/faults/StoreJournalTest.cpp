@@ -324,6 +324,19 @@ TEST_F(StoreJournal, AStartOrAStoreWhileAnotherCopyStoresLeavesThatStoreAlone) {
     }
 }
 
+// A lock file that a killed store of an earlier copy left (the lock was once always a file)
+// is removed by the next start, with nothing else touched.
+TEST_F(StoreJournal, ALockFileAKilledStoreLeftGoesAtTheNextStart) {
+    WriteOld();
+    const std::vector<std::string> oldContents = Contents();
+    WriteBytes(StoreLockPath(folder), "");
+    NextStart();
+    EXPECT_EQ(Contents(), oldContents);
+    for (const std::string& entry : Entries(dir)) {
+        EXPECT_EQ(entry.find(".ini-lock"), std::string::npos) << entry;
+    }
+}
+
 // Another copy's store that ends while this one waits for the lock is kept: the settings
 // file is read for the update only once the lock is held, never before the wait.
 TEST_F(StoreJournal, AStoreThatWaitedForAnotherCopysStoreKeepsWhatThatStoreWrote) {
