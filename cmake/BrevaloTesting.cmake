@@ -16,6 +16,26 @@ if(NOT TARGET GTest::gtest OR NOT TARGET GTest::gtest_main)
 endif()
 include(GoogleTest)
 
+# The precompiled headers of the test programs (cmake/BrevaloPrecompiledHeaders.cmake):
+# GoogleTest, and for the tests on Qt its widget headers as well. Those test programs have the
+# definitions of Qt Widgets (on mingw also MINGW_HAS_SECURE_API, which the C headers read), the
+# others not, so each kind has its own. Neither has <QTest> nor Qt Test's definitions: QTest
+# reads QT_TESTCASE_BUILDDIR, which Qt Test defines per folder, and GCC takes a precompiled
+# header only where such a definition is the same.
+brevalo_pch_holder(brevalo_pch_tests
+    HEADERS ${BREVALO_PCH_STD_HEADERS} <gtest/gtest.h>
+    LIBS GTest::gtest)
+if(BREVALO_BUILD_UI)
+    brevalo_pch_holder(brevalo_pch_qt_tests
+        HEADERS ${BREVALO_PCH_STD_HEADERS} <gtest/gtest.h> ${BREVALO_PCH_QT_HEADERS}
+        LIBS GTest::gtest Qt6::Widgets)
+    # The main of the GUI tests, built once for all of them.
+    add_library(brevalo_gui_main OBJECT "${PROJECT_SOURCE_DIR}/tests/support/gui_main.cpp")
+    target_link_libraries(brevalo_gui_main PRIVATE brevalo_warnings GTest::gtest brevalo_ui_common
+                                                   Qt6::Widgets)
+    brevalo_reuse_pch(brevalo_gui_main brevalo_pch_qt_tests)
+endif()
+
 # Qt's scale factor, for the tests that run again at 120 and 144 dpi: wine keeps the QT_
 # variables of the build machine from Windows programs and hands on their WINE-prefixed forms.
 if(CMAKE_CROSSCOMPILING_EMULATOR)
@@ -56,11 +76,16 @@ function(brevalo_add_test)
         list(APPEND properties COST ${ARG_COST})
     endif()
     if(ARG_GUI)
-        target_sources(${ARG_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/gui_main.cpp")
-        target_link_libraries(${ARG_NAME} PRIVATE GTest::gtest brevalo_ui_common Qt6::Widgets Qt6::Test)
+        target_link_libraries(${ARG_NAME} PRIVATE brevalo_gui_main GTest::gtest brevalo_ui_common
+                                                  Qt6::Widgets Qt6::Test)
         list(APPEND properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     else()
         target_link_libraries(${ARG_NAME} PRIVATE GTest::gtest_main)
+    endif()
+    if(ARG_GUI OR ARG_LIBS MATCHES "(^|;)brevalo_ui_")
+        brevalo_reuse_pch(${ARG_NAME} brevalo_pch_qt_tests)
+    else()
+        brevalo_reuse_pch(${ARG_NAME} brevalo_pch_tests)
     endif()
     # NO_PRETTY_VALUES: a case is named by its own name, not by the printed bytes of its
     # parameter, which change from build to build.
