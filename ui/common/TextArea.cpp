@@ -138,18 +138,29 @@ std::unique_ptr<QTextDocument> TextArea::FreshDocument() const {
     return fresh;
 }
 
-TextArea::Content TextArea::Exchange(std::unique_ptr<QTextDocument> document, State state) {
+TextArea::Content TextArea::Exchange(Content next) {
     ++m_changes;
     // Taken first: the exchange asks the input method, which would fill what waits.
     State taken = std::exchange(m_state, State());
     taken.keptThroughReset = false;
-    Content held(ExchangeDocument(std::move(document)), std::move(taken));
-    m_state = std::move(state);
+    // Qt puts the caret of a document it is given at the start.
+    QTextCursor caret = textCursor();
+    const int shownFrom = verticalScrollBar()->value();
+    Content held(ExchangeDocument(next.m_document ? std::move(next.m_document) : FreshDocument()),
+                 std::move(taken));
+    held.m_caret = std::move(caret);
+    held.m_shownFrom = shownFrom;
+    // Before the state: placing the caret asks the input method, which would fill what waits.
+    if (!next.m_caret.isNull() && next.m_caret.document() == document()) {
+        setTextCursor(next.m_caret);
+        verticalScrollBar()->setValue(next.m_shownFrom);
+    }
+    m_state = std::move(next.m_state);
     return held;
 }
 
 TextArea::Content TextArea::takeContent() {
-    return Exchange(FreshDocument(), State());
+    return Exchange(Content(nullptr, State()));
 }
 
 void TextArea::putContent(Content content) {
@@ -160,8 +171,7 @@ TextArea::Content TextArea::exchangeContent(Content content) {
     if (!content.m_document && content.m_stillShownAt == m_changes) {  // a held text, still shown
         return content;
     }
-    Content held = Exchange(content.m_document ? std::move(content.m_document) : FreshDocument(),
-                            std::move(content.m_state));
+    Content held = Exchange(std::move(content));
     Resume();
     return held;
 }

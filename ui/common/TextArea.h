@@ -62,6 +62,9 @@ public:
         Content(std::unique_ptr<QTextDocument> document, State state);
         std::unique_ptr<QTextDocument> m_document;
         State m_state;
+        // Where the area showed its document: the caret (with its selection) and the view.
+        QTextCursor m_caret;
+        int m_shownFrom = 0;
         // Without a document: the text the area still shows while its change count is this
         // (the file's bytes in m_state make the same text again once it has changed).
         std::optional<std::uint64_t> m_stillShownAt;
@@ -173,8 +176,9 @@ private:
     std::unique_ptr<QTextDocument> ExchangeDocument(std::unique_ptr<QTextDocument> next);
     // Starts or goes on filling what waits, as setting it would.
     void Resume();
-    // The document and state in place of what the area shows, which are handed back.
-    Content Exchange(std::unique_ptr<QTextDocument> document, State state);
+    // The content (a fresh document when it holds none) in place of what the area shows,
+    // which is handed back.
+    Content Exchange(Content next);
     std::unique_ptr<QTextDocument> FreshDocument() const;
     // Keeps the document kept through a reset when source is the file it was read from,
     // still unchanged.

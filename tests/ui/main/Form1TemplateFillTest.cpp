@@ -4,6 +4,10 @@
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <cstdint>
 #include <filesystem>
@@ -375,6 +379,66 @@ TEST_F(TemplateFillTest, NewFillsAgainAnAreaTypedIntoAndUndone) {
     window->Undo();
     EXPECT_EQ(area->document(), typed);
     EXPECT_TRUE(area->document()->isRedoAvailable());
+}
+
+// Typing into a big template filled in pieces, then 新規作成: the area fills afresh from the file
+// as it is at that moment, 元に戻す brings back exactly the typed text with the caret where it
+// was, and やり直し the reset's text again, whatever became of the file in between.
+TEST_F(TemplateFillTest, NewAfterTypingIntoABigTemplateAndUndoBringsBackTheTypingAndItsCaret) {
+    const std::string big = test::NumberedLines(2'000'000);
+    std::string changed = big;
+    changed.replace(0, 3, "新");
+    const struct {
+        const char* what;
+        std::function<void(const std::string& path)> change;
+        std::string after;  // the template 新規作成 shows
+    } cases[] = {
+        {"file unchanged", [](const std::string&) {}, big},
+        {"file changed",
+         [&](const std::string&) { WriteTemplateText(TemplateFile::Install, changed); }, changed},
+        {"file removed", [](const std::string& path) { std::filesystem::remove(path); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAllTemplates();
+        WriteTemplateText(TemplateFile::Install, big);
+        Open();
+        ClickTab(2);
+        TextArea* area = Area("txtInstall");
+        ASSERT_TRUE(area->hasPendingText()) << "a big template fills in pieces";
+        area->setFocus();  // the whole text is there before a key reaches it
+        QTextCursor caret = area->textCursor();
+        caret.setPosition(area->document()->findBlockByNumber(1000).position() + 2);
+        area->setTextCursor(caret);
+        Type(area, QStringLiteral("追記"));
+        const QString typed = area->toPlainText();
+        const int typedAt = area->textCursor().position();
+        // The view scrolled on past the caret, as with the wheel.
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + 500);
+        const int shownFrom = area->verticalScrollBar()->value();
+        ASSERT_GT(shownFrom, 1000);
+        ASSERT_EQ(typed, ShownText(big).insert(typedAt - 2, QStringLiteral("追記")));
+
+        c.change(TemplatePath(folder, TemplateFile::Install));
+        prompts.AnswerNext(Answer::Yes);
+        window->NewSheet();
+        QTRY_VERIFY_WITH_TIMEOUT(!area->hasPendingText(), 20000);
+        EXPECT_EQ(area->toPlainText(), ShownText(c.after));
+
+        window->Undo();
+        EXPECT_EQ(area->toPlainText(), typed);
+        EXPECT_EQ(area->textCursor().position(), typedAt);
+        EXPECT_EQ(area->verticalScrollBar()->value(), shownFrom);
+        EXPECT_EQ(SheetOfWindow(*window).txtInstall,
+                  QString(typed).replace(u'\n', QStringLiteral("\r\n")).toStdString());
+        window->Redo();
+        QTRY_VERIFY_WITH_TIMEOUT(!area->hasPendingText(), 20000);
+        EXPECT_EQ(area->toPlainText(), ShownText(c.after));
+        EXPECT_EQ(SheetOfWindow(*window).txtInstall, c.after);
+        window->Undo();
+        EXPECT_EQ(area->toPlainText(), typed) << "the typing comes back again";
+        EXPECT_EQ(area->textCursor().position(), typedAt);
+    }
 }
 
 // Whatever meets a hidden area's text finds the template in it.
