@@ -117,6 +117,8 @@ Form2::Form2(ProgramFolder folder, UserPrompts& prompts, std::function<void()> o
     // After the areas were given their files, so that only the user's changes count.
     m_preparation = new TemplatePreparation(m_templateAreas, this);
     m_bases = new TemplateBases(m_templateAreas, m_loaded.checkedTemplates, this);
+    // What OK writes into its file's bytes needs no text taken from the area in a pause.
+    m_preparation->SetSkipped([this](std::size_t i) { return m_bases->Splices(i); });
     MakeBareToolWindow(this);
 }
 
@@ -341,7 +343,12 @@ LoadedDefaults Form2::Baseline(const ShownDefaults& shown) {
         }
         TextArea* area = m_templateAreas[i];
         // Edited: its file's bytes with the edited lines written in, where that is sure.
-        if (std::optional<TemplateBases::Spliced> spliced = m_bases->TakeSpliced(i)) {
+        // A long span prepared while the user paused is taken as prepared.
+        std::optional<TemplateBases::Spliced> spliced;
+        if (m_bases->Splices(i) || !m_preparation->Ready(i)) {
+            spliced = m_bases->TakeSpliced(i);
+        }
+        if (spliced) {
             TakeSplicedTemplate(baseline, kTemplateOrder[i], std::move(spliced->bytes),
                                 spliced->sameAsFile,
                                 [area] { return MultiLineFromQt(area->text()); });

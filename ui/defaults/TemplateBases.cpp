@@ -17,6 +17,8 @@ namespace {
 // Room behind the file's bytes for what an edit adds: a paste of many lines still splices in
 // place. Memory reserved and never written costs nothing.
 constexpr std::size_t kRoom = 4u * 1024 * 1024;
+// Past this many changed units, OK would rather take bytes prepared while the user paused.
+constexpr qsizetype kSplicedUnits = 1 << 20;
 
 }  // namespace
 
@@ -105,6 +107,12 @@ void TemplateBases::TextChanged(Area& a) {
     a.from = a.candidateAt;
     a.to = static_cast<qsizetype>(a.candidateAt) + a.candidateAdded;
     a.growth = static_cast<qsizetype>(a.candidateAdded) - a.candidateRemoved;
+}
+
+bool TemplateBases::Splices(std::size_t i) const {
+    const Area& a = m_areas[i];
+    return a.span == Span::Edited && a.check != kUnfit && a.area->document() == a.document &&
+           a.to - a.from <= kSplicedUnits;
 }
 
 std::optional<TemplateBases::Spliced> TemplateBases::TakeSpliced(std::size_t i) {

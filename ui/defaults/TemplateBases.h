@@ -32,6 +32,10 @@ public:
     // Waits for the workers.
     ~TemplateBases() override;
 
+    // Area i's edits are counted from its file's bytes, which are ready or being checked,
+    // and span few enough units that OK makes its bytes quickly.
+    bool Splices(std::size_t i) const;
+
     struct Spliced {
         std::string bytes;        // EncodeTemplateUtf16's for the area's text, nothing unmappable
         bool sameAsFile = false;  // the edited lines came back to the file's

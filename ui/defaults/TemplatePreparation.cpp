@@ -54,7 +54,7 @@ void TemplatePreparation::Start() {
             stale.push_back(std::move(m_prepared[i]->result));
             m_prepared[i].reset();
         }
-        if (m_areas[i]->edited() && !Ready(i)) {
+        if (m_areas[i]->edited() && !Ready(i) && !(m_skipped && m_skipped(i))) {
             // The text itself is taken here, on the window's thread; only encoding goes off it.
             jobs.push_back(Job{i, m_changes[i], m_areas[i]->text(), std::nullopt});
         }

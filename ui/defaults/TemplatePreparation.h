@@ -12,8 +12,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "settings/UserDefaults.h"
@@ -36,6 +38,8 @@ public:
 
     // Off, nothing more is prepared (what is ready stays usable); on by default.
     void SetEnabled(bool on) { m_enabled = on; }
+    // Area i is not prepared while skipped(i): OK makes its bytes cheaply another way.
+    void SetSkipped(std::function<bool(std::size_t)> skipped) { m_skipped = std::move(skipped); }
 
     // The bytes of area i's text as it is now, when they are ready or being made (then waited
     // for); nothing when the text changed since, or was never prepared. Handed over: a second
@@ -67,6 +71,7 @@ private:
     std::array<std::optional<Prepared>, 5> m_prepared;
     QTimer m_timer;
     bool m_enabled = true;
+    std::function<bool(std::size_t)> m_skipped;
     bool m_running = false;
     bool m_again = false;      // a change came while the worker ran
     std::uint64_t m_runs = 0;  // the worker's runs, the last one is m_jobs'

@@ -34,12 +34,26 @@ void Type(QWidget* area, const char* utf8) {
     QApplication::sendEvent(area, &release);
 }
 
+// The file's bytes: the text's CP932 with LF line ends.
+std::string OnDisk(const std::string& text) {
+    std::string bytes = Cp932(text);
+    std::string lf;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes.compare(i, 2, "\r\n") != 0) {
+            lf += bytes[i];
+        }
+    }
+    return lf;
+}
+
 class PreparedBytesTest : public Form2Test {
 protected:
     // The dialog on the インストール page with the cursor at the end of its area.
     TextArea* OpenAtInstallEnd(const std::string& text) {
         WriteIni("[DEFAULT]\r\nMAKER=x\r\n");
-        WriteBytes(Template(TemplateFile::Install), Cp932(text));
+        // With LF line ends OK cannot write the edit into the file's own bytes, so the
+        // bytes are prepared.
+        WriteBytes(Template(TemplateFile::Install), OnDisk(text));
         fs::last_write_time(Template(TemplateFile::Install), kLongAgo);
         m_stamp = fs::last_write_time(Template(TemplateFile::Install));
         Open();
@@ -122,7 +136,7 @@ TEST_F(PreparedBytesTest, AnEditUndoneLeavesTheFileUntouchedWhenPreparedBeforeOr
 
         Click("cmdOK");
         ASSERT_FALSE(m_dialog->isVisible());
-        EXPECT_EQ(ReadBytes(Template(TemplateFile::Install)), Cp932(text));
+        EXPECT_EQ(ReadBytes(Template(TemplateFile::Install)), OnDisk(text));
         EXPECT_TRUE(InstallUntouched());
     }
 }
@@ -161,7 +175,7 @@ TEST_F(PreparedBytesTest, OkOrCancelWhileTheBytesAreBeingMadeWaitsForThem) {
         ASSERT_FALSE(m_dialog->isVisible());
         m_dialog.reset();
         EXPECT_EQ(ReadBytes(Template(TemplateFile::Install)),
-                  Cp932(text + (std::string_view(button) == "cmdOK" ? "お" : "")));
+                  std::string_view(button) == "cmdOK" ? Cp932(text + "お") : OnDisk(text));
     }
 }
 
