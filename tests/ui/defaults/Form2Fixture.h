@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -78,6 +79,19 @@ protected:
         return Dir() / std::string(TemplateFileName(file));
     }
     void WriteIni(const std::string& utf8Lines) { WriteBytes(Ini(), Cp932(utf8Lines)); }
+    // A settings file and the インストール template holding bytes, dated long ago so that a
+    // rewrite shows in the file's time.
+    void WriteInstallTemplate(const std::string& bytes) {
+        WriteIni("[DEFAULT]\r\nMAKER=x\r\n");
+        const fs::path install = Template(TemplateFile::Install);
+        WriteBytes(install, bytes);
+        fs::last_write_time(install,
+                            fs::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+        m_installStamp = fs::last_write_time(install);
+    }
+    bool InstallUntouched() const {
+        return fs::last_write_time(Template(TemplateFile::Install)) == m_installStamp;
+    }
 
     ui::Form2& Open() {
         m_dialog = std::make_unique<ui::Form2>(
@@ -93,6 +107,14 @@ protected:
         W* widget = m_dialog->findChild<W*>(QString::fromLatin1(name));
         EXPECT_NE(widget, nullptr) << name;
         return widget;
+    }
+    // The open dialog's インストール page shown by a click on its tab, the focus in its area.
+    ui::TextArea* ShowInstallPage() {
+        QTabBar* bar = Get<QTabWidget>("TabStrip1")->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+        auto* area = Get<ui::TextArea>("txtInstall");
+        area->setFocus();
+        return area;
     }
     QString Line(const char* name) const { return Get<QLineEdit>(name)->text(); }
     // All the area holds, a template still waiting included.
@@ -118,6 +140,7 @@ protected:
     ScriptedPrompts m_prompts;
     int m_closings = 0;
     std::unique_ptr<ui::Form2> m_dialog;
+    fs::file_time_type m_installStamp;
 };
 
 inline constexpr const char* kAreas[] = {"txtInstall", "txtUnInstall", "txtResponsibility",

@@ -2,7 +2,6 @@
 // text they were made of, and a file whose text came back is still left alone.
 #include <QKeyEvent>
 
-#include <chrono>
 #include <string_view>
 
 #include "Form2Fixture.h"
@@ -13,8 +12,6 @@ namespace brevalo::ui {
 using namespace brevalo::test;
 
 namespace {
-
-const fs::file_time_type kLongAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
 
 // Big enough that encoding it takes the worker a while, small enough for a quick test.
 std::string Lines(std::size_t size) {
@@ -50,17 +47,11 @@ class PreparedBytesTest : public Form2Test {
 protected:
     // The dialog on the インストール page with the cursor at the end of its area.
     TextArea* OpenAtInstallEnd(const std::string& text) {
-        WriteIni("[DEFAULT]\r\nMAKER=x\r\n");
         // With LF line ends OK cannot write the edit into the file's own bytes, so the
         // bytes are prepared.
-        WriteBytes(Template(TemplateFile::Install), OnDisk(text));
-        fs::last_write_time(Template(TemplateFile::Install), kLongAgo);
-        m_stamp = fs::last_write_time(Template(TemplateFile::Install));
+        WriteInstallTemplate(OnDisk(text));
         Open();
-        QTabBar* bar = Get<QTabWidget>("TabStrip1")->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-        auto* area = Get<TextArea>("txtInstall");
-        area->setFocus();
+        TextArea* area = ShowInstallPage();
         QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
         return area;
     }
@@ -74,11 +65,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([this] { return Preparation()->Ready(0); }, 20000));
     }
     // A file written anew has the time of writing, not the one given it long ago.
-    bool InstallUntouched() const {
-        return fs::last_write_time(Template(TemplateFile::Install)) == m_stamp;
-    }
-
-    fs::file_time_type m_stamp;
 };
 
 TEST_F(PreparedBytesTest, OkWritesTheTextAsItIsNotAsItWasWhenPrepared) {

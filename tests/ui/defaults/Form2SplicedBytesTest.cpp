@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QTextBlock>
 
-#include <chrono>
 #include <functional>
 #include <string_view>
 
@@ -18,8 +17,6 @@ namespace brevalo::ui {
 using namespace brevalo::test;
 
 namespace {
-
-const fs::file_time_type kLongAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
 
 // Several of the file's 64 KiB steps, the last line without an end.
 const std::string kText = NumberedLines(300 * 1024) + "最後の行";
@@ -49,26 +46,15 @@ class SplicedBytesTest : public Form2Test {
 protected:
     // The dialog on the インストール page, its area filled whole.
     TextArea* OpenOnInstall() {
-        WriteIni("[DEFAULT]\r\nMAKER=x\r\n");
-        WriteBytes(Template(TemplateFile::Install), Cp932(kText));
-        fs::last_write_time(Template(TemplateFile::Install), kLongAgo);
-        m_stamp = fs::last_write_time(Template(TemplateFile::Install));
+        WriteInstallTemplate(Cp932(kText));
         Open();
-        QTabBar* bar = Get<QTabWidget>("TabStrip1")->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-        auto* area = Get<TextArea>("txtInstall");
-        area->setFocus();
+        TextArea* area = ShowInstallPage();
         area->materialise();
         return area;
-    }
-    bool InstallUntouched() const {
-        return fs::last_write_time(Template(TemplateFile::Install)) == m_stamp;
     }
     std::optional<std::string> Install() const {
         return ReadBytes(Template(TemplateFile::Install));
     }
-
-    fs::file_time_type m_stamp;
 };
 
 TEST_F(SplicedBytesTest, TheFileHoldsTheWholeEditedTextEncoded) {
@@ -200,9 +186,7 @@ TEST_F(SplicedBytesTest, AFileChangedOnDiskAfterTheDialogOpenedGetsTheUsersText)
                  {"after an edit undone", false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteIni("[DEFAULT]\r\nMAKER=x\r\n");
-        WriteBytes(Template(TemplateFile::Install), Cp932(kText));
-        fs::last_write_time(Template(TemplateFile::Install), kLongAgo);
+        WriteInstallTemplate(Cp932(kText));
         Open();
         const auto change = [this] {
             WriteBytes(Template(TemplateFile::Install), Cp932("よそで書き換えた\r\n"));
@@ -210,10 +194,7 @@ TEST_F(SplicedBytesTest, AFileChangedOnDiskAfterTheDialogOpenedGetsTheUsersText)
         if (c.beforeFilling) {
             change();
         }
-        QTabBar* bar = Get<QTabWidget>("TabStrip1")->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-        auto* area = Get<TextArea>("txtInstall");
-        area->setFocus();
+        TextArea* area = ShowInstallPage();
         area->materialise();
         QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
         Type(area, "b");
