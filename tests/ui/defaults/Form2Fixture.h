@@ -1,6 +1,7 @@
 #pragma once
 // A defaults dialog over a temporary program folder, shown on the offscreen platform.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -63,6 +64,15 @@ inline void WriteBytes(const fs::path& path, const std::string& bytes) {
 
 inline std::string Cp932(const std::string& utf8) {
     return cp932::Encode(utf8).bytes;
+}
+
+// A key that gives this text, as an input method's commit would for Japanese.
+inline void Type(QWidget* area, const char* utf8) {
+    const QString text = QString::fromUtf8(utf8);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(area, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(area, &release);
 }
 
 class Form2Test : public ::testing::Test {

@@ -1,6 +1,5 @@
 // An edited template area's bytes made while the user pauses: OK uses them only for the very
 // text they were made of, and a file whose text came back is still left alone.
-#include <QKeyEvent>
 
 #include <string_view>
 
@@ -20,15 +19,6 @@ std::string Lines(std::size_t size) {
         text += "インストール手順の行 " + std::to_string(line) + "\r\n";
     }
     return text;
-}
-
-// A key that gives this text, as an input method's commit would for Japanese.
-void Type(QWidget* area, const char* utf8) {
-    const QString text = QString::fromUtf8(utf8);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
-    QApplication::sendEvent(area, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
-    QApplication::sendEvent(area, &release);
 }
 
 // The file's bytes: the text's CP932 with LF line ends.

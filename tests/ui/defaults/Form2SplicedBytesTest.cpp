@@ -3,7 +3,6 @@
 // text gives, a file whose text came back is left alone, and a file changed on disk gets the
 // user's text.
 #include <QClipboard>
-#include <QKeyEvent>
 #include <QTextBlock>
 
 #include <functional>
@@ -20,14 +19,6 @@ namespace {
 
 // Several of the file's 64 KiB steps, the last line without an end.
 const std::string kText = NumberedLines(300 * 1024) + "最後の行";
-
-void Type(QWidget* area, const char* utf8) {
-    const QString text = QString::fromUtf8(utf8);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
-    QApplication::sendEvent(area, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
-    QApplication::sendEvent(area, &release);
-}
 
 void ToLine(TextArea* area, int line, int column = 0) {
     QTextCursor cursor(area->document()->findBlockByNumber(line));
