@@ -12,6 +12,9 @@
 // - First preview: five templates of that size, the preview opened until it shows its
 //   text, beside composing the same ReadMe (the sheet taken as Save takes it, then
 //   EncodeReadMe), interleaved.
+// - Snapshot while texts wait: what the draft and the preview take on the window's thread
+//   after a change (TakeSnapshot), with five texts of that size waiting in hidden areas:
+//   after 開く of a ReadMe that holds them, and while the five templates fill in pieces.
 // Ratios are medians of the per-round ratios. With "callgrind", the first preview and the
 // composing also run once each in a process of their own under valgrind's callgrind, which
 // counts the instructions inside them (the preview's background composing included).
@@ -40,10 +43,12 @@
 #include "bench/common/BenchFolder.h"
 #include "readme/ReadMeFile.h"
 #include "settings/TemplateFile.h"
+#include "ui/common/TextArea.h"
 #include "ui/main/DraftKeeper.h"
 #include "ui/main/Form1.h"
 #include "ui/main/PreviewText.h"
 #include "ui/main/PreviewWindow.h"
+#include "ui/main/SheetSnapshot.h"
 
 namespace {
 
@@ -164,6 +169,60 @@ void WriteTemplates(const fs::path& dir, std::size_t size) {
     return encoded ? encoded->bytes.size() : 0;
 }
 
+// What the draft and the preview take on the window's thread after a change while big texts
+// wait in hidden areas (TakeSnapshot; SheetOf makes the sheet on another thread): after 開く of
+// a ReadMe that holds the five texts, and while the five templates fill in pieces.
+struct SnapshotFigures {
+    double openedMs = 0;
+    double fillingMs = 0;
+};
+
+[[gnu::noinline]] brevalo::ui::SheetSnapshot TakeSnapshotTimed(const brevalo::ui::Form1& window,
+                                                               double& ms) {
+    const auto start = Clock::now();
+    brevalo::ui::SheetSnapshot snapshot = window.TakeSnapshot();
+    ms = MsSince(start);
+    return snapshot;
+}
+
+SnapshotFigures SnapshotWhileTextsWait(const brevalo::ProgramFolder& folder,
+                                       const std::string& readMe, std::size_t size) {
+    Silent prompts;
+    SnapshotFigures figures;
+    {
+        brevalo::ui::Form1 window(folder, prompts, [] { return brevalo::LocalDate{2004, 11, 30}; });
+        window.ResetSheet();
+        window.show();
+        window.OpenReadMe(readMe);
+        QCoreApplication::processEvents();
+        const auto snapshot = TakeSnapshotTimed(window, figures.openedMs);
+        if (brevalo::ui::SheetOf(snapshot).txtInstall.size() < size / 2) {
+            std::fprintf(stderr, "the snapshot after 開く lacks the opened text\n");
+            std::exit(1);
+        }
+    }
+    {
+        brevalo::ui::Form1 window(folder, prompts, [] { return brevalo::LocalDate{2004, 11, 30}; });
+        PrintEveryTemplate(window);
+        // Pages 3 and 4 shown: their four areas start filling, a piece each.
+        auto* strip = window.findChild<QTabBar*>(QStringLiteral("TabStrip1"));
+        strip->setCurrentIndex(2);
+        QCoreApplication::processEvents();
+        strip->setCurrentIndex(3);
+        auto* area = window.findChild<brevalo::ui::TextArea*>(QStringLiteral("txtRemit"));
+        const auto snapshot = TakeSnapshotTimed(window, figures.fillingMs);
+        if (!area->hasPendingText()) {
+            std::fprintf(stderr, "the templates filled before the snapshot\n");
+            std::exit(1);
+        }
+        if (brevalo::ui::SheetOf(snapshot).txtRemit.size() < size / 2) {
+            std::fprintf(stderr, "the snapshot while filling lacks the template\n");
+            std::exit(1);
+        }
+    }
+    return figures;
+}
+
 // One of the two in a process of its own, for callgrind: "compose" or "preview".
 int RunPart(const std::string& part, const fs::path& dir, std::size_t size) {
     const brevalo::ProgramFolder folder = brevalo::bench::BenchProgramFolder(dir);
@@ -270,12 +329,36 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
 
+    // A ReadMe holding the five templates' texts, to open.
+    const std::string readMe = (dir / "Opened.txt").string();
+    {
+        Silent prompts;
+        brevalo::ui::Form1 window(folder, prompts, [] { return brevalo::LocalDate{2004, 11, 30}; });
+        PrintEveryTemplate(window);
+        const auto encoded = brevalo::EncodeReadMe(window.TakeSheetForSave(), "40", "80");
+        WriteBytes(readMe, encoded->bytes);
+    }
+    std::vector<double> openedMs;
+    std::vector<double> fillingMs;
+    for (int round = 0; round < rounds; ++round) {
+        const SnapshotFigures figures = SnapshotWhileTextsWait(folder, readMe, size);
+        openedMs.push_back(figures.openedMs);
+        fillingMs.push_back(figures.fillingMs);
+        std::printf("snapshot round %d: after 開く %.1f ms, while filling %.1f ms\n", round + 1,
+                    figures.openedMs, figures.fillingMs);
+        std::fflush(stdout);
+    }
+
     std::printf(
         "\nkeys into a %.0f MB area: %.3f ms a key with draft and preview, %.3f ms "
         "without; ratio %.3f (median of rounds; worst key with them %.1f ms)\n",
         megabytes, Median(keyWith), Median(keyWithout), Median(keyRatios), Median(worstWith));
     std::printf("first preview, five %.0f MB templates: %.1f ms, composing %.1f ms; ratio %.3f\n",
                 megabytes, Median(previewMs), Median(composeMs), Median(previewRatios));
+    std::printf(
+        "the window's thread in a draft's snapshot, five %.0f MB texts waiting: after 開く "
+        "%.1f ms, while the templates fill %.1f ms (medians)\n",
+        megabytes, Median(openedMs), Median(fillingMs));
     if (argc > 3 && std::string_view(argv[3]) == "callgrind") {
         const std::string self = fs::canonical("/proc/self/exe").string();
         const std::string mb = std::to_string(megabytes);

@@ -255,8 +255,8 @@ void TextArea::setPendingText(std::shared_ptr<const std::string> owner, std::str
     Resume();
 }
 
-QString TextArea::WidgetTextOf(std::string_view bytes) const {
-    switch (m_state.pendingForm) {
+QString TextArea::WidgetTextOf(Form form, std::string_view bytes) {
+    switch (form) {
         case Form::Cp932:
             return WidgetTextOfCp932(bytes);
         case Form::Utf8Template:
@@ -267,8 +267,8 @@ QString TextArea::WidgetTextOf(std::string_view bytes) const {
     return MultiLineToQt(bytes);
 }
 
-QString TextArea::PieceText(std::string_view piece) const {
-    return m_state.pendingForm == Form::SheetText ? MultiLineToQt(piece) : WidgetTextOfCp932(piece);
+QString TextArea::PieceText(Form form, std::string_view piece) {
+    return form == Form::SheetText ? MultiLineToQt(piece) : WidgetTextOfCp932(piece);
 }
 
 void TextArea::setPendingSource(TemplateSource source,
@@ -309,7 +309,7 @@ void TextArea::Materialise(Report report) {
         const std::size_t filled = m_state.filled;
         FinishFill();
         document()->setUndoRedoEnabled(false);
-        Append(PieceText(all.substr(filled)));
+        Append(PieceText(m_state.pendingForm, all.substr(filled)));
         FinishFill();
     }
 }
@@ -367,9 +367,9 @@ void TextArea::BeginFill(Report report) {
         m_state.sourceText = all;
         m_state.filled = first;
         QTimer::singleShot(0, this, [this] { FillMore(); });
-        setPlainText(PieceText(all.substr(0, first)));
+        setPlainText(PieceText(m_state.pendingForm, all.substr(0, first)));
     } else {
-        setPlainText(WidgetTextOf(all));
+        setPlainText(WidgetTextOf(m_state.pendingForm, all));
     }
     m_filling = false;
 }
@@ -383,7 +383,7 @@ void TextArea::FillMore() {
     const std::size_t from = m_state.filled;
     const std::size_t end = PieceEnd(all, from);
     m_state.filled = end;  // before inserting, which may come back through materialise()
-    Append(PieceText(all.substr(from, end - from)));
+    Append(PieceText(m_state.pendingForm, all.substr(from, end - from)));
     if (m_state.source != source) {
         return;  // finished or replaced meanwhile
     }
@@ -428,22 +428,47 @@ void TextArea::FinishFill() {
 QString TextArea::text() {
     ReadSource(Report::Now);
     if (m_state.pending) {
-        return WidgetTextOf(m_state.pendingText);
+        return WidgetTextOf(m_state.pendingForm, m_state.pendingText);
     }
     QString shown = toPlainText();
     if (m_state.source) {
-        shown += PieceText(m_state.sourceText.substr(m_state.filled));
+        shown += PieceText(m_state.pendingForm, m_state.sourceText.substr(m_state.filled));
     }
     return shown;
 }
 
 std::string TextArea::sheetText() {
-    // Waiting bytes give the text straight away, without filling the widget to read it back.
     ReadSource(Report::Now);
-    if (m_state.pending && m_state.pendingForm != Form::SheetText) {
-        return DecodeTemplate(m_state.pendingText);
+    return textParts().SheetText();
+}
+
+TextArea::TextParts TextArea::textParts() const {
+    TextParts parts;
+    parts.m_form = m_state.pendingForm;
+    if (m_state.pending) {
+        parts.m_owner = m_state.pending;
+        parts.m_rest = m_state.pendingText;
+        parts.m_whole = true;
+        return parts;
     }
-    return MultiLineFromQt(text());
+    parts.m_shown = toPlainText();
+    if (m_state.source) {
+        parts.m_owner = m_state.source;
+        parts.m_rest = m_state.sourceText.substr(m_state.filled);
+    }
+    return parts;
+}
+
+std::string TextArea::TextParts::SheetText() const {
+    if (m_whole) {
+        // Waiting bytes give the text straight away, without making the widget's text first.
+        return m_form == Form::SheetText ? MultiLineFromQt(WidgetTextOf(m_form, m_rest))
+                                         : DecodeTemplate(m_rest);
+    }
+    if (m_owner == nullptr) {
+        return MultiLineFromQt(m_shown);
+    }
+    return MultiLineFromQt(m_shown + PieceText(m_form, m_rest));
 }
 
 void TextArea::DocumentChanged() {

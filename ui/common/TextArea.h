@@ -70,6 +70,23 @@ public:
         std::optional<std::uint64_t> m_stillShownAt;
     };
 
+    // The area's text as it stands, taken without making any of it: the document's text and
+    // the text that still waits behind it, shared with the area, not copied. sheetText() of
+    // the area then is SheetText() of it, which may run on another thread, so a draft or the
+    // preview never decodes a big waiting text on the window's thread.
+    class TextParts {
+    public:
+        std::string SheetText() const;
+
+    private:
+        friend class TextArea;
+        QString m_shown;          // the document's text
+        Bytes m_owner;            // holds what waits, when anything does
+        std::string_view m_rest;  // that, inside m_owner
+        Form m_form = Form::Cp932;
+        bool m_whole = false;  // m_rest is all of the text: nothing is in the document yet
+    };
+
     explicit TextArea(QWidget* parent = nullptr);
     ~TextArea() override;
 
@@ -130,6 +147,9 @@ public:
     QString text();
     // The same with "\r\n" line breaks, as a sheet holds it.
     std::string sheetText();
+    // The parts of that text, for an area whose source does not wait unread (waitingSource()
+    // is none): nothing is read or decoded.
+    TextParts textParts() const;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
     // Shown or painted, the area fills itself: a big template in pieces between events,
@@ -160,8 +180,8 @@ private:
     };
 
     enum class Report { Now, AfterTheEvent };
-    QString WidgetTextOf(std::string_view bytes) const;
-    QString PieceText(std::string_view piece) const;
+    static QString WidgetTextOf(Form form, std::string_view bytes);
+    static QString PieceText(Form form, std::string_view piece);
     // Reads the source that waits, if one does, into the pending bytes (a UTF-8 template
     // straight into the document), and tells its failure.
     void ReadSource(Report report);

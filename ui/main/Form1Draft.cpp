@@ -59,15 +59,16 @@ SheetSnapshot Form1::TakeSnapshot(Areas areas) const {
                 if (areas == Areas::Left) {
                     continue;
                 }
-                // A waiting source goes over as it is, as Save takes it, read on the other
-                // thread; text still waiting in another form is rare and made now.
-                if (const TemplateSource* source = area->waitingSource();
-                    source != nullptr && field.waiting != nullptr) {
-                    sheet.waiting.*field.waiting = *source;
-                } else if (area->hasPendingText()) {
-                    sheet.*text = area->sheetText();
+                // A waiting source goes over as it is, as Save takes it, and text waiting in
+                // another form as its parts: both are made on the other thread.
+                if (const TemplateSource* source = area->waitingSource(); source != nullptr) {
+                    if (field.waiting != nullptr) {
+                        sheet.waiting.*field.waiting = *source;
+                    } else {
+                        sheet.*text = area->sheetText();
+                    }
                 } else {
-                    snapshot.multiLines.emplace_back(text, area->toPlainText());
+                    snapshot.areas.emplace_back(text, area->textParts());
                 }
             } else {
                 snapshot.multiLines.emplace_back(text,

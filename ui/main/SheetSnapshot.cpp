@@ -12,6 +12,9 @@ ReadMeSheet SheetOf(SheetSnapshot snapshot) {
     for (const auto& [member, text] : snapshot.multiLines) {
         sheet.*member = MultiLineFromQt(text);
     }
+    for (const auto& [member, parts] : snapshot.areas) {
+        sheet.*member = parts.SheetText();
+    }
     return sheet;
 }
 

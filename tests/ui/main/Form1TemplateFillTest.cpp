@@ -21,7 +21,9 @@
 #include "support/SavedReadMe.h"
 #include "support/TemplateText.h"
 #include "ui/common/TextArea.h"
+#include "ui/common/TextConversion.h"
 #include "ui/defaults/DefaultsMessages.h"
+#include "ui/main/SheetSnapshot.h"
 
 namespace brevalo::ui {
 
@@ -442,6 +444,63 @@ TEST_F(TemplateFillTest, NewAfterTypingIntoABigTemplateAndUndoBringsBackTheTypin
 }
 
 // Whatever meets a hidden area's text finds the template in it.
+// The draft and the preview take the sheet while texts still wait or fill: each area's text
+// in the snapshot is the whole text it ends up showing, and the snapshot leaves it waiting.
+TEST_F(TemplateFillTest, ASnapshotWhileTextsWaitHoldsTheirWholeTextAndLeavesThemWaiting) {
+    const std::string big = test::NumberedLines(2'000'000);
+    const auto openReadMe = [this](const std::string& install) {
+        ReadMeSheet sheet = BlankSheet(kToday);
+        sheet.txtInstall = install;
+        const std::string path = PathInFolder("Opened.txt");
+        ASSERT_TRUE(SaveReadMeAt(path, sheet, "10", "12").ok());
+        window->OpenReadMe(path);
+    };
+    const auto untilAPieceMore = [this] {
+        const qsizetype first = Area("txtInstall")->toPlainText().size();
+        ASSERT_GT(first, 0);
+        while (Area("txtInstall")->toPlainText().size() == first) {
+            QCoreApplication::processEvents();
+        }
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"a big template filling in pieces",
+         [&] {
+             WriteTemplateText(TemplateFile::Install, big);
+             Open();
+             ClickTab(2);
+             untilAPieceMore();
+         }},
+        {"a template read while its page is hidden",
+         [&] {
+             Open();
+             (void)Area("txtInstall")->text();
+         }},
+        {"an opened file's text waiting", [&] { openReadMe("開いた\r\n\r\n文書の\r\n"); }},
+        {"an opened file's big text filling in pieces",
+         [&] {
+             openReadMe(big);
+             ClickTab(2);
+             untilAPieceMore();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAllTemplates();
+        Open();
+        c.act();
+        TextArea* area = Area("txtInstall");
+        ASSERT_TRUE(area->hasPendingText());
+        const ReadMeSheet taken = SheetOf(window->TakeSnapshot());
+        EXPECT_TRUE(area->hasPendingText()) << "the snapshot fills nothing";
+        area->materialise();
+        EXPECT_FALSE(taken.txtInstall.empty());
+        EXPECT_EQ(taken.txtInstall, MultiLineFromQt(area->toPlainText()));
+    }
+}
+
 TEST_F(TemplateFillTest, AnythingThatMeetsAHiddenAreasTextFindsTheTemplate) {
     const struct {
         const char* what;
