@@ -32,6 +32,14 @@ QWidget* DefaultsControl(const QWidget* window, DefaultsWindow which, const Defa
         QLatin1String(name.data(), static_cast<qsizetype>(name.size())));
 }
 
+DefaultsControls FindDefaultsControls(const QWidget* window, DefaultsWindow which) {
+    DefaultsControls controls{};
+    for (std::size_t f = 0; f < kDefaultsFields.size(); ++f) {
+        controls[f] = DefaultsControl(window, which, kDefaultsFields[f]);
+    }
+    return controls;
+}
+
 void PutDefaults(QWidget* window, DefaultsWindow which, const LoadedDefaults& loaded,
                  const std::function<void(TemplateFile, const IoError&)>& onTemplateFailure) {
     const UserDefaults& values = loaded.values;
@@ -64,10 +72,11 @@ void PutDefaults(QWidget* window, DefaultsWindow which, const LoadedDefaults& lo
     }
 }
 
-ShownDefaults TakeDefaults(QWidget* dialog, TemplateTexts texts) {
+ShownDefaults TakeDefaults(const DefaultsControls& dialog, TemplateTexts texts) {
     ShownDefaults shown;
-    for (const DefaultsField& field : kDefaultsFields) {
-        QWidget* control = DefaultsControl(dialog, DefaultsWindow::Dialog, field);
+    for (std::size_t f = 0; f < kDefaultsFields.size(); ++f) {
+        const DefaultsField& field = kDefaultsFields[f];
+        QWidget* control = dialog[f];
         switch (field.kind) {
             case DefaultsKind::Text:
                 shown.values.*field.key().text = FromQt(As<QLineEdit>(control)->text());

@@ -21,6 +21,11 @@ enum class DefaultsWindow { Dialog, Main };
 // The window's control of a field (its child of that name), or null where it has none.
 QWidget* DefaultsControl(const QWidget* window, DefaultsWindow which, const DefaultsField& field);
 
+// A window's controls of kDefaultsFields, by the table's order, found once the window is
+// built: taking what they show then finds nothing by name.
+using DefaultsControls = std::array<QWidget*, kDefaultsFields.size()>;
+DefaultsControls FindDefaultsControls(const QWidget* window, DefaultsWindow which);
+
 // Puts what Load gave into the controls: each key's text (empty when the file lacks the key),
 // each check state the box can take (any other leaves it as it is), and each template that
 // counts as read as its checked file, which the area reads when it first needs the text; a file
@@ -38,6 +43,7 @@ struct ShownDefaults {
     UserDefaults values;
     std::array<bool, 5> templateUntouched{};  // by kTemplateOrder
 };
-ShownDefaults TakeDefaults(QWidget* dialog, TemplateTexts texts = TemplateTexts::Sheet);
+ShownDefaults TakeDefaults(const DefaultsControls& dialog,
+                           TemplateTexts texts = TemplateTexts::Sheet);
 
 }  // namespace brevalo::ui

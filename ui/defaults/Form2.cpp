@@ -106,12 +106,12 @@ Form2::Form2(ProgramFolder folder, UserPrompts& prompts, std::function<void()> o
     setModal(true);
     m_outerSize = new FixedOuterSize(this, TwipsSize(kOuterWidthTwips, kOuterHeightTwips), owner);
     BuildDesign();
+    m_controls = FindDefaultsControls(this, DefaultsWindow::Dialog);
     SetFocusOrder();
     LoadDefaults();
-    for (const DefaultsField& field : kDefaultsFields) {
-        if (field.kind == DefaultsKind::Template) {
-            m_templateAreas[field.index] =
-                qobject_cast<TextArea*>(DefaultsControl(this, DefaultsWindow::Dialog, field));
+    for (std::size_t f = 0; f < kDefaultsFields.size(); ++f) {
+        if (kDefaultsFields[f].kind == DefaultsKind::Template) {
+            m_templateAreas[kDefaultsFields[f].index] = qobject_cast<TextArea*>(m_controls[f]);
         }
     }
     // After the areas were given their files, so that only the user's changes count.
@@ -269,7 +269,7 @@ void Form2::SetFocusOrder() {
 void Form2::LoadDefaults() {
     // Only the user's own edits count: setting a field from code here marks nothing.
     for (std::size_t k = 0; k < kSettingKeys.size(); ++k) {
-        QWidget* field = DefaultsControl(this, DefaultsWindow::Dialog, kDefaultsFields[k]);
+        QWidget* field = m_controls[k];
         const auto edited = [this, k] { m_keyEdited[k] = true; };
         if (auto* box = qobject_cast<QLineEdit*>(field)) {
             connect(box, &QLineEdit::textEdited, this, edited);
@@ -313,7 +313,7 @@ void Form2::SayWhichKeysAreHeld() {
         if (!m_loaded.keyHeld[k]) {
             continue;
         }
-        QWidget* field = DefaultsControl(this, DefaultsWindow::Dialog, kDefaultsFields[k]);
+        QWidget* field = m_controls[k];
         const QString why = QStringLiteral(
             "標準設定のファイルを読めなかったため、元の値はわかりません。\n"
             "この欄を変えない限り、［OK］でも書き換えません。");
@@ -393,7 +393,7 @@ void Form2::StoreAndClose() {
             return;
         }
     }
-    const ShownDefaults shown = TakeDefaults(this, TemplateTexts::None);
+    const ShownDefaults shown = TakeDefaults(m_controls, TemplateTexts::None);
     const UserDefaults& values = shown.values;
     const LoadedDefaults baseline = Baseline(shown);
     if (const std::vector<TemplateFile> unread = UnreadableTemplatesToReplace(values, baseline);

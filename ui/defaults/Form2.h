@@ -99,6 +99,7 @@ private:
     QPlainTextEdit* m_txtlblMoney2 = nullptr;
     QPushButton* m_cmdOK = nullptr;
     QPushButton* m_cmdCancel = nullptr;
+    DefaultsControls m_controls{};               // found once the dialog is built
     std::array<TextArea*, 5> m_templateAreas{};  // by kTemplateOrder
     TemplatePreparation* m_preparation = nullptr;
     TemplateBases* m_bases = nullptr;

@@ -64,7 +64,8 @@ TEST_F(DefaultsFieldsTest, BothWindowsShowEachStoredDefaultInTheControlTheTableN
     }
 
     // Given back as shown: the keys as stored, the template areas left alone without text.
-    ShownDefaults shown = TakeDefaults(m_dialog.get());
+    ShownDefaults shown =
+        TakeDefaults(FindDefaultsControls(m_dialog.get(), DefaultsWindow::Dialog));
     for (const SettingKey& key : kSettingKeys) {
         EXPECT_EQ(SettingText(shown.values, key), SettingText(stored, key)) << key.name;
     }
@@ -79,7 +80,7 @@ TEST_F(DefaultsFieldsTest, BothWindowsShowEachStoredDefaultInTheControlTheTableN
                 ->setPlainText(QString::fromStdString("新 " + std::string(field.dialogControl)));
         }
     }
-    shown = TakeDefaults(m_dialog.get());
+    shown = TakeDefaults(FindDefaultsControls(m_dialog.get(), DefaultsWindow::Dialog));
     for (const DefaultsField& field : kDefaultsFields) {
         if (field.kind == DefaultsKind::Template) {
             EXPECT_FALSE(shown.templateUntouched[field.index]);
