@@ -25,23 +25,20 @@ std::size_t PieceEnd(std::string_view bytes, std::size_t from) {
                : static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data()) + 1;
 }
 
-// Every LF has its CR before it and there are as many CRs: no lone CR or LF, which the text
-// would hold as a line end written back as CR LF.
-bool OnlyCrLf(std::string_view bytes, std::size_t from, std::size_t end) {
+// Every CR has its LF after it: a lone CR would be a line end the text area does not hold as
+// one. LFs on their own are line ends, written back as CR LF.
+bool NoLoneCr(std::string_view bytes, std::size_t from, std::size_t end) {
     const char* const begin = bytes.data();
-    const auto crs = std::count(begin + from, begin + end, '\r');
-    std::ptrdiff_t lfs = 0;
-    for (const char* at = begin + from; at != begin + end; ++at, ++lfs) {
+    for (const char* at = begin + from;; ++at) {
         at = static_cast<const char*>(
-            std::memchr(at, '\n', static_cast<std::size_t>(begin + end - at)));
+            std::memchr(at, '\r', static_cast<std::size_t>(begin + end - at)));
         if (at == nullptr) {
-            break;
+            return true;
         }
-        if (at == begin || at[-1] != '\r') {
+        if (at + 1 == begin + end || at[1] != '\n') {
             return false;
         }
     }
-    return crs == lfs;
 }
 
 // The bytes of the characters a text area's plain text gives back as others (U+00A0 as a
@@ -93,33 +90,44 @@ std::optional<TemplateLines> TemplateLines::OfFile(std::string bytes, std::size_
     const AlteredCharacters altered;
     cp932::Encoder encoder;
     std::string again;
+    // The bytes written again, from the first piece that is not written as itself on.
+    std::string rewritten;
+    bool own = true;
     const std::string_view all(bytes);
     for (std::size_t at = 0; at < all.size();) {
         const std::size_t end = PieceEnd(all, at);
         const std::string_view piece = all.substr(at, end - at);
-        lines.m_marks.push_back(Mark{lines.m_lines - 1, at});
-        if (!OnlyCrLf(all, at, end)) {
+        lines.m_marks.push_back(Mark{lines.m_lines - 1, own ? at : rewritten.size()});
+        if (!NoLoneCr(all, at, end)) {
             return std::nullopt;
         }
         // A piece ends just after an LF, so no character or CR LF is cut between two.
         again.clear();
         (void)AppendTemplateAsCp932(piece, false, encoder, again);
-        if (again != piece) {
-            return std::nullopt;  // a byte no character stands for, or one of a pair's twins
+        if (own && again != piece) {
+            // LF line ends, or one of a pair's twins: the text's bytes are no longer the
+            // file's. Most of what follows is copied, and LFs grow, so a little more room.
+            own = false;
+            rewritten.reserve(all.size() + all.size() / 16 + room);
+            rewritten.append(all.substr(0, at));
         }
-        const std::optional<std::size_t> characters = Characters(piece, altered);
+        const std::optional<std::size_t> characters = Characters(again, altered);
         if (!characters) {
             return std::nullopt;
         }
-        const auto ends = static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
+        const auto ends = static_cast<std::size_t>(std::count(again.begin(), again.end(), '\n'));
         lines.m_lines += ends;
         lines.m_units += *characters - ends;  // CR LF is one line end
+        if (!own) {
+            rewritten += again;
+        }
         at = end;
     }
     if (!encoder.TakeUnmappable().empty()) {
-        return std::nullopt;
+        return std::nullopt;  // a byte no character stands for
     }
-    lines.m_bytes = std::move(bytes);
+    lines.m_bytes = own ? std::move(bytes) : std::move(rewritten);
+    lines.m_ownBytes = own;
     lines.m_bytes.reserve(lines.m_bytes.size() + room);
     return lines;
 }
@@ -150,19 +158,38 @@ std::size_t TemplateLines::LineEnd(std::size_t line) const {
 
 std::optional<bool> TemplateLines::Splice(std::size_t first, std::size_t last,
                                           std::string_view piece) {
-    if (first > last || last >= m_lines) {
+    if (m_spliced || first > last || last >= m_lines) {
         return std::nullopt;
     }
     const std::size_t from = LineStart(first);
     const std::size_t to = LineEnd(last);
     const bool same = std::string_view(m_bytes).substr(from, to - from) == piece;
+    Undo undo{from, piece.size(), std::string(), 0, !same};
     if (!same) {
+        undo.replaced = m_bytes.substr(from, to - from);
         // In place: only the bytes after the lines move, into memory already touched.
         m_bytes.replace(from, to - from, piece);
     }
-    m_marks.clear();
-    m_lines = 0;
+    undo.size = m_bytes.size();
+    m_spliced = std::move(undo);
     return same;
+}
+
+std::string TemplateLines::TakeBytes() {
+    return std::move(m_bytes);
+}
+
+bool TemplateLines::GiveBack(std::string bytes) {
+    if (!m_spliced || bytes.size() != m_spliced->size) {
+        return false;
+    }
+    // Only the spliced lines differ from the bytes the marks were made for.
+    if (m_spliced->changed) {
+        bytes.replace(m_spliced->from, m_spliced->piece, m_spliced->replaced);
+    }
+    m_bytes = std::move(bytes);
+    m_spliced.reset();
+    return true;
 }
 
 }  // namespace brevalo

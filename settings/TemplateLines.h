@@ -1,6 +1,6 @@
 #pragma once
-// A template file's bytes that are exactly what Store would write for the text they show,
-// with their lines found again quickly, so that an edit of a few lines is written by
+// What Store would write for the text a template file shows (most often the file's own
+// bytes), with their lines found again quickly, so that an edit of a few lines is written by
 // replacing only those lines' bytes instead of encoding the whole text again.
 
 #include <cstddef>
@@ -14,12 +14,13 @@ namespace brevalo {
 
 class TemplateLines {
 public:
-    // The file's bytes as their own encoding: CP932 (not read as UTF-8) whose every
-    // character decodes to one UTF-16 unit that encodes back to the same bytes, every line
-    // end CR LF, and no character a text area's plain text turns into another (U+00A0, the
-    // line and paragraph separators, U+FDD0 and U+FDD1). Then line n of the bytes is block n
-    // of a text area filled with them. Anything else gives nothing. `room` more bytes are
-    // kept ready behind them, so that lines spliced in that add up to no more than that move
+    // The bytes Store writes for the text of a CP932 file (not read as UTF-8) whose every
+    // character decodes to one UTF-16 unit that CP932 holds, every line end CR LF or LF, and
+    // no character a text area's plain text turns into another (U+00A0, the line and
+    // paragraph separators, U+FDD0 and U+FDD1): the file's own bytes, or with LF line ends
+    // and NEC's twins of IBM's pairs those bytes written again. Then line n of the bytes is
+    // block n of a text area filled with the file. Anything else gives nothing. `room` more bytes
+    // are kept ready behind them, so that lines spliced in that add up to no more than that move
     // the bytes after them within the same memory: new memory is page faults.
     static std::optional<TemplateLines> OfFile(std::string bytes, std::size_t room = 0);
 
@@ -27,16 +28,24 @@ public:
     std::size_t lines() const { return m_lines; }
     // UTF-16 units of the text they show, a line end counted as one.
     std::size_t units() const { return m_units; }
+    // The bytes are the file's own, not its text written again.
+    bool ownBytes() const { return m_ownBytes; }
 
     // Replaces lines first..last (inclusive, with the line ends between them but not the
     // one after `last`) by `piece`, the encoding of the new lines' text without a line end
     // after it: true when the piece is exactly the bytes it replaces, nothing (and no
-    // change) when the lines are not all there. The lines are not found again after a
-    // splice: the bytes are for taking.
+    // change) when the lines are not all there, or a splice was made and not given back:
+    // the lines are then not found again, the bytes are for taking.
     std::optional<bool> Splice(std::size_t first, std::size_t last, std::string_view piece);
+    // The spliced bytes handed back unused (an OK answered No or failed) are the lines they
+    // were before the splice again, so the next edit splices too; false when they are not the
+    // bytes taken.
+    bool GiveBack(std::string bytes);
+    // Spliced, and the bytes not given back.
+    bool taken() const { return m_spliced.has_value(); }
 
     const std::string& bytes() const { return m_bytes; }
-    std::string TakeBytes() && { return std::move(m_bytes); }
+    std::string TakeBytes();
 
 private:
     struct Mark {
@@ -49,7 +58,17 @@ private:
     // Just before the line end after `line`, or the end of the bytes.
     std::size_t LineEnd(std::size_t line) const;
 
+    struct Undo {
+        std::size_t from = 0;
+        std::size_t piece = 0;  // the spliced piece's length
+        std::string replaced;   // the bytes it replaced
+        std::size_t size = 0;   // of the spliced bytes
+        bool changed = false;
+    };
+
     std::string m_bytes;
+    bool m_ownBytes = true;
+    std::optional<Undo> m_spliced;
     std::vector<Mark> m_marks;  // a line start every so many bytes, by line
     std::size_t m_lines = 1;
     std::size_t m_units = 0;

@@ -22,7 +22,8 @@ std::string WrittenAgain(std::string_view bytes) {
 }
 
 TEST(TemplateLines, TakenOnlyWhenTheBytesAreWrittenAsThemselves) {
-    enum class Expect { Lines, None, AsThePlatformRoundTrips };
+    // Lines: the file's own bytes; Rewritten: its text written again.
+    enum class Expect { Lines, Rewritten, None, AsThePlatformRoundTrips };
     const struct {
         const char* what;
         std::string bytes;
@@ -39,7 +40,9 @@ TEST(TemplateLines, TakenOnlyWhenTheBytesAreWrittenAsThemselves) {
          Expect::Lines, 2},
         {"NUL", std::string("a\0b", 3), Expect::Lines, 1},
         {"lone CR", "a\rb", Expect::None, 0},
-        {"lone LF", "a\nb", Expect::None, 0},
+        {"lone LF", "a\nb", Expect::Rewritten, 2},
+        {"LF last", "a\n", Expect::Rewritten, 2},
+        {"CR LF and LF", "a\r\nb\nc", Expect::Rewritten, 3},
         {"CR at the end", "a\r", Expect::None, 0},
         {"LF CR", "a\n\rb", Expect::None, 0},
         {"CR CR LF", "a\r\r\nb", Expect::None, 0},
@@ -47,10 +50,11 @@ TEST(TemplateLines, TakenOnlyWhenTheBytesAreWrittenAsThemselves) {
         {"lead byte before a line end", "\x88\r\nb", Expect::None, 0},
         {"lead byte without its trail", "\x88 b", Expect::None, 0},
         // 纊 as NEC's selection of IBM's extension; the encoder writes IBM's own pair.
-        {"NEC-selected twin of an IBM pair", "\xED\x40", Expect::None, 0},
+        {"NEC-selected twin of an IBM pair", "\xED\x40", Expect::Rewritten, 1},
         {"the IBM pair itself", "\xFA\x5C", Expect::Lines, 1},
         // ∵ in NEC's row 13; the encoder writes JIS's pair 0x81E6.
-        {"NEC row 13 twin", "\x87\x9A", Expect::None, 0},
+        {"NEC row 13 twin", "\x87\x9A", Expect::Rewritten, 1},
+        {"a twin after a line end, LF after", "a\r\n\x87\x9A\nb", Expect::Rewritten, 3},
         {"single 0x80", "a\x80", Expect::AsThePlatformRoundTrips, 1},
         {"single 0xA0", "a\xA0", Expect::AsThePlatformRoundTrips, 1},
         {"single 0xFD", "a\xFD", Expect::AsThePlatformRoundTrips, 1},
@@ -63,9 +67,12 @@ TEST(TemplateLines, TakenOnlyWhenTheBytesAreWrittenAsThemselves) {
         const std::optional<TemplateLines> lines = TemplateLines::OfFile(c.bytes);
         Expect expect = c.expect;
         if (expect == Expect::AsThePlatformRoundTrips) {
-            expect = WrittenAgain(c.bytes) == c.bytes ? Expect::Lines : Expect::None;
+            expect = WrittenAgain(c.bytes) == c.bytes ? Expect::Lines
+                     : EncodeTemplate(DecodeTemplate(c.bytes)).unmappable.empty()
+                         ? Expect::Rewritten
+                         : Expect::None;
         }
-        ASSERT_EQ(lines.has_value(), expect == Expect::Lines);
+        ASSERT_EQ(lines.has_value(), expect != Expect::None);
         if (lines) {
             EXPECT_EQ(lines->lines(), c.lines);
             const std::string text = DecodeTemplate(c.bytes);
@@ -76,8 +83,9 @@ TEST(TemplateLines, TakenOnlyWhenTheBytesAreWrittenAsThemselves) {
                 units += static_cast<std::size_t>(((b & 0xC0) != 0x80 && b != '\r') + (b >= 0xF0));
             }
             EXPECT_EQ(lines->units(), units);
-            EXPECT_EQ(lines->bytes(), c.bytes);
-            EXPECT_EQ(WrittenAgain(c.bytes), c.bytes);
+            EXPECT_EQ(lines->bytes(), WrittenAgain(c.bytes));
+            EXPECT_EQ(lines->ownBytes(), expect == Expect::Lines);
+            EXPECT_EQ(lines->ownBytes(), WrittenAgain(c.bytes) == c.bytes);
         }
     }
 }
@@ -85,12 +93,35 @@ TEST(TemplateLines, TakenOnlyWhenTheBytesAreWrittenAsThemselves) {
 TEST(TemplateLines, ABadByteFarIntoABigFileIsFound) {
     const std::string good = EncodeTemplate(test::NumberedLines(300 * 1024)).bytes;
     ASSERT_TRUE(TemplateLines::OfFile(good).has_value());
-    for (const std::string_view bad : {"\n", "\r", "\xED\x40", "\x88"}) {
+    for (const std::string_view bad : {"\r", "\x88"}) {
         SCOPED_TRACE(bad);
         // At a line start, so that it is no character's trail byte.
         std::string bytes = good;
         bytes.insert(bytes.rfind("\r\n", bytes.size() - 100) + 2, bad);
         EXPECT_FALSE(TemplateLines::OfFile(bytes).has_value());
+    }
+}
+
+// From the piece that holds an LF or a twin on, the text is written again; its lines are
+// found in those bytes as in the file's own.
+TEST(TemplateLines, BytesWrittenAgainFarIntoABigFileAreSplicedInto) {
+    const std::string good = EncodeTemplate(test::NumberedLines(300 * 1024)).bytes;
+    for (const std::string_view twinOrLf : {"\n", "\xED\x40", "\x87\x9A"}) {
+        SCOPED_TRACE(twinOrLf);
+        std::string bytes = good;
+        bytes.insert(bytes.rfind("\r\n", bytes.size() - 100) + 2, twinOrLf);
+        std::optional<TemplateLines> lines = TemplateLines::OfFile(bytes);
+        ASSERT_TRUE(lines.has_value());
+        EXPECT_FALSE(lines->ownBytes());
+        EXPECT_TRUE(lines->bytes() == WrittenAgain(bytes));
+        // The last lines lie past the piece written again.
+        const std::size_t last = lines->lines() - 1;
+        ASSERT_EQ(lines->Splice(last - 2, last - 1, EncodeTemplate("尾").bytes), false);
+        std::string text = DecodeTemplate(bytes);
+        const std::size_t end = text.rfind("\r\n");
+        const std::size_t start = text.rfind("\r\n", text.rfind("\r\n", end - 1) - 1) + 2;
+        text.replace(start, end - start, "尾");
+        EXPECT_TRUE(lines->bytes() == EncodeTemplate(text).bytes);
     }
 }
 
@@ -141,16 +172,28 @@ TEST(TemplateLines, LinesSplicedInAreTheWholeEditedTextEncoded) {
         {"past the first mark", &big, 2500, 2501, "中ほど\r\nを二行に\r\nして三行", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::optional<TemplateLines> lines = TemplateLines::OfFile(EncodeTemplate(*c.text).bytes);
-        ASSERT_TRUE(lines.has_value());
-        const std::optional<bool> same =
-            lines->Splice(c.first, c.last, EncodeTemplate(c.piece).bytes);
-        ASSERT_TRUE(same.has_value());
-        EXPECT_EQ(*same, c.same);
-        const std::string expected =
-            EncodeTemplate(Replaced(*c.text, c.first, c.last, c.piece)).bytes;
-        EXPECT_TRUE(lines->bytes() == expected);
+        for (const bool lf : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (lf ? ", LF line ends" : ""));
+            std::string file = EncodeTemplate(*c.text).bytes;
+            if (lf) {
+                std::string lfs;
+                for (std::size_t i = 0; i < file.size(); ++i) {
+                    if (file.compare(i, 2, "\r\n") != 0) {
+                        lfs += file[i];
+                    }
+                }
+                file = lfs;
+            }
+            std::optional<TemplateLines> lines = TemplateLines::OfFile(file);
+            ASSERT_TRUE(lines.has_value());
+            const std::optional<bool> same =
+                lines->Splice(c.first, c.last, EncodeTemplate(c.piece).bytes);
+            ASSERT_TRUE(same.has_value());
+            EXPECT_EQ(*same, c.same);
+            const std::string expected =
+                EncodeTemplate(Replaced(*c.text, c.first, c.last, c.piece)).bytes;
+            EXPECT_TRUE(lines->bytes() == expected);
+        }
     }
 }
 
@@ -173,6 +216,33 @@ TEST(TemplateLines, LinesNotThereChangeNothing) {
     // Spliced once, the lines are no longer known.
     EXPECT_FALSE(lines->Splice(0, 0, "d").has_value());
     EXPECT_EQ(lines->bytes(), "a\r\nc");
+}
+
+TEST(TemplateLines, BytesGivenBackAreTheLinesBeforeTheSplice) {
+    const std::string text = test::NumberedLines(300 * 1024) + "最後の行";
+    const std::string file = EncodeTemplate(text).bytes;
+    const struct {
+        const char* what;
+        std::size_t first;
+        std::size_t last;
+        std::string piece;
+    } cases[] = {{"grown", 2500, 2500, EncodeTemplate("長く\r\nなった\r\n行").bytes},
+                 {"shrunk", 10, 4000, "短"},
+                 {"the same", 0, 0, file.substr(0, file.find("\r\n"))}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<TemplateLines> lines = TemplateLines::OfFile(file);
+        ASSERT_TRUE(lines.has_value());
+        ASSERT_TRUE(lines->Splice(c.first, c.last, c.piece).has_value());
+        std::string taken = lines->TakeBytes();
+        EXPECT_FALSE(lines->GiveBack(taken + "x"));
+        ASSERT_TRUE(lines->GiveBack(std::move(taken)));
+        EXPECT_TRUE(lines->bytes() == file);
+        // And spliced again as the file.
+        const std::size_t last = lines->lines() - 1;
+        ASSERT_EQ(lines->Splice(last, last, EncodeTemplate("最後の行だ").bytes), false);
+        EXPECT_TRUE(lines->bytes() == EncodeTemplate(text + "だ").bytes);
+    }
 }
 
 }  // namespace

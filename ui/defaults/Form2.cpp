@@ -348,6 +348,7 @@ LoadedDefaults Form2::Baseline(const ShownDefaults& shown) {
         if (m_bases->Splices(i) || !m_preparation->Ready(i)) {
             spliced = m_bases->TakeSpliced(i);
         }
+        m_spliced[i] = spliced.has_value();
         if (spliced) {
             TakeSplicedTemplate(baseline, kTemplateOrder[i], std::move(spliced->bytes),
                                 spliced->sameAsFile,
@@ -370,6 +371,21 @@ LoadedDefaults Form2::Baseline(const ShownDefaults& shown) {
                             [&text] { return MultiLineFromQt(text); });
     }
     return baseline;
+}
+
+void Form2::GiveBack(LoadedDefaults& baseline) {
+    for (std::size_t i = 0; i < kTemplateOrder.size(); ++i) {
+        std::optional<cp932::EncodeResult>& bytes = baseline.templateEncoded[i];
+        if (!bytes) {
+            continue;
+        }
+        if (m_spliced[i]) {
+            m_bases->GiveBack(i, std::move(bytes->bytes));
+        } else {
+            m_preparation->Keep(i, std::move(*bytes));
+        }
+        bytes.reset();
+    }
 }
 
 void Form2::StoreAndClose() {
@@ -395,7 +411,7 @@ void Form2::StoreAndClose() {
     }
     const ShownDefaults shown = TakeDefaults(m_controls, TemplateTexts::None);
     const UserDefaults& values = shown.values;
-    const LoadedDefaults baseline = Baseline(shown);
+    LoadedDefaults baseline = Baseline(shown);
     if (const std::vector<TemplateFile> unread = UnreadableTemplatesToReplace(values, baseline);
         !unread.empty()) {
         std::vector<std::string> paths;
@@ -403,16 +419,19 @@ void Form2::StoreAndClose() {
             paths.push_back(TemplatePath(m_folder, file));
         }
         if (m_prompts.Ask(ReplaceUnreadableQuestion(paths)) != Answer::Yes) {
+            GiveBack(baseline);
             return;
         }
     }
     if (const std::vector<char32_t> unmappable = Unmappable(values, &baseline);
         !unmappable.empty() &&
         m_prompts.Ask(DefaultsUnmappableQuestion(unmappable)) != Answer::Yes) {
+        GiveBack(baseline);
         return;
     }
     std::vector<std::string> leftChanged;
     if (IoStatus stored = Store(m_folder, values, &baseline, &leftChanged); stored.failed()) {
+        GiveBack(baseline);
         m_prompts.Tell(StoreFailureNotice(stored.error(), leftChanged));
         return;
     }

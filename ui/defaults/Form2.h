@@ -63,6 +63,9 @@ private:
     // What OK compares with: as loaded, with the fields the user edited no longer held and
     // the template areas the user left alone kept as they are.
     LoadedDefaults Baseline(const ShownDefaults& shown);
+    // The template bytes an OK that did not close made, back to where they came from, so the
+    // next OK need not make them again.
+    void GiveBack(LoadedDefaults& baseline);
     void StoreAndClose();
     void FitOuterSize();
     void CentreOnOwner();
@@ -103,6 +106,7 @@ private:
     std::array<TextArea*, 5> m_templateAreas{};  // by kTemplateOrder
     TemplatePreparation* m_preparation = nullptr;
     TemplateBases* m_bases = nullptr;
+    std::array<bool, 5> m_spliced{};  // by kTemplateOrder: the last OK's bytes were m_bases
 };
 
 }  // namespace brevalo::ui

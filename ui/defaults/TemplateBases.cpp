@@ -111,14 +111,16 @@ void TemplateBases::TextChanged(Area& a) {
 
 bool TemplateBases::Splices(std::size_t i) const {
     const Area& a = m_areas[i];
-    return a.span == Span::Edited && a.check != kUnfit && a.area->document() == a.document &&
-           a.to - a.from <= kSplicedUnits;
+    return a.span == Span::Edited && a.check != kUnfit &&
+           (a.worker.joinable() || (a.lines && !a.lines->taken())) &&
+           a.area->document() == a.document && a.to - a.from <= kSplicedUnits;
 }
 
 std::optional<TemplateBases::Spliced> TemplateBases::TakeSpliced(std::size_t i) {
     Area& a = m_areas[i];
-    if (a.span != Span::Edited || !a.worker.joinable() || a.area->document() != a.document ||
-        a.area->hasPendingText()) {
+    // The check started when the area began filling; its worker is joined by the first OK.
+    if (a.span != Span::Edited || (!a.worker.joinable() && !a.lines) ||
+        a.area->document() != a.document || a.area->hasPendingText()) {
         return std::nullopt;
     }
     Join(a);
@@ -173,10 +175,15 @@ std::optional<TemplateBases::Spliced> TemplateBases::TakeSpliced(std::size_t i) 
     if (!same) {
         return std::nullopt;
     }
-    Spliced spliced{std::move(lines).TakeBytes(), *same};
-    a.lines.reset();
-    a.span = Span::Lost;
-    return spliced;
+    // The lines stay, spliced, until the bytes come back from an OK that did not close.
+    return Spliced{lines.TakeBytes(), *same};
+}
+
+void TemplateBases::GiveBack(std::size_t i, std::string bytes) {
+    Area& a = m_areas[i];
+    if (a.lines && !a.lines->GiveBack(std::move(bytes))) {
+        a.lines.reset();  // not the bytes taken: no base to splice into any more
+    }
 }
 
 }  // namespace brevalo::ui

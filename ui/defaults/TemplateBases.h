@@ -1,7 +1,8 @@
 #pragma once
 // What OK writes for an edited big template without encoding its whole text: the bytes of
 // the file the area was filled from, checked on a worker thread as the area starts filling
-// (TemplateLines), and the span of the document changed since the area held that file's text
+// (TemplateLines: the file's own bytes, or what its text is written as), and the span of the
+// document changed since the area held that file's text
 // whole. At OK only the lines of that span are taken from the document and encoded, and their
 // bytes replace the old lines' in the file's.
 
@@ -42,8 +43,11 @@ public:
     };
     // Area i's bytes, made so (waiting for its file's check under way); nothing when they
     // cannot be made so for sure, and then the caller encodes the text. Handed over: the
-    // file's bytes go with them.
+    // file's bytes go with them, until GiveBack.
     std::optional<Spliced> TakeSpliced(std::size_t i);
+    // The bytes TakeSpliced gave for area i, unused (the OK did not close the dialog): the
+    // file's bytes again, so that the next OK splices as the first did.
+    void GiveBack(std::size_t i, std::string bytes);
 
 private:
     enum class Span { None, Edited, Lost };

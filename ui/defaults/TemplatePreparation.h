@@ -45,6 +45,11 @@ public:
     // for); nothing when the text changed since, or was never prepared. Handed over: a second
     // call gives nothing until the area is prepared again.
     std::optional<cp932::EncodeResult> TakeCurrent(std::size_t i);
+    // Bytes made for area i's text as it is now (by an OK that did not close the dialog):
+    // the next OK takes them while no change comes after.
+    void Keep(std::size_t i, cp932::EncodeResult bytes) {
+        m_prepared[i] = Prepared{m_changes[i], std::move(bytes)};
+    }
     // Area i's bytes are ready for its text as it is now (not under way: made).
     bool Ready(std::size_t i) const { return m_prepared[i] && m_prepared[i]->tag == m_changes[i]; }
 

@@ -21,24 +21,17 @@ std::string Lines(std::size_t size) {
     return text;
 }
 
-// The file's bytes: the text's CP932 with LF line ends.
+// The file's bytes: the text in UTF-8, which the area shows decoded.
 std::string OnDisk(const std::string& text) {
-    std::string bytes = Cp932(text);
-    std::string lf;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes.compare(i, 2, "\r\n") != 0) {
-            lf += bytes[i];
-        }
-    }
-    return lf;
+    return text;
 }
 
 class PreparedBytesTest : public Form2Test {
 protected:
     // The dialog on the インストール page with the cursor at the end of its area.
     TextArea* OpenAtInstallEnd(const std::string& text) {
-        // With LF line ends OK cannot write the edit into the file's own bytes, so the
-        // bytes are prepared.
+        // A file read as UTF-8 has no bytes OK can write the edit into, so the bytes are
+        // prepared.
         WriteInstallTemplate(OnDisk(text));
         Open();
         TextArea* area = ShowInstallPage();
@@ -132,7 +125,7 @@ TEST_F(PreparedBytesTest, PreparedCharactersCp932CannotHoldAreAskedAboutAndNoWri
     EXPECT_TRUE(m_dialog->isVisible());
     EXPECT_EQ(Snapshot(), before);
 
-    // The bytes went to the first OK; the second makes its own.
+    // The bytes the first OK made serve the second.
     m_prompts.AnswerNext(Answer::Yes);
     Click("cmdOK");
     EXPECT_FALSE(m_dialog->isVisible());

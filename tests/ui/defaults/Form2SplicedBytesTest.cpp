@@ -10,6 +10,7 @@
 
 #include "Form2Fixture.h"
 #include "support/TemplateText.h"
+#include "ui/defaults/TemplateBases.h"
 
 namespace brevalo::ui {
 
@@ -33,15 +34,55 @@ std::string Encoded(const QString& text) {
         .bytes;
 }
 
+// The file's bytes as Store writes them, or in a form Store does not write: the text is
+// then written again from those bytes, and line n is still block n.
+enum class Form { Own, LfLineEnds, NecTwins };
+const Form kForms[] = {Form::Own, Form::LfLineEnds, Form::NecTwins};
+
+const char* FormName(Form form) {
+    return form == Form::Own          ? "CP932, CR LF"
+           : form == Form::LfLineEnds ? "LF line ends"
+                                      : "NEC twins";
+}
+
+std::string OnDisk(Form form) {
+    std::string bytes = Cp932(kText);
+    if (form == Form::LfLineEnds) {
+        std::string lf;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes.compare(i, 2, "\r\n") != 0) {
+                lf += bytes[i];
+            }
+        }
+        return lf;
+    }
+    if (form == Form::NecTwins) {
+        // 纊 as NEC's selection of IBM's pair, and ∵ from NEC's row 13, early and late.
+        for (const std::size_t line : {2u, 6000u}) {
+            std::size_t at = 0;
+            for (std::size_t l = 0; l < line; ++l) {
+                at = bytes.find("\r\n", at) + 2;
+            }
+            bytes.insert(at, "\xED\x40\x87\x9A");
+        }
+    }
+    return bytes;
+}
+
 class SplicedBytesTest : public Form2Test {
 protected:
     // The dialog on the インストール page, its area filled whole.
-    TextArea* OpenOnInstall() {
-        WriteInstallTemplate(Cp932(kText));
+    TextArea* OpenOnInstall(Form form = Form::Own) {
+        WriteInstallTemplate(OnDisk(form));
         Open();
         TextArea* area = ShowInstallPage();
         area->materialise();
         return area;
+    }
+    TemplateBases* Bases() const {
+        auto* bases = m_dialog->findChild<TemplateBases*>();
+        EXPECT_NE(bases, nullptr);
+        return bases;
     }
     std::optional<std::string> Install() const {
         return ReadBytes(Template(TemplateFile::Install));
@@ -122,35 +163,92 @@ TEST_F(SplicedBytesTest, TheFileHoldsTheWholeEditedTextEncoded) {
              Type(a, "残");
          }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TextArea* area = OpenOnInstall();
-        c.edit(area);
-        const QString text = area->text();
-        ASSERT_NE(text, MultiLineToQt(kText));
+    for (const Form form : kForms) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(FormName(form)) + ", " + c.what);
+            TextArea* area = OpenOnInstall(form);
+            c.edit(area);
+            const QString text = area->text();
+            ASSERT_NE(text, MultiLineToQt(kText));
+            ASSERT_TRUE(Bases()->Splices(0));
 
-        Click("cmdOK");
-        ASSERT_FALSE(m_dialog->isVisible());
-        const std::optional<std::string> written = Install();
-        ASSERT_TRUE(written.has_value());
-        EXPECT_TRUE(*written == Encoded(text));
-        EXPECT_EQ(written->size(), Encoded(text).size());
+            Click("cmdOK");
+            ASSERT_FALSE(m_dialog->isVisible());
+            const std::optional<std::string> written = Install();
+            ASSERT_TRUE(written.has_value());
+            EXPECT_TRUE(*written == Encoded(text));
+            EXPECT_EQ(written->size(), Encoded(text).size());
+        }
     }
 }
 
 TEST_F(SplicedBytesTest, AnEditUndoneLeavesTheFileUntouched) {
-    TextArea* area = OpenOnInstall();
-    ToLine(area, 100, 2);
-    Type(area, "戻");
-    QTest::keyClick(area, Qt::Key_Return);
-    QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
-    QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
-    ASSERT_EQ(area->text(), MultiLineToQt(kText));
+    for (const Form form : kForms) {
+        SCOPED_TRACE(FormName(form));
+        TextArea* area = OpenOnInstall(form);
+        ToLine(area, 100, 2);
+        Type(area, "戻");
+        QTest::keyClick(area, Qt::Key_Return);
+        QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(area->text(), QString::fromUtf8(DecodeTemplate(OnDisk(form)))
+                                    .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
-    Click("cmdOK");
-    ASSERT_FALSE(m_dialog->isVisible());
-    EXPECT_TRUE(Install() == Cp932(kText));
-    EXPECT_TRUE(InstallUntouched());
+        Click("cmdOK");
+        ASSERT_FALSE(m_dialog->isVisible());
+        EXPECT_TRUE(Install() == OnDisk(form));
+        EXPECT_TRUE(InstallUntouched());
+        m_dialog.reset();
+    }
+}
+
+// An OK that does not close leaves the file's bytes to splice into: the next OK, after more
+// typing, still writes exactly the whole text's bytes.
+TEST_F(SplicedBytesTest, AfterAnOkAnsweredNoOrFailedTheNextOkSplicesTheWholeEdit) {
+    enum class Stop { AnsweredNo, StoreFailed };
+    for (const Form form : kForms) {
+        for (const Stop stop : {Stop::AnsweredNo, Stop::StoreFailed}) {
+            SCOPED_TRACE(std::string(FormName(form)) +
+                         (stop == Stop::AnsweredNo ? ", answered No" : ", the store failed"));
+            TextArea* area = OpenOnInstall(form);
+            const int lines = area->document()->blockCount();
+            ToLine(area, lines / 2, 3);
+            Type(area, "前");
+            if (stop == Stop::AnsweredNo) {
+                // Another area's character CP932 cannot hold brings the question.
+                Get<TextArea>("txtUnInstall")->setPlainText(QStringLiteral("♥"));
+                m_prompts.AnswerNext(Answer::No);
+            } else {
+                fs::remove(Ini());
+                fs::create_directory(Ini());
+                m_prompts.AllowNotices();
+            }
+            Click("cmdOK");
+            ASSERT_TRUE(m_dialog->isVisible());
+            EXPECT_EQ(m_prompts.notices.size(), stop == Stop::StoreFailed ? 1u : 0u);
+            EXPECT_TRUE(InstallUntouched());
+            EXPECT_TRUE(Bases()->Splices(0));
+
+            // More typing, before and after the first edit.
+            ToLine(area, lines / 3);
+            QTest::keyClick(area, Qt::Key_Backspace);
+            QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
+            Type(area, "後");
+            if (stop == Stop::AnsweredNo) {
+                m_prompts.AnswerNext(Answer::Yes);
+            } else {
+                fs::remove(Ini());
+                WriteIni("[DEFAULT]\r\nMAKER=x\r\n");
+            }
+            const QString text = area->text();
+            Click("cmdOK");
+            ASSERT_FALSE(m_dialog->isVisible());
+            EXPECT_TRUE(Install() == Encoded(text));
+            m_dialog.reset();
+            m_prompts.questions.clear();
+            m_prompts.notices.clear();
+        }
+    }
 }
 
 TEST_F(SplicedBytesTest, ACharacterCp932CannotHoldIsAskedAboutAndWrittenAsTheWholeText) {
