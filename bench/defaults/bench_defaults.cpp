@@ -2,6 +2,7 @@
 // dialog over empty templates, and OK beside writing the files OK changed.
 //
 //   bench_defaults [rounds, default 5 [template MiB, default 16 [callgrind]]]
+//   bench_defaults --folder <dir> <template MiB>   (only makes the big folder, for other loops)
 //
 // Two program folders: one whose five templates are each just under the given size of
 // Japanese CP932 lines, one whose templates are empty; both hold the same settings file.
@@ -13,7 +14,9 @@
 // - OK after typing one character at the end of the big インストール area (and nothing else, so
 //   OK writes that one file), then the same write of the template file OK wrote;
 // - the same character, then 0.5 s of idle event loop (the way to the button) before OK, beside
-//   the same write, and beside that write made after the same idle pause.
+//   the same write, and beside that write made after the same idle pause;
+// - the same two OKs of インストール over a third folder whose インストール template has LF line
+//   ends (a file Store would not write as it is), beside the same write.
 // Then, interleaved round by round, a typist's keys in the big インストール area with the
 // dialog's preparation of the edited area's bytes on and off: the median and the worst key.
 // Ratios are medians of the per-round ratios. With "callgrind", each OK runs once more under
@@ -352,6 +355,12 @@ int main(int argc, char** argv) {
                                        std::string_view(argv[1]) == "--write-after-pause"));
         return 0;
     }
+    if (argc == 4 && std::string_view(argv[1]) == "--folder") {
+        brevalo::bench::PrepareProgramFolder(
+            argv[2], kIni,
+            static_cast<std::size_t>(std::clamp(std::atof(argv[3]), 0.1, 16.0) * 1024 * 1024));
+        return 0;
+    }
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const double mib = argc > 2 ? std::clamp(std::atof(argv[2]), 0.1, 16.0) : 16.0;
     const bool withCallgrind = argc > 3 && std::string_view(argv[3]) == "callgrind";
@@ -361,14 +370,24 @@ int main(int argc, char** argv) {
         fs::temp_directory_path() / ("bench_defaults_" + std::to_string(getpid()));
     const fs::path big = root / "big";
     const fs::path empty = root / "empty";
+    const fs::path lf = root / "lf";
     brevalo::bench::PrepareProgramFolder(big, kIni, templateBytes);
     brevalo::bench::PrepareProgramFolder(empty, kIni, 0);
+    brevalo::bench::PrepareProgramFolder(lf, kIni, templateBytes);
     const std::string self = argv[0];
     const std::string figures = (root / "figures.txt").string();
     const std::string ini = (big / "brevalo.ini").string();
     const std::string install =
         brevalo::TemplatePath(BenchProgramFolder(big), brevalo::TemplateFile::Install);
     const std::string installBytes = ReadBytes(install);
+    const std::string lfInstall =
+        brevalo::TemplatePath(BenchProgramFolder(lf), brevalo::TemplateFile::Install);
+    std::string lfInstallBytes;
+    for (std::size_t i = 0; i < installBytes.size(); ++i) {
+        if (installBytes.compare(i, 2, "\r\n") != 0) {
+            lfInstallBytes += installBytes[i];
+        }
+    }
 
     Pair shown{"shown, a key in 作者", {}, {}, {}};
     Pair okLine{"OK, 作者 changed", {}, {}, {}};
@@ -376,11 +395,14 @@ int main(int argc, char** argv) {
     Pair okPause{"OK, the same after a pause", {}, {}, {}};
     // The same OK beside the write made after the same idle pause.
     Pair okPausePaused{"  beside a write after a pause", {}, {}, {}};
+    Pair okAreaLf{"OK, インストール (LF) changed", {}, {}, {}};
+    Pair okPauseLf{"OK, the same (LF) after a pause", {}, {}, {}};
     // Each step starts from the same files, on disk: a write still in the page cache would
     // be flushed by the next fsync, inside the timed part.
     const auto restore = [&] {
         WriteBytes(ini, kIni);
         WriteBytes(install, installBytes);
+        WriteBytes(lfInstall, lfInstallBytes);
         ::sync();
     };
     for (int round = 0; round < rounds; ++round) {
@@ -401,6 +423,18 @@ int main(int argc, char** argv) {
         const double w4 = Figure({self, "--write-after-pause", install}, figures);
         okPause.Add(ok3, w3);
         okPausePaused.Add(ok3, w4);
+        restore();
+        const double ok5 = Figure({self, "--ok", lf.string(), "area"}, figures);
+        const double w5 = Figure({self, "--write", lfInstall}, figures);
+        okAreaLf.Add(ok5, w5);
+        restore();
+        const double ok6 = Figure({self, "--ok", lf.string(), "pause"}, figures);
+        const double w6 = Figure({self, "--write", lfInstall}, figures);
+        okPauseLf.Add(ok6, w6);
+        std::printf(
+            "round %d: LF, OK インストール %.1f / write %.1f ms; after a pause %.1f / "
+            "write %.1f ms\n",
+            round + 1, ok5, w5, ok6, w6);
         std::printf(
             "round %d: shown %.1f / %.1f ms; OK 作者 %.1f / write %.1f ms; OK "
             "インストール %.1f / write %.1f ms; after a pause %.1f / write %.1f, after the same "
@@ -427,6 +461,8 @@ int main(int argc, char** argv) {
     okArea.Print("OK", "write", "goal <= 1.2");
     okPause.Print("OK", "write", "goal <= 1.2");
     okPausePaused.Print("OK", "write", "goal <= 1.2");
+    okAreaLf.Print("OK", "write", "goal <= 1.2");
+    okPauseLf.Print("OK", "write", "goal <= 1.2");
     keyMedian.Print("on", "off", "not slowed");
     keyWorst.Print("on", "off", "not slowed");
 
@@ -453,6 +489,13 @@ int main(int argc, char** argv) {
         restore();
         const long long ok3 = Instructions({self, "--ok", big.string(), "pause"}, "*PressOk*", out);
         report("OK, after a pause", ok3, write2);
+        restore();
+        const long long ok5 = Instructions({self, "--ok", lf.string(), "area"}, "*PressOk*", out);
+        report("OK, インストール (LF) changed", ok5,
+               Instructions({self, "--write", lfInstall}, "*WriteFilesAsOkDoes*", out));
+        restore();
+        const long long ok6 = Instructions({self, "--ok", lf.string(), "pause"}, "*PressOk*", out);
+        report("OK, the same (LF) after a pause", ok6, write2);
     }
     std::error_code ignored;
     fs::remove_all(root, ignored);
