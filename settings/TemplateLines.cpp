@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -63,11 +65,34 @@ struct AlteredCharacters {
     }
 };
 
-// The characters in bytes that come back to themselves, or nothing when one of them is
-// altered by a text area.
-std::optional<std::size_t> Characters(std::string_view bytes, const AlteredCharacters& altered) {
+struct Counts {
     std::size_t characters = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++characters) {
+    std::size_t ends = 0;  // LFs
+};
+
+// The characters of bytes written as CP932 and their line ends, or nothing when one of the
+// characters is altered by a text area. Eight ASCII bytes at a time, which no altered
+// character is: a line end is one of them.
+std::optional<Counts> Count(std::string_view bytes, const AlteredCharacters& altered) {
+    constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    constexpr std::uint64_t kLfs = 0x0A0A0A0A0A0A0A0Aull;
+    Counts counts;
+    const std::size_t size = bytes.size();
+    for (std::size_t i = 0; i < size;) {
+        if (i + 8 <= size) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + i, sizeof word);
+            if ((word & kHighs) == 0) {
+                // A byte of the word is LF exactly when its high bit is clear here.
+                const std::uint64_t x = word ^ kLfs;
+                const std::uint64_t lfs = ~(((x & kLows) + kLows) | x) & kHighs;
+                counts.ends += static_cast<std::size_t>(std::popcount(lfs));
+                counts.characters += 8;
+                i += 8;
+                continue;
+            }
+        }
         const std::size_t length = cp932::CharLengthAt(bytes, i);
         if (length == 1
                 ? altered.single[static_cast<unsigned char>(bytes[i])]
@@ -75,9 +100,11 @@ std::optional<std::size_t> Characters(std::string_view bytes, const AlteredChara
                                                       bytes.substr(i, 2)) != altered.pairs.end()) {
             return std::nullopt;
         }
+        counts.ends += bytes[i] == '\n';
+        ++counts.characters;
         i += length;
     }
-    return characters;
+    return counts;
 }
 
 }  // namespace
@@ -98,12 +125,13 @@ std::optional<TemplateLines> TemplateLines::OfFile(std::string bytes, std::size_
         const std::size_t end = PieceEnd(all, at);
         const std::string_view piece = all.substr(at, end - at);
         lines.m_marks.push_back(Mark{lines.m_lines - 1, own ? at : rewritten.size()});
-        if (!NoLoneCr(all, at, end)) {
-            return std::nullopt;
-        }
         // A piece ends just after an LF, so no character or CR LF is cut between two.
         again.clear();
         (void)AppendTemplateAsCp932(piece, false, encoder, again);
+        // A piece written as itself has no lone CR: that would have become CR LF.
+        if (again != piece && !NoLoneCr(all, at, end)) {
+            return std::nullopt;
+        }
         if (own && again != piece) {
             // LF line ends, or one of a pair's twins: the text's bytes are no longer the
             // file's. Most of what follows is copied, and LFs grow, so a little more room.
@@ -111,13 +139,12 @@ std::optional<TemplateLines> TemplateLines::OfFile(std::string bytes, std::size_
             rewritten.reserve(all.size() + all.size() / 16 + room);
             rewritten.append(all.substr(0, at));
         }
-        const std::optional<std::size_t> characters = Characters(again, altered);
-        if (!characters) {
+        const std::optional<Counts> counts = Count(again, altered);
+        if (!counts) {
             return std::nullopt;
         }
-        const auto ends = static_cast<std::size_t>(std::count(again.begin(), again.end(), '\n'));
-        lines.m_lines += ends;
-        lines.m_units += *characters - ends;  // CR LF is one line end
+        lines.m_lines += counts->ends;
+        lines.m_units += counts->characters - counts->ends;  // CR LF is one line end
         if (!own) {
             rewritten += again;
         }

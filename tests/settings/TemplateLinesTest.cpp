@@ -39,6 +39,13 @@ TEST(TemplateLines, TakenOnlyWhenTheBytesAreWrittenAsThemselves) {
         {"kanji, kana, 0x5C trail, ?", "\x88\xEA\x8D\x73\x96\xDA\r\n\xB6\xC5\x95\x5C?",
          Expect::Lines, 2},
         {"NUL", std::string("a\0b", 3), Expect::Lines, 1},
+        // Runs of ASCII longer than a word, line ends inside and at their edges.
+        {"long ASCII lines", "abcdefg\r\nhijklmnopq\r\n\r\nrstuvwxyz0123456789\r\n", Expect::Lines,
+         5},
+        {"long ASCII lines, LF",
+         "abcdefg\nhijklmnopq\n\nrstuvwxyz01234567\x88\xEA"
+         "89\n",
+         Expect::Rewritten, 5},
         {"lone CR", "a\rb", Expect::None, 0},
         {"lone LF", "a\nb", Expect::Rewritten, 2},
         {"LF last", "a\n", Expect::Rewritten, 2},
