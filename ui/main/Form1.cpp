@@ -1,6 +1,7 @@
 #include "ui/main/Form1.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDate>
 #include <QFrame>
 #include <QHash>
@@ -11,7 +12,11 @@
 #include <QScreen>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
+#include <QTimer>
 #include <QWindow>
+
+#include <functional>
+#include <utility>
 
 #include "fileutil/FileRelation.h"
 #include "readme/SaveReadMe.h"
@@ -49,6 +54,54 @@ protected:
     }
 };
 
+// Runs build once the window's first frame is drawn (a zero timer from its first paint, so it
+// comes after the frame is on its way), or at once when a key, a click or the input method
+// first reaches the window, before the window handles it.
+class BeforeFirstUse : public QObject {
+public:
+    BeforeFirstUse(QWidget* window, std::function<void()> build)
+        : QObject(window), m_window(window), m_build(std::move(build)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Paint:
+                if (!m_queued && InWindow(watched)) {
+                    m_queued = true;
+                    QTimer::singleShot(0, this, [this] { m_build(); });
+                }
+                break;
+            case QEvent::ShortcutOverride:
+            case QEvent::KeyPress:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::InputMethod:
+            case QEvent::DragEnter:
+            case QEvent::Drop:
+                if (InWindow(watched)) {
+                    m_build();
+                }
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    bool InWindow(QObject* watched) const {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        return widget != nullptr && widget->window() == m_window;
+    }
+
+    QWidget* m_window;
+    std::function<void()> m_build;
+    bool m_queued = false;
+};
+
 constexpr QPoint kDisplayTwips{240, 360};
 
 // Where each panel starts: frame(0) at the display position, the others parked.
@@ -70,13 +123,15 @@ Form1::Form1(ProgramFolder folder, UserPrompts& prompts, std::function<LocalDate
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("Brevalo"));
     BuildWindow();
-    ConnectRules();
+    ConnectRules(1);
+    ConnectSoftTypeRule();
     AcceptDroppedFiles();
     KeepDrafts();
     BindKeys();
     m_focusOrder = StartupFocusOrder();
     ApplyFocusOrder(m_focusOrder);
     m_outerSize = new FixedOuterSize(this, DesignOuterSize());
+    m_buildTrigger = new BeforeFirstUse(this, [this] { EnsurePagesBuilt(); });
 }
 
 Form1::~Form1() = default;
@@ -123,10 +178,7 @@ void Form1::BuildWindow() {
                            stripArea.width(), stripArea.height() - rowHeight + overlap);
     m_tabPane->lower();
 
-    using Builder = void (Form1::*)(QWidget*);
-    const std::array<Builder, 5> builders = {&Form1::BuildPage1, &Form1::BuildPage2,
-                                             &Form1::BuildPage3, &Form1::BuildPage4,
-                                             &Form1::BuildPage5};
+    // Only page 1 is built now; the others follow the first frame (EnsurePagesBuilt).
     for (std::size_t i = 0; i < m_frames.size(); ++i) {
         auto* frame = new QFrame(client);
         frame->setObjectName(QStringLiteral("frame%1").arg(i));
@@ -136,11 +188,11 @@ void Form1::BuildWindow() {
         frame->setAutoFillBackground(false);
         const QPoint start = kPanelStartTwips[i];
         frame->setGeometry(TwipsRect(start.x(), start.y(), 7575, 4575));
-        (this->*builders[i])(frame);
         // Pages out of view are hidden, so Tab never reaches their controls.
         frame->setVisible(i == 0);
         m_frames[i] = frame;
     }
+    BuildPage1(m_frames[0]);
     m_frames[0]->raise();
 
     m_cmdPNew = MakeButton(client, "cmdPNew", QStringLiteral("新規作成"), {960, 5160, 1455, 375});
@@ -162,6 +214,39 @@ void Form1::BuildWindow() {
     connect(m_tabStrip, &QTabBar::currentChanged, this, [this](int) { SelectTab(); });
 }
 
+void Form1::BuildPages() {
+    using Builder = void (Form1::*)(QWidget*);
+    const std::array<Builder, 4> builders = {&Form1::BuildPage2, &Form1::BuildPage3,
+                                             &Form1::BuildPage4, &Form1::BuildPage5};
+    for (std::size_t i = 0; i < builders.size(); ++i) {
+        QWidget* frame = m_frames[i + 1];
+        (this->*builders[i])(frame);
+        ConnectRules(static_cast<int>(i) + 2);
+        AcceptDroppedFilesIn(frame);
+        WatchChanges(frame);
+    }
+}
+
+void Form1::EnsurePagesBuilt() {
+    if (m_pagesBuilt) {
+        return;
+    }
+    m_pagesBuilt = true;
+    // Called from the trigger's own event filter or timer: it goes once that is over.
+    m_buildTrigger->deleteLater();
+    m_buildTrigger = nullptr;
+    BuildPages();
+    if (m_heldReset) {
+        ResumeReset();
+    }
+    ApplyFocusOrder(m_focusOrder);
+}
+
+const Form1& Form1::Built() const {
+    const_cast<Form1*>(this)->EnsurePagesBuilt();
+    return *this;
+}
+
 void Form1::BindKeys() {
     F10OpensTheMenu(this);
     BindCommandKeys(this, {{QKeySequence::Save, [this] { Save(); }},
@@ -176,12 +261,14 @@ void Form1::BindKeys() {
 }
 
 void Form1::SelectTab() {
+    EnsurePagesBuilt();
     ShowPage(m_frames, m_tabStrip->currentIndex() + 1,
              TwipsPoint(kDisplayTwips.x(), kDisplayTwips.y()));
     SetTabOrder(m_tabStrip->currentIndex() + 1);
 }
 
 void Form1::SetTabOrder(int page) {
+    EnsurePagesBuilt();
     m_focusOrder = ReorderFocus(m_focusOrder, kTabStripName, PageFocusRow(page));
     ApplyFocusOrder(m_focusOrder);
 }
@@ -218,6 +305,7 @@ void Form1::ApplyFocusOrder(const FocusOrder& order) {
 }
 
 void Form1::NewSheet() {
+    EnsurePagesBuilt();
     const Question question{"新規作成", "ReadMeを新規に作成します。\r\nよろしいですか？",
                             Answer::Yes};
     if (m_prompts.Ask(question) == Answer::Yes) {
@@ -227,6 +315,7 @@ void Form1::NewSheet() {
 }
 
 void Form1::Save() {
+    EnsurePagesBuilt();
     SaveContext context{m_folder, m_prompts, [this] { return TakeSheetToSave(); }, m_lastPath,
                         // The sheet being saved stays: the dialog resets nothing.
                         [this] { return Form2::ShowModal(m_folder, m_prompts, {}, this); },
@@ -242,6 +331,7 @@ void Form1::Save() {
 }
 
 void Form1::OpenDefaults() {
+    EnsurePagesBuilt();
     Form2::ShowModal(
         m_folder, m_prompts,
         [this] {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "readme/ReadMeParse.h"
 #include "readme/ReadMeSheet.h"
 #include "readme/SheetFields.h"
+#include "settings/UserDefaults.h"
 #include "ui/common/TextArea.h"
 #include "ui/main/FocusOrder.h"
 #include "ui/main/SheetSnapshot.h"
@@ -66,6 +68,13 @@ public:
     // is not used).
     void PutSheet(const ReadMeSheet& sheet, const ReadMeFields* opened = nullptr);
 
+    // Pages 2 to 5 are built after the first frame, in the first idle moment, or before
+    // anything reaches their controls (every command and accessor here, the first key or
+    // click in the window), whichever comes first. What the start-up's reset put into them
+    // is put then, as the reset would have put it. Builds once; nothing after that.
+    void EnsurePagesBuilt();
+    bool pagesBuilt() const { return m_pagesBuilt; }
+
     // The commands, as the buttons and the menu entry run them.
     void NewSheet();
     void Save();
@@ -107,7 +116,11 @@ private:
     void BuildPage3(QWidget* panel);
     void BuildPage4(QWidget* panel);
     void BuildPage5(QWidget* panel);
-    void ConnectRules();
+    // The controls of pages 2 to 5, wired as page 1's are at construction.
+    void BuildPages();
+    // Each box's rule of the page (1 to 5), and the software type's.
+    void ConnectRules(int page);
+    void ConnectSoftTypeRule();
     void BindKeys();
     void ApplyFocusOrder(const FocusOrder& order);
 
@@ -119,8 +132,22 @@ private:
     // Save could not read the template at path: the area that waited with it is empty.
     void ForgetTemplate(const std::string& path);
     std::function<void(const IoError&)> TemplateReadFailureTeller();
+    // Which fields a put reaches: all, or those of page 1 while the other pages are not
+    // built, or those of the other pages as they are built.
+    enum class Reach { All, FirstPage, OtherPages };
+    static bool Reaches(Reach reach, int page) {
+        return reach == Reach::All || (page == 1) == (reach == Reach::FirstPage);
+    }
+    void PutFields(const ReadMeSheet& sheet, const ReadMeFields* opened, Reach reach);
+    void PutChoicesAndChecks(const ReadMeSheet& sheet, Reach reach);
     void ApplyUserDefaults();
+    void PutDefaultsInto(QWidget* root, const LoadedDefaults& loaded);
+    // The held reset put into pages 2 to 5 just built, then the sheet kept again.
+    void ResumeReset();
+    // The accessors that are const build the pages all the same: that changes no value.
+    const Form1& Built() const;
     void AcceptDroppedFiles();
+    void AcceptDroppedFilesIn(QWidget* root);
     void ForgetTyping();
     bool TypedSinceLastPut() const;
     std::vector<int> Choices() const;
@@ -137,6 +164,7 @@ private:
     // Drafts, the undo of a reset and the preview (Form1Draft.cpp).
     void BuildHistoryEntries();
     void KeepDrafts();
+    void WatchChanges(QWidget* root);
     void SheetChanged();
     bool HoldsUnsavedWork() const;
     // A sheet kept for 元に戻す or やり直し: the other fields as the widgets hold them, and each
@@ -177,6 +205,17 @@ private:
     // read, and its reset would tell of them again.
     bool m_reportUnreadableDefaults = true;
     FixedOuterSize* m_outerSize = nullptr;
+
+    bool m_pagesBuilt = false;
+    // The start-up's reset as far as it reaches pages 2 to 5, put when they are built.
+    struct HeldReset {
+        ReadMeSheet sheet;
+        std::optional<LoadedDefaults> defaults;
+    };
+    std::unique_ptr<HeldReset> m_heldReset;
+    bool m_softTypeRuleHeld = false;  // the type changed while page 4 was not built
+    QObject* m_buildTrigger = nullptr;
+    QObject* m_undoKeys = nullptr;
 
     QTabBar* m_tabStrip = nullptr;
     QWidget* m_tabPane = nullptr;

@@ -35,10 +35,11 @@ Notice DraftWriteFailureNotice(const IoError& error) {
 }  // namespace
 
 SheetSnapshot Form1::TakeSnapshot() const {
-    return TakeSnapshot(Areas::Copied);
+    return Built().TakeSnapshot(Areas::Copied);
 }
 
 SheetSnapshot Form1::TakeSnapshot(Areas areas) const {
+    Q_ASSERT(m_pagesBuilt);
     SheetSnapshot snapshot;
     ReadMeSheet& sheet = snapshot.sheet;
     for (const SheetField& field : kSheetFields) {
@@ -115,27 +116,31 @@ void Form1::KeepDrafts() {
             [this] { return TakeSnapshot(); }, [this] { return HoldsUnsavedWork(); },
             [this](const IoError& error) { m_prompts.Tell(DraftWriteFailureNotice(error)); }, this);
     }
+    m_undoKeys = new UndoKeys(this);
+    WatchChanges(this);
+}
+
+void Form1::WatchChanges(QWidget* root) {
     // Every change of any field, by the user or by code, reaches the draft and the preview;
     // only the user's own changes make the draft one to offer.
     const auto changed = [this] { SheetChanged(); };
     const auto touched = [this] { m_choiceTouched = true; };
-    auto* undoKeys = new UndoKeys(this);
-    for (QLineEdit* field : findChildren<QLineEdit*>()) {
+    for (QLineEdit* field : root->findChildren<QLineEdit*>()) {
         connect(field, &QLineEdit::textChanged, this, changed);
-        field->installEventFilter(undoKeys);
+        field->installEventFilter(m_undoKeys);
     }
-    for (QPlainTextEdit* area : findChildren<QPlainTextEdit*>()) {
+    for (QPlainTextEdit* area : root->findChildren<QPlainTextEdit*>()) {
         if (area->window() == this) {
             // The widget's signal, not the document's: 元に戻す exchanges documents.
             connect(area, &QPlainTextEdit::textChanged, this, changed);
-            area->installEventFilter(undoKeys);
+            area->installEventFilter(m_undoKeys);
         }
     }
-    for (QComboBox* list : findChildren<QComboBox*>()) {
+    for (QComboBox* list : root->findChildren<QComboBox*>()) {
         connect(list, &QComboBox::currentIndexChanged, this, changed);
         connect(list, &QComboBox::activated, this, touched);
     }
-    for (CheckBox* box : findChildren<CheckBox*>()) {
+    for (CheckBox* box : root->findChildren<CheckBox*>()) {
         connect(box, &QCheckBox::stateChanged, this, changed);
         connect(box, &QCheckBox::clicked, this, touched);
     }
@@ -169,6 +174,7 @@ void Form1::OfferDraft() {
         }
         return;
     }
+    EnsurePagesBuilt();
     // The work carries on in this copy's own draft, written at once; only then is the old
     // one kept as declined (its copy may still be running and writing it).
     RestoreSheet(scan.offer->draft.sheet);
@@ -210,6 +216,7 @@ std::vector<TextArea*> Form1::SheetAreas() const {
         if (field.kind == FieldKind::Lines || field.kind == FieldKind::Template) {
             areas.push_back(findChild<TextArea*>(
                 QLatin1String(field.name.data(), static_cast<qsizetype>(field.name.size()))));
+            Q_ASSERT(areas.back() != nullptr);
         }
     }
     return areas;
@@ -235,6 +242,7 @@ Form1::KeptSheet Form1::ExchangeKeptSheet(KeptSheet kept) {
 }
 
 void Form1::Undo() {
+    EnsurePagesBuilt();
     if (!m_undoSheet) {
         return;
     }
@@ -243,6 +251,7 @@ void Form1::Undo() {
 }
 
 void Form1::Redo() {
+    EnsurePagesBuilt();
     if (!m_redoSheet) {
         return;
     }
@@ -256,6 +265,7 @@ void Form1::UpdateHistoryEntries() {
 }
 
 void Form1::ShowPreview() {
+    EnsurePagesBuilt();
     m_preview->ShowBeside(this);
 }
 

@@ -43,7 +43,11 @@ void Form1::AcceptDroppedFiles() {
     // Text fields take drops themselves; a file is taken from them before they see it.
     setAcceptDrops(true);
     installEventFilter(this);
-    for (QWidget* child : findChildren<QWidget*>()) {
+    AcceptDroppedFilesIn(this);
+}
+
+void Form1::AcceptDroppedFilesIn(QWidget* root) {
+    for (QWidget* child : root->findChildren<QWidget*>()) {
         if (child->acceptDrops()) {
             child->installEventFilter(this);
         }
@@ -130,6 +134,7 @@ bool Form1::MayReplaceSheet() {
 }
 
 void Form1::OpenSaved() {
+    EnsurePagesBuilt();
     if (!MayReplaceSheet()) {
         return;
     }
@@ -141,6 +146,7 @@ void Form1::OpenSaved() {
 }
 
 void Form1::OpenReadMe(const std::string& path) {
+    EnsurePagesBuilt();
     if (MayReplaceSheet()) {
         OpenFile(path);
     }

@@ -22,25 +22,36 @@ namespace {
 // The page of payments (シェア・カンパ), in use only for a software type that asks for money.
 constexpr int kPaymentPage = 4;
 
+// Pages 2 to 5 are built (EnsurePagesBuilt) before anything reaches their controls.
 QWidget* Control(const QObject* window, std::string_view name) {
-    return window->findChild<QWidget*>(
+    QWidget* control = window->findChild<QWidget*>(
         QLatin1String(name.data(), static_cast<qsizetype>(name.size())));
+    Q_ASSERT(control != nullptr);
+    return control;
 }
 
 }  // namespace
 
-void Form1::ConnectRules() {
+void Form1::ConnectRules(int page) {
     for (const SheetField& field : kSheetFields) {
-        if (!field.box.empty()) {
+        if (field.page == page && !field.box.empty()) {
             auto* box = qobject_cast<CheckBox*>(Control(this, field.box));
             Q_ASSERT(box != nullptr);
             ConnectCheckRule(box, Control(this, field.name), field.boxInverted);
         }
     }
+}
+
+void Form1::ConnectSoftTypeRule() {
     connect(m_cmbSoftType, &QComboBox::currentIndexChanged, this, [this](int) { SoftTypeRule(); });
 }
 
 void Form1::SoftTypeRule() {
+    if (!m_pagesBuilt) {
+        // Only the start-up's reset gets here: the rule runs when page 4 is built.
+        m_softTypeRuleHeld = true;
+        return;
+    }
     const int index = m_cmbSoftType->currentIndex();
     const bool paid = AsksForMoney(index);
     // The texts first, then the boxes: a control disabled while it has the focus hands it on

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,10 +29,13 @@ QString Caption() {
     return QStringLiteral("Brevalo　Ver.") + QLatin1String(kVersionText);
 }
 
-// The control of a field: the window's child named after it.
+// The control of a field: the window's child named after it. Pages 2 to 5 are built
+// (EnsurePagesBuilt) before anything reaches their controls.
 QWidget* FieldControl(const QWidget* window, const SheetField& field) {
-    return window->findChild<QWidget*>(
+    QWidget* control = window->findChild<QWidget*>(
         QLatin1String(field.name.data(), static_cast<qsizetype>(field.name.size())));
+    Q_ASSERT(control != nullptr);
+    return control;
 }
 
 // The control as the kind its entry says (a test holds the table to the window).
@@ -110,34 +114,65 @@ void TakeField(QWidget* control, const SheetField& field, ReadMeSheet& sheet, bo
     }
 }
 
+}  // namespace
+
 // Each assignment runs its rule when it changes the control's value; the software-type rule
 // may rewrite txtMoney.
-void PutChoicesAndChecks(const QWidget* window, const ReadMeSheet& sheet) {
+void Form1::PutChoicesAndChecks(const ReadMeSheet& sheet, Reach reach) {
     for (const FieldKind kind : {FieldKind::Choice, FieldKind::Check}) {
         for (const SheetField& field : kSheetFields) {
-            if (field.kind == kind) {
-                PutField(FieldControl(window, field), field, sheet);
+            if (field.kind == kind && Reaches(reach, field.page)) {
+                PutField(FieldControl(this, field), field, sheet);
             }
+        }
+        // The type was put before page 4 was built: its rule reaches it now, where it would
+        // have run, after the texts and before the boxes.
+        if (kind == FieldKind::Choice && reach == Reach::OtherPages &&
+            std::exchange(m_softTypeRuleHeld, false)) {
+            SoftTypeRule();
         }
     }
 }
 
-}  // namespace
-
 void Form1::ResetSheet() {
-    PutSheet(BlankSheet(m_today()));
+    // Only the start-up's reset is held for pages 2 to 5; another finds them built.
+    if (m_heldReset) {
+        EnsurePagesBuilt();
+    }
+    const Reach reach = m_pagesBuilt ? Reach::All : Reach::FirstPage;
+    ReadMeSheet blank = BlankSheet(m_today());
+    PutFields(blank, nullptr, reach);
+    if (!m_pagesBuilt) {
+        m_heldReset = std::make_unique<HeldReset>(HeldReset{std::move(blank), std::nullopt});
+    }
     ApplyOuterSize();
     setWindowTitle(Caption());
     const Existence settings = IniExists(m_folder);
     if (settings.present()) {
         ApplyUserDefaults();
     } else {
-        EndReset();
+        if (m_pagesBuilt) {
+            EndReset();
+        }
         if (settings.unknown() && m_folder.found && m_reportUnreadableDefaults) {
             // Perhaps there: the sheet stays blank, and the user hears which file and why.
             m_prompts.Tell(SettingsUncheckedNotice(settings.error()));
         }
     }
+    KeepSheet();
+}
+
+void Form1::ResumeReset() {
+    const std::unique_ptr<HeldReset> held = std::move(m_heldReset);
+    PutFields(held->sheet, nullptr, Reach::OtherPages);
+    if (held->defaults) {
+        for (std::size_t i = 1; i < m_frames.size(); ++i) {
+            PutDefaultsInto(m_frames[i], *held->defaults);
+        }
+    }
+    EndReset();
+    // Nothing could change since the reset (anything that would have built the pages first):
+    // the sheet as it stands is the one the reset kept.
     KeepSheet();
 }
 
@@ -148,8 +183,13 @@ void Form1::EndReset() {
 }
 
 void Form1::PutSheet(const ReadMeSheet& sheet, const ReadMeFields* opened) {
+    EnsurePagesBuilt();
+    PutFields(sheet, opened, Reach::All);
+}
+
+void Form1::PutFields(const ReadMeSheet& sheet, const ReadMeFields* opened, Reach reach) {
     for (const SheetField& field : kSheetFields) {
-        if (!IsText(field.kind)) {
+        if (!IsText(field.kind) || !Reaches(reach, field.page)) {
             continue;
         }
         QWidget* control = FieldControl(this, field);
@@ -170,7 +210,7 @@ void Form1::PutSheet(const ReadMeSheet& sheet, const ReadMeFields* opened) {
         }
         PutField(control, field, sheet);
     }
-    PutChoicesAndChecks(this, sheet);
+    PutChoicesAndChecks(sheet, reach);
 }
 
 void Form1::PutSheetAroundAreas(const ReadMeSheet& sheet) {
@@ -179,21 +219,32 @@ void Form1::PutSheetAroundAreas(const ReadMeSheet& sheet) {
             PutField(FieldControl(this, field), field, sheet);
         }
     }
-    PutChoicesAndChecks(this, sheet);
+    PutChoicesAndChecks(sheet, Reach::All);
 }
 
 void Form1::ApplyUserDefaults() {
     // The templates are only checked now; an area reads its file when it first needs the text.
-    const LoadedDefaults loaded = Load(m_folder, TemplateForm::Checked);
-    PutDefaults(this, DefaultsWindow::Main, loaded,
+    LoadedDefaults loaded = Load(m_folder, TemplateForm::Checked);
+    // Page 1's controls are all in its panel; the other pages get theirs when built.
+    PutDefaultsInto(m_pagesBuilt ? static_cast<QWidget*>(this) : m_frames[0], loaded);
+    if (m_pagesBuilt) {
+        EndReset();
+    }
+    const std::vector<IoError> failures = loaded.ReadFailures();
+    // Held before the notice: its message box may give the pages their idle moment.
+    if (m_heldReset) {
+        m_heldReset->defaults = std::move(loaded);
+    }
+    if (!failures.empty() && m_reportUnreadableDefaults) {
+        m_prompts.Tell(UnreadableDefaultsNotice(failures));
+    }
+}
+
+void Form1::PutDefaultsInto(QWidget* root, const LoadedDefaults& loaded) {
+    PutDefaults(root, DefaultsWindow::Main, loaded,
                 [tell = TemplateReadFailureTeller()](TemplateFile, const IoError& failure) {
                     tell(failure);
                 });
-    EndReset();
-    if (const std::vector<IoError> failures = loaded.ReadFailures();
-        !failures.empty() && m_reportUnreadableDefaults) {
-        m_prompts.Tell(UnreadableDefaultsNotice(failures));
-    }
 }
 
 std::function<void(const IoError&)> Form1::TemplateReadFailureTeller() {
@@ -227,12 +278,12 @@ Expected<ReadMeSheet, IoError> Form1::TakeSheetWithSources(bool checked) const {
 }
 
 ReadMeSheet Form1::TakeSheetForSave() const {
-    return std::move(TakeSheetWithSources(false)).value();
+    return std::move(Built().TakeSheetWithSources(false)).value();
 }
 
 Expected<ReadMeSheet, IoError> Form1::TakeSheetToSave() const {
     // A waiting template whose file is no longer what the reset checked stops Save.
-    return TakeSheetWithSources(true);
+    return Built().TakeSheetWithSources(true);
 }
 
 void Form1::ForgetTemplate(const std::string& path) {

@@ -54,6 +54,7 @@ TEST_F(DefaultsFieldsTest, BothWindowsShowEachStoredDefaultInTheControlTheTableN
 
     Form1 window(m_folder, m_prompts, [] { return LocalDate{2004, 11, 30}; });
     window.ResetSheet();
+    window.EnsurePagesBuilt();  // what the reset held for them
     Open();
     for (const DefaultsField& field : kDefaultsFields) {
         SCOPED_TRACE(std::string(field.dialogControl));

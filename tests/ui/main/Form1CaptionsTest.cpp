@@ -33,6 +33,7 @@ TEST_P(CaptionsTest, EveryCaptionShowsWholeBesideItsField) {
 TEST_P(CaptionsTest, APageFirstShownIsFittedAsAtOnce) {
     Open();
     ui::Form1 atOnce(folder, prompts, [] { return kToday; });
+    atOnce.EnsurePagesBuilt();
     for (int page = 1; page < 5; ++page) {
         ClickTab(page);
         auto* frame = atOnce.findChild<QWidget*>(QStringLiteral("frame%1").arg(page));

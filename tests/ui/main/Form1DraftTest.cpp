@@ -70,6 +70,7 @@ protected:
         window = std::make_unique<Form1>(folder, prompts, [] { return kToday; });
         window->Startup();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        WaitForPages();
         return *window;
     }
 

@@ -115,14 +115,21 @@ protected:
         return entries;
     }
 
-    // Creates the window, resets it and shows it (the start-up without its dialog).
+    // Creates the window, resets it and shows it (the start-up without its dialog), until the
+    // idle moment after its first frame has built pages 2 to 5, as a user finds it.
     ui::Form1& Open() {
         window = std::make_unique<ui::Form1>(folder, prompts, [] { return kToday; });
         window->ResetSheet();
         window->show();
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        WaitForPages();
         return *window;
+    }
+
+    void WaitForPages() {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return window->pagesBuilt(); }))
+            << "pages 2 to 5 were not built after the first frame";
     }
 
     template <typename T = QWidget>
