@@ -107,12 +107,27 @@ std::optional<Counts> Count(std::string_view bytes, const AlteredCharacters& alt
     return counts;
 }
 
+// The CP932 of a piece of a UTF-8 template's text, every line end CR LF: the piece holds no
+// lone CR, and ends just after an LF, so no character is cut.
+void AppendUtf8Lines(std::string_view piece, cp932::Encoder& encoder, std::string& out) {
+    for (std::size_t at = 0; at < piece.size();) {
+        const std::size_t lf = piece.find('\n', at);
+        const std::size_t end = lf == std::string_view::npos ? piece.size() : lf;
+        const std::size_t run = end > at && piece[end - 1] == '\r' ? end - 1 : end;
+        encoder.Append(piece.substr(at, run - at), out);
+        if (lf == std::string_view::npos) {
+            break;
+        }
+        out += "\r\n";
+        at = lf + 1;
+    }
+}
+
 }  // namespace
 
 std::optional<TemplateLines> TemplateLines::OfFile(std::string bytes, std::size_t room) {
-    if (ReadsAsUtf8(bytes)) {
-        return std::nullopt;  // the area shows its UTF-8
-    }
+    // The area shows a UTF-8 file's text as UTF-8.
+    const bool utf8 = ReadsAsUtf8(bytes);
     TemplateLines lines;
     const AlteredCharacters altered;
     cp932::Encoder encoder;
@@ -127,14 +142,18 @@ std::optional<TemplateLines> TemplateLines::OfFile(std::string bytes, std::size_
         lines.m_marks.push_back(Mark{lines.m_lines - 1, own ? at : rewritten.size()});
         // A piece ends just after an LF, so no character or CR LF is cut between two.
         again.clear();
-        (void)AppendTemplateAsCp932(piece, false, encoder, again);
-        // A piece written as itself has no lone CR: that would have become CR LF.
-        if (again != piece && !NoLoneCr(all, at, end)) {
+        if (utf8) {
+            AppendUtf8Lines(piece, encoder, again);
+        } else {
+            (void)AppendTemplateAsCp932(piece, false, encoder, again);
+        }
+        // A CP932 piece written as itself has no lone CR: that would have become CR LF.
+        if ((utf8 || again != piece) && !NoLoneCr(all, at, end)) {
             return std::nullopt;
         }
         if (own && again != piece) {
-            // LF line ends, or one of a pair's twins: the text's bytes are no longer the
-            // file's. Most of what follows is copied, and LFs grow, so a little more room.
+            // LF line ends, one of a pair's twins or UTF-8: the text's bytes are no longer
+            // the file's. Most of what follows is copied, and LFs grow, so a little more room.
             own = false;
             rewritten.reserve(all.size() + all.size() / 16 + room);
             rewritten.append(all.substr(0, at));

@@ -14,13 +14,13 @@ namespace brevalo {
 
 class TemplateLines {
 public:
-    // The bytes Store writes for the text of a CP932 file (not read as UTF-8) whose every
-    // character decodes to one UTF-16 unit that CP932 holds, every line end CR LF or LF, and
-    // no character a text area's plain text turns into another (U+00A0, the line and
-    // paragraph separators, U+FDD0 and U+FDD1): the file's own bytes, or with LF line ends
-    // and NEC's twins of IBM's pairs those bytes written again. Then line n of the bytes is
-    // block n of a text area filled with the file. Anything else gives nothing. `room` more bytes
-    // are kept ready behind them, so that lines spliced in that add up to no more than that move
+    // The bytes Store writes for the text of a file (as DecodeTemplate reads it) whose every
+    // character is one UTF-16 unit that CP932 holds, every line end CR LF or LF, and no
+    // character a text area's plain text turns into another (U+00A0, the line and paragraph
+    // separators, U+FDD0 and U+FDD1): the file's own bytes, or with LF line ends, NEC's twins
+    // of IBM's pairs or UTF-8 the text written again. Then line n of the bytes is block n of
+    // a text area filled with the file. Anything else gives nothing. `room` more bytes are
+    // kept ready behind them, so that lines spliced in that add up to no more than that move
     // the bytes after them within the same memory: new memory is page faults.
     static std::optional<TemplateLines> OfFile(std::string bytes, std::size_t room = 0);
 

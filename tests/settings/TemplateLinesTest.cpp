@@ -66,8 +66,17 @@ TEST(TemplateLines, TakenOnlyWhenTheBytesAreWrittenAsThemselves) {
         {"single 0xA0", "a\xA0", Expect::AsThePlatformRoundTrips, 1},
         {"single 0xFD", "a\xFD", Expect::AsThePlatformRoundTrips, 1},
         {"single 0xFF", "a\xFF", Expect::AsThePlatformRoundTrips, 1},
-        // Well-formed UTF-8 that is no CP932: read as UTF-8.
-        {"UTF-8 file", "解凍して、フォルダーごと置いてください。\r\n二行目", Expect::None, 0},
+        // Well-formed UTF-8 that is no CP932: read as UTF-8, its text written as CP932.
+        {"UTF-8 file", "解凍して、フォルダーごと置いてください。\r\n二行目", Expect::Rewritten, 2},
+        {"UTF-8 file, LF", "解凍して、\nフォルダーごと置いてください。\n", Expect::Rewritten, 3},
+        {"UTF-8 file, a lone CR", "解凍して、フォルダーごと置いてください。\r二行目", Expect::None,
+         0},
+        {"UTF-8 file, a character CP932 cannot hold",
+         "解凍して、フォルダーごと置いてください。♥\r\n", Expect::None, 0},
+        {"UTF-8 file, a no-break space", "解凍して、フォルダーごと置いてください。\u00A0です",
+         Expect::None, 0},
+        {"UTF-8 file, a line separator", "解凍して、フォルダーごと置いてください。\u2028です",
+         Expect::None, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -119,6 +119,7 @@ Form2::Form2(ProgramFolder folder, UserPrompts& prompts, std::function<void()> o
     m_bases = new TemplateBases(m_templateAreas, m_loaded.checkedTemplates, this);
     // What OK writes into its file's bytes needs no text taken from the area in a pause.
     m_preparation->SetSkipped([this](std::size_t i) { return m_bases->Splices(i); });
+    m_bases->SetOnUnfit([this](std::size_t i) { m_preparation->Unskipped(i); });
     MakeBareToolWindow(this);
 }
 

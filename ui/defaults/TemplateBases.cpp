@@ -58,14 +58,24 @@ void TemplateBases::Join(Area& a) {
 void TemplateBases::StartCheck(Area& a) {
     // Read again from the file as checked, beside the area's own fill: a file changed since
     // is refused here as there.
-    a.worker = std::thread([this, &a] {
+    const auto i = static_cast<std::size_t>(&a - m_areas.data());
+    a.worker = std::thread([this, &a, i] {
         auto bytes = a.file->ReadWhenNeeded();
-        if (!bytes || m_stop) {
-            a.check = kUnfit;
-            return;
+        if (bytes && !m_stop) {
+            a.lines = TemplateLines::OfFile(std::move(*bytes), kRoom);
         }
-        a.lines = TemplateLines::OfFile(std::move(*bytes), kRoom);
         a.check = a.lines ? kFit : kUnfit;
+        if (!a.lines && !m_stop) {
+            // Dropped with the dialog when it is gone by then.
+            QMetaObject::invokeMethod(
+                this,
+                [this, i] {
+                    if (m_onUnfit) {
+                        m_onUnfit(i);
+                    }
+                },
+                Qt::QueuedConnection);
+        }
     });
 }
 

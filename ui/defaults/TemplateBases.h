@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -36,6 +37,9 @@ public:
     // Area i's edits are counted from its file's bytes, which are ready or being checked,
     // and span few enough units that OK makes its bytes quickly.
     bool Splices(std::size_t i) const;
+    // Told on the dialog's thread when area i's file turned out to have no bytes to splice
+    // into, so that what waited on Splices(i) can go another way.
+    void SetOnUnfit(std::function<void(std::size_t)> onUnfit) { m_onUnfit = std::move(onUnfit); }
 
     struct Spliced {
         std::string bytes;        // EncodeTemplateUtf16's for the area's text, nothing unmappable
@@ -80,6 +84,7 @@ private:
     void Join(Area& a);
 
     std::array<Area, 5> m_areas;
+    std::function<void(std::size_t)> m_onUnfit;
     std::atomic<bool> m_stop{false};
 };
 

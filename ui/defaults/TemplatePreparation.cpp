@@ -37,6 +37,12 @@ void TemplatePreparation::Changed(std::size_t i) {
     }
 }
 
+void TemplatePreparation::Unskipped(std::size_t i) {
+    if (m_enabled && m_areas[i]->edited() && !Ready(i)) {
+        m_timer.start(kQuietMs);
+    }
+}
+
 void TemplatePreparation::Start() {
     if (m_running) {
         m_again = true;

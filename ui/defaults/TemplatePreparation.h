@@ -40,6 +40,8 @@ public:
     void SetEnabled(bool on) { m_enabled = on; }
     // Area i is not prepared while skipped(i): OK makes its bytes cheaply another way.
     void SetSkipped(std::function<bool(std::size_t)> skipped) { m_skipped = std::move(skipped); }
+    // Area i is skipped no longer: an edit that waited on it is prepared after the quiet time.
+    void Unskipped(std::size_t i);
 
     // The bytes of area i's text as it is now, when they are ready or being made (then waited
     // for); nothing when the text changed since, or was never prepared. Handed over: a second

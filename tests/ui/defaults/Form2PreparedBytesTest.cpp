@@ -21,17 +21,27 @@ std::string Lines(std::size_t size) {
     return text;
 }
 
-// The file's bytes: the text in UTF-8, which the area shows decoded.
+// The file's bytes: the text's CP932 with CR alone as the line end, which the area shows
+// as line ends too.
 std::string OnDisk(const std::string& text) {
-    return text;
+    std::string bytes = Cp932(text);
+    std::string cr;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes.compare(i, 2, "\r\n") == 0) {
+            cr += '\r';
+            ++i;
+        } else {
+            cr += bytes[i];
+        }
+    }
+    return cr;
 }
 
 class PreparedBytesTest : public Form2Test {
 protected:
     // The dialog on the インストール page with the cursor at the end of its area.
     TextArea* OpenAtInstallEnd(const std::string& text) {
-        // A file read as UTF-8 has no bytes OK can write the edit into, so the bytes are
-        // prepared.
+        // Lone CRs are line ends no bytes OK writes into hold, so the bytes are prepared.
         WriteInstallTemplate(OnDisk(text));
         Open();
         TextArea* area = ShowInstallPage();

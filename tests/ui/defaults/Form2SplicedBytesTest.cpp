@@ -36,16 +36,20 @@ std::string Encoded(const QString& text) {
 
 // The file's bytes as Store writes them, or in a form Store does not write: the text is
 // then written again from those bytes, and line n is still block n.
-enum class Form { Own, LfLineEnds, NecTwins };
-const Form kForms[] = {Form::Own, Form::LfLineEnds, Form::NecTwins};
+enum class Form { Own, LfLineEnds, NecTwins, Utf8 };
+const Form kForms[] = {Form::Own, Form::LfLineEnds, Form::NecTwins, Form::Utf8};
 
 const char* FormName(Form form) {
     return form == Form::Own          ? "CP932, CR LF"
            : form == Form::LfLineEnds ? "LF line ends"
-                                      : "NEC twins";
+           : form == Form::NecTwins   ? "NEC twins"
+                                      : "UTF-8";
 }
 
 std::string OnDisk(Form form) {
+    if (form == Form::Utf8) {
+        return kText;
+    }
     std::string bytes = Cp932(kText);
     if (form == Form::LfLineEnds) {
         std::string lf;
@@ -170,7 +174,11 @@ TEST_F(SplicedBytesTest, TheFileHoldsTheWholeEditedTextEncoded) {
             c.edit(area);
             const QString text = area->text();
             ASSERT_NE(text, MultiLineToQt(kText));
-            ASSERT_TRUE(Bases()->Splices(0));
+            // The bytes OK would write are spliced, not made another way, and given back.
+            std::optional<TemplateBases::Spliced> spliced = Bases()->TakeSpliced(0);
+            ASSERT_TRUE(spliced.has_value());
+            EXPECT_TRUE(spliced->bytes == Encoded(text));
+            Bases()->GiveBack(0, std::move(spliced->bytes));
 
             Click("cmdOK");
             ASSERT_FALSE(m_dialog->isVisible());
@@ -241,6 +249,10 @@ TEST_F(SplicedBytesTest, AfterAnOkAnsweredNoOrFailedTheNextOkSplicesTheWholeEdit
                 WriteIni("[DEFAULT]\r\nMAKER=x\r\n");
             }
             const QString text = area->text();
+            std::optional<TemplateBases::Spliced> spliced = Bases()->TakeSpliced(0);
+            ASSERT_TRUE(spliced.has_value());
+            EXPECT_TRUE(spliced->bytes == Encoded(text));
+            Bases()->GiveBack(0, std::move(spliced->bytes));
             Click("cmdOK");
             ASSERT_FALSE(m_dialog->isVisible());
             EXPECT_TRUE(Install() == Encoded(text));
