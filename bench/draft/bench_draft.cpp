@@ -100,6 +100,7 @@ KeyFigures TypeKeys(const brevalo::ProgramFolder& folder, const QString& bigText
     brevalo::ui::Form1 window(folder, prompts, [] { return brevalo::LocalDate{2004, 11, 30}; });
     window.ResetSheet();
     window.show();
+    window.EnsurePagesBuilt();  // as the idle moment after the first frame does
     window.findChild<QTabBar*>(QStringLiteral("TabStrip1"))->setCurrentIndex(1);
     window.findChild<QCheckBox*>(QStringLiteral("chkIntro"))->click();
     auto* area = window.findChild<QPlainTextEdit*>(QStringLiteral("txtIntro"));
@@ -150,6 +151,7 @@ KeyFigures TypeKeys(const brevalo::ProgramFolder& folder, const QString& bigText
 void PrintEveryTemplate(brevalo::ui::Form1& window) {
     window.ResetSheet();
     window.show();
+    window.EnsurePagesBuilt();  // as the idle moment after the first frame does
     window.findChild<QComboBox*>(QStringLiteral("cmbSoftType"))->setCurrentIndex(1);
     window.findChild<QCheckBox*>(QStringLiteral("chkRemit"))->click();
     window.findChild<QCheckBox*>(QStringLiteral("chkLetter"))->click();
@@ -193,6 +195,7 @@ SnapshotFigures SnapshotWhileTextsWait(const brevalo::ProgramFolder& folder,
         brevalo::ui::Form1 window(folder, prompts, [] { return brevalo::LocalDate{2004, 11, 30}; });
         window.ResetSheet();
         window.show();
+        window.EnsurePagesBuilt();  // as the idle moment after the first frame does
         window.OpenReadMe(readMe);
         QCoreApplication::processEvents();
         const auto snapshot = TakeSnapshotTimed(window, figures.openedMs);

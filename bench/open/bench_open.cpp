@@ -122,6 +122,7 @@ Opened OpenInThisProcess(int argc, char** argv, const fs::path& dir) {
     const brevalo::ProgramFolder folder = brevalo::bench::BenchProgramFolder(dir);
     brevalo::ui::Form1 window(folder, prompts, [] { return brevalo::LocalDate{2004, 11, 30}; });
     window.Startup();
+    window.EnsurePagesBuilt();  // as the idle moment after the first frame does
     QApplication::processEvents();
     Opened opened;
     opened.beforeKb = StatusKb("/proc/self/status", "VmRSS");

@@ -144,6 +144,7 @@ std::unique_ptr<brevalo::ui::Form1> FilledWindow(const fs::path& dir, Answering&
     });
     window->ResetSheet();
     window->show();
+    window->EnsurePagesBuilt();  // as the idle moment after the first frame does
     QApplication::processEvents();
     for (const char* name : kAreas) {
         Area(*window, name)->materialise();

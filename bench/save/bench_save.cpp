@@ -121,6 +121,7 @@ int FreshSave(const fs::path& dir, const std::string& readme) {
     brevalo::ui::Form1 window(folder, prompts, [] { return brevalo::LocalDate{2004, 11, 30}; });
     window.ResetSheet();
     window.show();
+    window.EnsurePagesBuilt();  // as the idle moment after the first frame does
     QApplication::processEvents();
     ChooseShareware(window);
     QApplication::processEvents();
@@ -217,6 +218,7 @@ int main(int argc, char** argv) {
         });
         window->ResetSheet();
         window->show();
+        window->EnsurePagesBuilt();  // as the idle moment after the first frame does
         QApplication::processEvents();
         ChooseShareware(*window);
         QApplication::processEvents();
