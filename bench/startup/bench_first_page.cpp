@@ -1,8 +1,8 @@
 // The first Ctrl+Tab to page 3 (two presses) after the start-up, on the real main window
 // (offscreen platform): from the first press until page 3 has been drawn. Twice: straight
 // after Startup returns (nothing processed in between: no frame, no idle moment) and after a
-// pause of 300 ms with the event loop running. Each measurement is a fresh process over a
-// program folder with a settings file and five templates.
+// pause of 300 ms with the event loop running after the first frame. Each measurement is a fresh
+// process over a program folder with a settings file and five templates.
 //
 // Runs alternate this build and another one's bench_first_page (BENCH_FIRST_PAGE_OTHER=<it>,
 // an older build, say); the ratio is the median of the per-run ratios this / other. With
@@ -87,6 +87,16 @@ int Child(int argc, char** argv, const std::string& mode, const fs::path& dir) {
     window.Startup();
     QApplication::setActiveWindow(&window);
     if (mode == "paused") {
+        // The first frame drawn, then 300 ms of the event loop (under callgrind too, where
+        // a pause from the start would end before the first frame).
+        PaintSeen firstFrame(&window);
+        app.installEventFilter(&firstFrame);
+        QElapsedTimer waited;
+        waited.start();
+        while (!firstFrame.seen && waited.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        }
+        app.removeEventFilter(&firstFrame);
         QTest::qWait(300);
     }
     auto* page3 = window.findChild<QWidget*>(QStringLiteral("frame2"));
