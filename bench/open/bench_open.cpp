@@ -124,7 +124,6 @@ Opened OpenInThisProcess(int argc, char** argv, const fs::path& dir) {
     window.Startup();
     window.EnsurePagesBuilt();  // as the idle moment after the first frame does
     QApplication::processEvents();
-    window.EnsurePagesBuilt();  // as the idle moment after the first frame does
     Opened opened;
     opened.beforeKb = StatusKb("/proc/self/status", "VmRSS");
     std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here

@@ -146,7 +146,6 @@ std::unique_ptr<brevalo::ui::Form1> FilledWindow(const fs::path& dir, Answering&
     window->show();
     window->EnsurePagesBuilt();  // as the idle moment after the first frame does
     QApplication::processEvents();
-    window->EnsurePagesBuilt();  // as the idle moment after the first frame does
     for (const char* name : kAreas) {
         Area(*window, name)->materialise();
         if (areas == Areas::TypedInto) {

@@ -123,7 +123,6 @@ int FreshSave(const fs::path& dir, const std::string& readme) {
     window.show();
     window.EnsurePagesBuilt();  // as the idle moment after the first frame does
     QApplication::processEvents();
-    window.EnsurePagesBuilt();  // as the idle moment after the first frame does
     ChooseShareware(window);
     QApplication::processEvents();
 
@@ -221,7 +220,6 @@ int main(int argc, char** argv) {
         window->show();
         window->EnsurePagesBuilt();  // as the idle moment after the first frame does
         QApplication::processEvents();
-        window->EnsurePagesBuilt();  // as the idle moment after the first frame does
         ChooseShareware(*window);
         QApplication::processEvents();
 
