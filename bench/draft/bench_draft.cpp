@@ -41,6 +41,7 @@
 
 #include "bench/common/BenchFigures.h"
 #include "bench/common/BenchFolder.h"
+#include "bench/common/BenchPrompts.h"
 #include "readme/ReadMeFile.h"
 #include "settings/TemplateFile.h"
 #include "ui/common/TextArea.h"
@@ -67,20 +68,6 @@ double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-class Silent : public brevalo::UserPrompts {
-public:
-    brevalo::Answer Ask(const brevalo::Question&) override { return brevalo::Answer::No; }
-    std::optional<std::string> ChooseSaveFile(const brevalo::SaveFileRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> ChooseOpenFile(const brevalo::OpenFileRequest&) override {
-        return std::nullopt;
-    }
-    void Tell(const brevalo::Notice& notice) override {
-        std::fprintf(stderr, "notice: %s\n", notice.text.c_str());
-    }
-};
-
 // Lets the window's thread run until the moment comes.
 void RunUntil(Clock::time_point when) {
     while (Clock::now() < when) {
@@ -96,7 +83,7 @@ struct KeyFigures {
 };
 
 KeyFigures TypeKeys(const brevalo::ProgramFolder& folder, const QString& bigText, bool keep) {
-    Silent prompts;
+    brevalo::bench::BenchPrompts prompts(brevalo::Answer::No);
     brevalo::ui::Form1 window(folder, prompts, [] { return brevalo::LocalDate{2004, 11, 30}; });
     window.ResetSheet();
     window.show();
@@ -189,7 +176,7 @@ struct SnapshotFigures {
 
 SnapshotFigures SnapshotWhileTextsWait(const brevalo::ProgramFolder& folder,
                                        const std::string& readMe, std::size_t size) {
-    Silent prompts;
+    brevalo::bench::BenchPrompts prompts(brevalo::Answer::No);
     SnapshotFigures figures;
     {
         brevalo::ui::Form1 window(folder, prompts, [] { return brevalo::LocalDate{2004, 11, 30}; });
@@ -230,7 +217,7 @@ SnapshotFigures SnapshotWhileTextsWait(const brevalo::ProgramFolder& folder,
 int RunPart(const std::string& part, const fs::path& dir, std::size_t size) {
     const brevalo::ProgramFolder folder = brevalo::bench::BenchProgramFolder(dir);
     WriteTemplates(dir, size);
-    Silent prompts;
+    brevalo::bench::BenchPrompts prompts(brevalo::Answer::No);
     brevalo::ui::Form1 window(folder, prompts, [] { return brevalo::LocalDate{2004, 11, 30}; });
     PrintEveryTemplate(window);
     if (part == "compose") {
@@ -286,7 +273,7 @@ int main(int argc, char** argv) {
     std::vector<double> previewMs;
     std::vector<double> composeMs;
     for (int round = 0; round < rounds; ++round) {
-        Silent prompts;
+        brevalo::bench::BenchPrompts prompts(brevalo::Answer::No);
         double compose = 0;
         {
             brevalo::ui::Form1 window(folder, prompts, [] {
@@ -335,7 +322,7 @@ int main(int argc, char** argv) {
     // A ReadMe holding the five templates' texts, to open.
     const std::string readMe = (dir / "Opened.txt").string();
     {
-        Silent prompts;
+        brevalo::bench::BenchPrompts prompts(brevalo::Answer::No);
         brevalo::ui::Form1 window(folder, prompts, [] { return brevalo::LocalDate{2004, 11, 30}; });
         PrintEveryTemplate(window);
         const auto encoded = brevalo::EncodeReadMe(window.TakeSheetForSave(), "40", "80");

@@ -34,6 +34,7 @@
 
 #include "bench/common/BenchFigures.h"
 #include "bench/common/BenchFolder.h"
+#include "bench/common/BenchPrompts.h"
 #include "readme/ReadMeFile.h"
 #include "readme/ReadMeSheet.h"
 #include "settings/TemplateFile.h"
@@ -50,21 +51,6 @@ using Clock = std::chrono::steady_clock;
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
-
-// Answers like a user who agrees to replace the sheet.
-class Answering : public brevalo::UserPrompts {
-public:
-    brevalo::Answer Ask(const brevalo::Question&) override { return brevalo::Answer::Yes; }
-    std::optional<std::string> ChooseSaveFile(const brevalo::SaveFileRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> ChooseOpenFile(const brevalo::OpenFileRequest&) override {
-        return std::nullopt;
-    }
-    void Tell(const brevalo::Notice& notice) override {
-        std::fprintf(stderr, "notice: %s\n", notice.text.c_str());
-    }
-};
 
 // About `size` bytes of UTF-8 Japanese lines ending in CR LF, with no line break after the
 // last line.
@@ -118,7 +104,7 @@ struct Opened {
 Opened OpenInThisProcess(int argc, char** argv, const fs::path& dir) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Answering prompts;
+    brevalo::bench::BenchPrompts prompts(brevalo::Answer::Yes);  // the sheet is replaced
     const brevalo::ProgramFolder folder = brevalo::bench::BenchProgramFolder(dir);
     brevalo::ui::Form1 window(folder, prompts, [] { return brevalo::LocalDate{2004, 11, 30}; });
     window.Startup();

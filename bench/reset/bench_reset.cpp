@@ -47,6 +47,7 @@
 
 #include "bench/common/BenchFigures.h"
 #include "bench/common/BenchFolder.h"
+#include "bench/common/BenchPrompts.h"
 #include "settings/TemplateFile.h"
 #include "ui/common/TextArea.h"
 #include "ui/common/TextConversion.h"
@@ -63,21 +64,6 @@ using Clock = std::chrono::steady_clock;
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
-
-// Answers like a user who agrees to a new sheet.
-class Answering : public brevalo::UserPrompts {
-public:
-    brevalo::Answer Ask(const brevalo::Question&) override { return brevalo::Answer::Yes; }
-    std::optional<std::string> ChooseSaveFile(const brevalo::SaveFileRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> ChooseOpenFile(const brevalo::OpenFileRequest&) override {
-        return std::nullopt;
-    }
-    void Tell(const brevalo::Notice& notice) override {
-        std::fprintf(stderr, "notice: %s\n", notice.text.c_str());
-    }
-};
 
 constexpr std::array<const char*, 5> kAreas = {"txtInstall", "txtUnInstall", "txtResponsibility",
                                                "txtRemit", "txtLetter"};
@@ -137,7 +123,8 @@ Cost Measure(Part&& part) {
 }
 
 // The window as the user left it: every template area filled, the install page in view.
-std::unique_ptr<brevalo::ui::Form1> FilledWindow(const fs::path& dir, Answering& prompts,
+std::unique_ptr<brevalo::ui::Form1> FilledWindow(const fs::path& dir,
+                                                 brevalo::bench::BenchPrompts& prompts,
                                                  Areas areas) {
     auto window = std::make_unique<brevalo::ui::Form1>(BenchProgramFolder(dir), prompts, [] {
         return brevalo::LocalDate{2004, 11, 30};
@@ -172,7 +159,7 @@ __attribute__((noinline)) void NewSheetUntilShown(brevalo::ui::Form1& window) {
 }
 
 Cost WindowRound(const fs::path& dir, Areas areas) {
-    Answering prompts;
+    brevalo::bench::BenchPrompts prompts(brevalo::Answer::Yes);  // a new sheet
     const auto window = FilledWindow(dir, prompts, areas);
     const Cost cost = Measure([&] { NewSheetUntilShown(*window); });
     const QTextDocument* shown = Area(*window, "txtInstall")->document();

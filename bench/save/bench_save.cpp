@@ -45,6 +45,7 @@
 
 #include "bench/common/BenchFigures.h"
 #include "bench/common/BenchFolder.h"
+#include "bench/common/BenchPrompts.h"
 #include "settings/TemplateFile.h"
 #include "ui/common/QtUserPrompts.h"
 #include "ui/common/TextArea.h"
@@ -62,25 +63,6 @@ using Clock = std::chrono::steady_clock;
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
-
-// Answers like a user who picked the path and agrees to replace the file.
-class Answering : public brevalo::UserPrompts {
-public:
-    explicit Answering(std::string path) : m_path(std::move(path)) {}
-    brevalo::Answer Ask(const brevalo::Question&) override { return brevalo::Answer::Yes; }
-    std::optional<std::string> ChooseSaveFile(const brevalo::SaveFileRequest&) override {
-        return m_path;
-    }
-    std::optional<std::string> ChooseOpenFile(const brevalo::OpenFileRequest&) override {
-        return std::nullopt;  // the benchmark never opens a file
-    }
-    void Tell(const brevalo::Notice& notice) override {
-        std::fprintf(stderr, "notice: %s\n", notice.text.c_str());
-    }
-
-private:
-    std::string m_path;
-};
 
 double RunMs(const std::vector<std::string>& argv) {
     std::vector<char*> args;
@@ -212,7 +194,8 @@ int main(int argc, char** argv) {
         filledRatio;
     std::vector<long> before, after;
     for (int round = 0; round < rounds; ++round) {
-        Answering prompts(readme);
+        // A user who picked the path and agrees to replace the file.
+        brevalo::bench::BenchPrompts prompts(brevalo::Answer::Yes, readme);
         auto window = std::make_unique<brevalo::ui::Form1>(folder, prompts, [] {
             return brevalo::LocalDate{2004, 11, 30};
         });
