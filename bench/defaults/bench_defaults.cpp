@@ -49,6 +49,7 @@
 
 #include "bench/common/BenchFigures.h"
 #include "bench/common/BenchFolder.h"
+#include "bench/common/BenchPrompts.h"
 #include "fileutil/FileIo.h"
 #include "settings/TemplateFile.h"
 #include "ui/common/TextArea.h"
@@ -72,19 +73,9 @@ double MsSince(Clock::time_point start) {
 }
 
 // Answers like a user who goes on; a notice would mean the set-up is wrong.
-class Answering : public brevalo::UserPrompts {
+class Answering : public brevalo::bench::BenchPrompts {
 public:
-    brevalo::Answer Ask(const brevalo::Question&) override { return brevalo::Answer::Yes; }
-    std::optional<std::string> ChooseSaveFile(const brevalo::SaveFileRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> ChooseOpenFile(const brevalo::OpenFileRequest&) override {
-        return std::nullopt;
-    }
-    void Tell(const brevalo::Notice& notice) override {
-        std::fprintf(stderr, "notice: %s\n", notice.text.c_str());
-        std::exit(1);
-    }
+    Answering() : BenchPrompts(brevalo::Answer::Yes, std::nullopt, OnNotice::Fail) {}
 };
 
 std::string ReadBytes(const fs::path& path) {
