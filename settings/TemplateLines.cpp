@@ -71,8 +71,8 @@ struct Counts {
 };
 
 // The characters of bytes written as CP932 and their line ends, or nothing when one of the
-// characters is altered by a text area. Eight ASCII bytes at a time, which no altered
-// character is: a line end is one of them.
+// characters is altered by a text area. Eight ASCII bytes at a time: each decodes to itself,
+// never to an altered character, and only LF among them is a line end.
 std::optional<Counts> Count(std::string_view bytes, const AlteredCharacters& altered) {
     constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
     constexpr std::uint64_t kHighs = 0x8080808080808080ull;
@@ -84,7 +84,7 @@ std::optional<Counts> Count(std::string_view bytes, const AlteredCharacters& alt
             std::uint64_t word = 0;
             std::memcpy(&word, bytes.data() + i, sizeof word);
             if ((word & kHighs) == 0) {
-                // A byte of the word is LF exactly when its high bit is clear here.
+                // The high bit of each byte of the word that is LF, and of no other.
                 const std::uint64_t x = word ^ kLfs;
                 const std::uint64_t lfs = ~(((x & kLows) + kLows) | x) & kHighs;
                 counts.ends += static_cast<std::size_t>(std::popcount(lfs));
