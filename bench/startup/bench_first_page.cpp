@@ -35,26 +35,13 @@
 
 #include "bench/common/BenchFigures.h"
 #include "bench/common/BenchFolder.h"
+#include "bench/common/BenchPrompts.h"
 #include "common/UserPrompts.h"
 #include "ui/main/Form1.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class Answering : public brevalo::UserPrompts {
-public:
-    brevalo::Answer Ask(const brevalo::Question&) override { return brevalo::Answer::No; }
-    std::optional<std::string> ChooseSaveFile(const brevalo::SaveFileRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> ChooseOpenFile(const brevalo::OpenFileRequest&) override {
-        return std::nullopt;
-    }
-    void Tell(const brevalo::Notice& notice) override {
-        std::fprintf(stderr, "notice: %s\n", notice.text.c_str());
-    }
-};
 
 // Notes a paint of anything inside the panel.
 class PaintSeen : public QObject {
@@ -80,7 +67,7 @@ private:
 // The measured child: prints the span in ms.
 int Child(int argc, char** argv, const std::string& mode, const fs::path& dir) {
     QApplication app(argc, argv);
-    Answering prompts;
+    brevalo::bench::BenchPrompts prompts(brevalo::Answer::No);
     brevalo::ui::Form1 window(brevalo::bench::BenchProgramFolder(dir), prompts, [] {
         return brevalo::LocalDate{2004, 11, 30};
     });

@@ -91,6 +91,14 @@ protected:
     std::optional<std::string> Install() const {
         return ReadBytes(Template(TemplateFile::Install));
     }
+    // The bytes OK would write for the area's text are spliced, not made another way; they
+    // are given back for OK itself.
+    void ExpectSplicedAs(const QString& text) {
+        std::optional<TemplateBases::Spliced> spliced = Bases()->TakeSpliced(0);
+        ASSERT_TRUE(spliced.has_value());
+        EXPECT_TRUE(spliced->bytes == Encoded(text));
+        Bases()->GiveBack(0, std::move(spliced->bytes));
+    }
 };
 
 TEST_F(SplicedBytesTest, TheFileHoldsTheWholeEditedTextEncoded) {
@@ -174,11 +182,7 @@ TEST_F(SplicedBytesTest, TheFileHoldsTheWholeEditedTextEncoded) {
             c.edit(area);
             const QString text = area->text();
             ASSERT_NE(text, MultiLineToQt(kText));
-            // The bytes OK would write are spliced, not made another way, and given back.
-            std::optional<TemplateBases::Spliced> spliced = Bases()->TakeSpliced(0);
-            ASSERT_TRUE(spliced.has_value());
-            EXPECT_TRUE(spliced->bytes == Encoded(text));
-            Bases()->GiveBack(0, std::move(spliced->bytes));
+            ExpectSplicedAs(text);
 
             Click("cmdOK");
             ASSERT_FALSE(m_dialog->isVisible());
@@ -249,10 +253,7 @@ TEST_F(SplicedBytesTest, AfterAnOkAnsweredNoOrFailedTheNextOkSplicesTheWholeEdit
                 WriteIni("[DEFAULT]\r\nMAKER=x\r\n");
             }
             const QString text = area->text();
-            std::optional<TemplateBases::Spliced> spliced = Bases()->TakeSpliced(0);
-            ASSERT_TRUE(spliced.has_value());
-            EXPECT_TRUE(spliced->bytes == Encoded(text));
-            Bases()->GiveBack(0, std::move(spliced->bytes));
+            ExpectSplicedAs(text);
             Click("cmdOK");
             ASSERT_FALSE(m_dialog->isVisible());
             EXPECT_TRUE(Install() == Encoded(text));
