@@ -49,28 +49,45 @@ std::string WithCrLf(std::string_view text) {
     return out;
 }
 
-// The first line end at or after `from` that WithCrLf changes: a bare LF or a lone CR (a CR
-// LF pair stays), or the end of the bytes. Searched a line at a time with memchr, which
-// looks at many bytes per step: templates are megabytes of CR LF lines.
-std::size_t NextLineEndToChange(std::string_view bytes, std::size_t from) {
-    const char* const begin = bytes.data();
-    const std::size_t size = bytes.size();
-    std::size_t at = from;
-    while (at < size) {
-        const auto* lf = static_cast<const char*>(std::memchr(begin + at, '\n', size - at));
-        const std::size_t lineEnd = lf == nullptr ? size : static_cast<std::size_t>(lf - begin);
-        const auto* cr = static_cast<const char*>(std::memchr(begin + at, '\r', lineEnd - at));
-        if (cr == nullptr) {
-            return lineEnd;  // a bare LF, or the end
+// The line ends WithCrLf changes, in order: a bare LF or a lone CR (a CR LF pair stays), or
+// the end of the bytes. Searched a line at a time with memchr, which looks at many bytes per
+// step: templates are megabytes of CR LF lines. The next LF is kept until it is passed, so
+// lines that end in a lone CR (an old Mac file, with no LF at all) are not each searched to
+// the end for one.
+class LineEndsToChange {
+public:
+    explicit LineEndsToChange(std::string_view bytes) : m_bytes(bytes) {}
+
+    // The first at or after `from`; `from` never goes back from one call to the next.
+    std::size_t From(std::size_t from) {
+        const char* const begin = m_bytes.data();
+        const std::size_t size = m_bytes.size();
+        std::size_t at = from;
+        while (at < size) {
+            if (!m_lfKnown || m_lf < at) {
+                const auto* lf = static_cast<const char*>(std::memchr(begin + at, '\n', size - at));
+                m_lf = lf == nullptr ? size : static_cast<std::size_t>(lf - begin);
+                m_lfKnown = true;
+            }
+            const std::size_t lineEnd = m_lf;
+            const auto* cr = static_cast<const char*>(std::memchr(begin + at, '\r', lineEnd - at));
+            if (cr == nullptr) {
+                return lineEnd;  // a bare LF, or the end
+            }
+            const auto crAt = static_cast<std::size_t>(cr - begin);
+            if (crAt + 1 != lineEnd || lineEnd == size) {
+                return crAt;  // a CR that no LF follows
+            }
+            at = lineEnd + 1;  // a CR LF pair
         }
-        const auto crAt = static_cast<std::size_t>(cr - begin);
-        if (crAt + 1 != lineEnd || lf == nullptr) {
-            return crAt;  // a CR that no LF follows
-        }
-        at = lineEnd + 1;  // a CR LF pair
+        return size;
     }
-    return size;
-}
+
+private:
+    std::string_view m_bytes;
+    std::size_t m_lf = 0;  // the next LF at or after the last search, or the end
+    bool m_lfKnown = false;
+};
 
 }  // namespace
 
@@ -267,8 +284,9 @@ std::size_t AppendTemplateAsCp932(std::string_view bytes, bool more, cp932::Enco
     // "\r\n" already in place stays inside a run.
     std::size_t at = 0;
     const std::size_t size = bytes.size();
+    LineEndsToChange lineEnds(bytes);
     while (at < size) {
-        const std::size_t end = NextLineEndToChange(bytes, at);
+        const std::size_t end = lineEnds.From(at);
         const bool runGoesOn = end == size && more;
         const std::size_t took =
             encoder.AppendReencoded(bytes.substr(at, end - at), runGoesOn, out);
