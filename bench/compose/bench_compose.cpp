@@ -13,7 +13,9 @@
 // is the process's own VmHWM. Run inside the process: the in-memory encoding and the
 // streaming write, best of the rounds. With "callgrind", the three processes also run once
 // each under valgrind's callgrind, and their instruction counts are compared; with
-// BENCH_COMPOSE_PROFILES=<folder>, their callgrind files are kept there.
+// BENCH_COMPOSE_PROFILES=<folder>, their callgrind files are kept there. With
+// BENCH_COMPOSE_LINE_ENDS=cr the template files end their lines with a lone CR (an old Mac
+// editor's), which the ReadMe holds as CR LF.
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -221,10 +223,15 @@ int main(int argc, char** argv) {
         fs::temp_directory_path() /
         ("bench_compose_" + std::to_string(Clock::now().time_since_epoch().count() % 1000000007));
     fs::create_directories(dir);
+    const char* lineEnds = std::getenv("BENCH_COMPOSE_LINE_ENDS");
+    const bool loneCr = lineEnds != nullptr && std::strcmp(lineEnds, "cr") == 0;
     for (const brevalo::TemplateFile file : brevalo::kTemplateOrder) {
         const auto seed = static_cast<std::uint32_t>(file) + 1;
-        WriteFile(brevalo::TemplatePath(FolderAt(dir), file),
-                  brevalo::cp932::Encode(MakeText(totalBytes / 5, seed)).bytes);
+        std::string bytes = brevalo::cp932::Encode(MakeText(totalBytes / 5, seed)).bytes;
+        if (loneCr) {
+            std::erase(bytes, '\n');
+        }
+        WriteFile(brevalo::TemplatePath(FolderAt(dir), file), bytes);
     }
     const brevalo::ReadMeSheet sheet = SheetOfTemplates(dir);
     // The ReadMe's text for iconv: what the file holds, decoded (every character maps).
