@@ -36,6 +36,7 @@
 #include "bench/common/BenchFigures.h"
 #include "bench/common/BenchFolder.h"
 #include "bench/common/BenchPrompts.h"
+#include "bench/startup/StartupArguments.h"
 #include "common/UserPrompts.h"
 #include "ui/main/Form1.h"
 
@@ -154,17 +155,16 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--child") {
         return Child(argc, argv, argv[2], argv[3]);
     }
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
-    const std::size_t templateBytes =
-        argc > 2 ? static_cast<std::size_t>(std::max(0L, std::atol(argv[2]))) : (1u << 20);
-    const bool withCallgrind = argc > 3 && std::string(argv[3]) == "callgrind";
-
-    char pattern[] = "/tmp/bench_first_page.XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        std::perror("mkdtemp");
+    const brevalo::bench::StartupArguments arguments =
+        brevalo::bench::ReadStartupArguments(argc, argv, 11);
+    const int runs = arguments.runs;
+    const std::size_t templateBytes = arguments.templateBytes;
+    const bool withCallgrind = arguments.callgrind;
+    const std::optional<fs::path> made = brevalo::bench::MakeBenchFolder("bench_first_page");
+    if (!made) {
         return 1;
     }
-    const fs::path dir = pattern;
+    const fs::path dir = *made;
     brevalo::bench::PrepareProgramFolder(dir, brevalo::bench::kPlainIni, templateBytes);
     std::vector<fs::path> programs = {fs::canonical("/proc/self/exe")};
     if (const char* other = std::getenv("BENCH_FIRST_PAGE_OTHER")) {

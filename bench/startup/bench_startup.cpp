@@ -55,6 +55,7 @@
 #include <vector>
 
 #include "bench/common/BenchFigures.h"
+#include "bench/startup/StartupArguments.h"
 #include "codepage/Cp932.h"
 #include "common/Version.h"
 
@@ -410,17 +411,16 @@ Instructions InstructionsToShown(const Watch& watch, const std::string& displayN
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    const std::size_t templateBytes =
-        argc > 2 ? static_cast<std::size_t>(std::max(0L, std::atol(argv[2]))) : (1u << 20);
-    const bool withCallgrind = argc > 3 && std::string(argv[3]) == "callgrind";
-
-    char pattern[] = "/tmp/bench_startup.XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        std::perror("mkdtemp");
+    const brevalo::bench::StartupArguments arguments =
+        brevalo::bench::ReadStartupArguments(argc, argv, 7);
+    const int runs = arguments.runs;
+    const std::size_t templateBytes = arguments.templateBytes;
+    const bool withCallgrind = arguments.callgrind;
+    const std::optional<fs::path> made = brevalo::bench::MakeBenchFolder("bench_startup");
+    if (!made) {
         return 1;
     }
-    const fs::path dir = pattern;
+    const fs::path dir = *made;
     const std::vector<Program> programs = {
         {"brevalo", dir / "brevalo", std::string("Brevalo\u3000Ver.") + brevalo::kVersionText},
         {"same window", dir / "bench_same_window", "bench_same_window"},
